@@ -125,3 +125,37 @@ TEST_F(OpsTokenCacheTest, ErrorReplyKeepsThePreviousTokenAndIsTraced)
     EXPECT_GE(g_trace[0].Find("\"error\" : \"invalid_client\""), 0) << g_trace[0];
     EXPECT_LT(g_trace[0].Find('\n'), 0);
 }
+
+TEST(OpsTokenCredentials, TheBasicValueOfAConsumerKeyAndSecret)
+{
+    struct Case { const char* key; const char* secret; const char* basic; };
+    const Case cases[] = {
+        {"Aladdin", "open sesame", "QWxhZGRpbjpvcGVuIHNlc2FtZQ=="},
+        {"a", "b", "YTpi"},
+        {"ab", "c", "YWI6Yw=="},
+        {"ab", "cd", "YWI6Y2Q="},
+        {"k\xE9y", "s", "a+l5OnM="},
+        // Without both halves the program's own credentials are sent.
+        {"", "", COpsTokenCache::kCredentials},
+        {"key", "", COpsTokenCache::kCredentials},
+        {"", "secret", COpsTokenCache::kCredentials},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(COpsTokenCache::BasicCredentials(c.key, c.secret), c.basic) << c.key << ":" << c.secret;
+}
+
+TEST_F(OpsTokenCacheTest, TheUsersOwnKeysAreSentOnceSetAndTheProgramsAgainWhenCleared)
+{
+    COpsTokenCache::SetConsumerKeys("  my-consumer-key ", "my-consumer-secret\r\n");
+    const CString token = COpsTokenCache::ForceRefresh();
+    auto log = FixtureLog(kTokenPath);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Header("Authorization"), "Basic bXktY29uc3VtZXIta2V5Om15LWNvbnN1bWVyLXNlY3JldA==");
+    EXPECT_EQ(token.Find("tok"), 0) << "the fixture server took the keys";
+
+    COpsTokenCache::SetConsumerKeys("my-consumer-key", " ");
+    EXPECT_NE(COpsTokenCache::ForceRefresh(), token);
+    log = FixtureLog(kTokenPath);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].Header("Authorization"), CString("Basic ") + COpsTokenCache::kCredentials);
+}
