@@ -169,3 +169,28 @@ CString FormatReportDate(const SYSTEMTIME& time)
                 time.wYear);
     return text;
 }
+
+bool IsSameReportFile(const CString& name, const CString& other)
+{
+    return ReportFileStem(name).CompareNoCase(ReportFileStem(other)) == 0;
+}
+
+CString MissingFirstPagesText(const std::vector<CString>& numbers)
+{
+    CString list;
+    const size_t named = numbers.size() > static_cast<size_t>(kMissingNamedAtMost)
+                             ? static_cast<size_t>(kMissingNamedAtMost)
+                             : numbers.size();
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0)
+            list += ", ";
+        list += numbers[i];
+    }
+    if (named < numbers.size()) {
+        CString more;
+        more.Format(" and %u more", static_cast<unsigned>(numbers.size() - named));
+        list += more;
+    }
+    return "The first pages of these documents could not be fetched: " + list +
+           ". The report lists them without their first pages.";
+}

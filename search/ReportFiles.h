@@ -1,6 +1,7 @@
 // The files of search reports: the file stem a report or session name is stored under, the
 // removal of a run's folder (never anything outside the Reports folder), the text of
-// Reports.xml and the date texts of report pages and entries.
+// Reports.xml, the date texts of report pages and entries, and the run's word on first pages
+// it could not fetch.
 #pragma once
 
 #include "DataFiles.h"
@@ -40,3 +41,13 @@ bool ReadReportsXml(const CString& path, std::vector<SavedReportEntry>& entries,
 
 // "Tuesday, December 8, 2026": weekday, month, day and year of the time, English names.
 CString FormatReportDate(const SYSTEMTIME& time);
+
+// Whether two report names are kept in one file: their file stems, compared as Windows
+// compares file names (without regard to case).
+bool IsSameReportFile(const CString& name, const CString& other);
+
+// What a report run says of the documents whose first pages it could not fetch, naming
+// them in their order; past kMissingNamedAtMost numbers the rest are counted, so that the
+// text stays readable in a message box.
+const int kMissingNamedAtMost = 20;
+CString MissingFirstPagesText(const std::vector<CString>& numbers);

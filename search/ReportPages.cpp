@@ -1,6 +1,8 @@
 // The report's own pages: the title page with the session's data and the first 45 rows of
 // the document list on Template.bmp, further list pages of 45 rows on Template2.bmp, each
-// page saved as a bitmap and turned into a one-page PDF by the outside converters.
+// page saved as a bitmap and turned into a one-page PDF by the outside converters. A row
+// whose document came without its first page is marked, and its page says what the mark
+// means.
 #include "SavedReport.h"
 
 #include "Corvella.h"
@@ -15,6 +17,10 @@
 namespace {
 
 const int kRowsPerPage = 45;
+// The mark of a listed document without its first page, left of its row, and its note.
+const int kMarkX = 110;
+const char kMissingMark[] = "*";
+const char kMissingNote[] = "* The first page of this document could not be fetched.";
 
 CString TempFolder()
 {
@@ -88,6 +94,8 @@ void CSavedReport::DrawReportPages()
         ++pageNumber;
         CString tiffName;
         tiffName.Format("%s\\Template%d.tif", folder.GetString(), pageNumber);
+        const int top = y;
+        bool bMarked = false;
         for (int row = 0; row < kRowsPerPage && index < count; ++row) {
             const SessionResult& document = m_RunSession.results[index];
             CString text;
@@ -96,11 +104,21 @@ void CSavedReport::DrawReportPages()
             if (text.GetLength() > 100)
                 text.Delete(100, 500);
             text += " (No: " + document.strNumber + ").";
-            if (pDC)
+            const bool bMissing =
+                static_cast<size_t>(index) < m_FirstPageMissing.size() && m_FirstPageMissing[index];
+            if (pDC) {
                 DrawText(pDC, 150, y + 60, text);
+                if (bMissing)
+                    DrawText(pDC, kMarkX, y + 60, kMissingMark);
+            }
+            bMarked = bMarked || bMissing;
             y += 50;
             ++index;
         }
+        // A row whose document's first page did not come carries the mark in the margin;
+        // the note that says so stands where a page's 47th row would, below every row.
+        if (pDC && bMarked)
+            DrawText(pDC, 150, top + (kRowsPerPage + 1) * 50 + 60, kMissingNote);
         if (pDC)
             ::SelectObject(pDC->GetSafeHdc(), oldFont);
         SaveBitmap24(bitmapPath, page);

@@ -12,6 +12,9 @@
 #include "TraceLine.h"
 #include "resource.h"
 
+#include <algorithm>
+#include <set>
+
 IMPLEMENT_DYNAMIC(CSavedReport, CMyPropertyPage)
 
 BEGIN_MESSAGE_MAP(CSavedReport, CMyPropertyPage)
@@ -80,6 +83,28 @@ CString CSavedReport::ReportsFolder()
 CString CSavedReport::ReportPdfPath(const CString& name)
 {
     return ReportsFolder() + "\\" + ReportFileStem(name) + ".pdf";
+}
+
+bool CSavedReport::IsReportNameTaken(const CString& name)
+{
+    if (::GetFileAttributesA(ReportPdfPath(name)) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    for (const SavedReportEntry& entry : m_Entries)
+        if (IsSameReportFile(entry.strName, name))
+            return true;
+    return false;
+}
+
+CString CSavedReport::FreeReportName(const CString& base, int first, bool bBaseFree)
+{
+    if (bBaseFree && !IsReportNameTaken(base))
+        return base;
+    CString name;
+    for (int n = first;; ++n) {
+        name.Format("%s%d", base.GetString(), n);
+        if (!IsReportNameTaken(name))
+            return name;
+    }
 }
 
 BOOL CSavedReport::OnInitDialog()
@@ -190,12 +215,24 @@ void CSavedReport::RenumberRows()
 
 void CSavedReport::FillReportList()
 {
+    // A name stands in the list once, as a saved row replaces the row of its name: entries
+    // of one name (an older version saved a session's second report over its first) are one
+    // report, its file, shown with the last of them, which saved that file.
     const std::vector<SavedReportEntry> entries = m_Entries;
+    std::vector<bool> shown(entries.size(), false);
+    std::set<CString> names;
+    for (size_t i = entries.size(); i-- > 0;)
+        shown[i] = names.insert(entries[i].strName).second;
     CListFillScope fill(m_List);
     m_List.DeleteAllItems();
-    for (size_t i = 0; i < entries.size(); ++i)
-        m_List.InsertRow(static_cast<int>(i), {RowNumber("%d. ", static_cast<int>(i) + 1), entries[i].strName,
-                                               entries[i].strMark, entries[i].strClient, entries[i].strDateTime});
+    int row = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!shown[i])
+            continue;
+        m_List.InsertRow(row, {RowNumber("%d. ", row + 1), entries[i].strName, entries[i].strMark,
+                               entries[i].strClient, entries[i].strDateTime});
+        ++row;
+    }
 }
 
 void CSavedReport::AddReportRow(SavedReportEntry entry)
@@ -228,8 +265,8 @@ void CSavedReport::LoadReportsXml()
     }
     if (m_bReportsXmlUnreadable)
         WriteTraceLine("CSavedReport::LoadReportsXml()-Reports.xml could not be read; it is left as it is");
-    // The refill shows every entry, in file order, whatever rows stood before: the rows are
-    // made once, not once per entry.
+    // The refill shows the entries in file order, each name once, whatever rows stood
+    // before: the rows are made once, not once per entry.
     m_Entries.insert(m_Entries.end(), records.begin(), records.end());
     FillReportList();
 }
@@ -289,7 +326,11 @@ void CSavedReport::DeleteSelectedReport()
             m_Entries.erase(m_Entries.begin() + static_cast<std::ptrdiff_t>(i));
     WriteReportsXml();
     m_List.DeleteItem(row);
-    ::DeleteFileA(ReportPdfPath(name));
+    // The file goes with the last entry that names it: a report of another name kept in the
+    // same file (saved by an older version) keeps it.
+    if (std::none_of(m_Entries.begin(), m_Entries.end(),
+                     [&](const SavedReportEntry& entry) { return IsSameReportFile(entry.strName, name); }))
+        ::DeleteFileA(ReportPdfPath(name));
     RenumberRows();
 }
 

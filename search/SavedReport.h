@@ -60,6 +60,12 @@ public:
     // The saved report's file for a report name.
     CString ReportPdfPath(const CString& name);
     CString ReportsFolder();  // SavePath + "Reports", without a trailing backslash
+    // A report name is taken when its file exists or an entry names that file (names that
+    // differ only where the file name cannot, or only in case, name one file).
+    bool IsReportNameTaken(const CString& name);
+    // The first name not taken: the base itself when bBaseFree allows it, else base + n for
+    // n = first, first + 1, ... ("Dup Case2", "General1").
+    CString FreeReportName(const CString& base, int first, bool bBaseFree);
 
     // The shell call that opens reports; tests put a recorder in its place.
     typedef HINSTANCE(WINAPI* ShellExecuteFn)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
@@ -87,6 +93,9 @@ public:
     CString m_strReportMark;
     CString m_strReportClient;
     std::vector<CString> m_ResultFiles;
+    // Per document of the run session: its first page did not come, and the report lists
+    // it without the page. Filled when the run's documents are all done.
+    std::vector<bool> m_FirstPageMissing;
     SearchSession m_RunSession;
     CArray<CReportThread*, CReportThread*> m_ReportThreads;
     bool m_bBusy = false;
@@ -132,6 +141,9 @@ private:
     // message box the first time the cause is met.
     void EndRunFailed(int nJobFault, const CString& fault);
     void OpenReportFile(const CString& path);
+    // Notes the documents whose first page is not in the run folder; when there are any,
+    // tells the user on the status line and in one message box.
+    void TellMissingFirstPages();
     int FirstSelectedRow();
     int Ask(const char* text, const char* caption, UINT type);
 };

@@ -8,14 +8,26 @@
 
 #include "DataFiles.h"
 #include "FaultNotices.h"
+#include "MessageBox.h"
 #include "PdfMerge.h"
 #include "ReportFiles.h"
 #include "ReportMessages.h"
 #include "ReportPopupDialog.h"
 #include "ReportThread.h"
 #include "TextHelpers.h"
+#include "TraceLine.h"
 
 CSavedReport::BeginThreadFn CSavedReport::s_pfnBeginThread = &AfxBeginThread;
+
+namespace {
+
+bool IsFile(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
 
 void CSavedReport::SetStatus(const CString& text)
 {
@@ -60,25 +72,29 @@ void CSavedReport::StartReport(SearchSession session)
     m_nNextIndex = 0;
     m_RunSession = session;
     m_ResultFiles.clear();
+    m_FirstPageMissing.clear();
     m_strReportName = session.strName;
     m_strReportMark = session.strMark;
     m_strReportClient = session.strClient;
 
+    // A report never takes the file or the entry of another: a session-less run is named
+    // General followed by the first free number, and a session's report, when its name is
+    // taken, its name followed by the first free number from 2. The run folder, the title
+    // page, the saved file and the entry all carry that name.
     if (session.strName == "General") {
-        const CString base = SavePath() + "Reports\\General";
-        ::CreateDirectoryA(SavePath() + "Reports", nullptr);
+        ::CreateDirectoryA(ReportsFolder(), nullptr);
         CString name = "General";
-        CString tested = SavePath() + "Reports";
-        for (int n = 1; ::GetFileAttributesA(tested) != INVALID_FILE_ATTRIBUTES; ++n) {
-            tested.Format("%s%d.pdf", base.GetString(), n);
-            name.Format("General%d", n);
-        }
+        if (::GetFileAttributesA(ReportsFolder()) != INVALID_FILE_ATTRIBUTES)
+            name = FreeReportName("General", 1, false);
         m_strReportName = name;
         session.strName = name;
         session.strMark.Empty();
         session.strClient.Empty();
         m_strReportMark.Empty();
         m_strReportClient.Empty();
+    } else {
+        m_strReportName = FreeReportName(session.strName, 2, true);
+        session.strName = m_strReportName;
     }
     DownloadNextDocument(session);
 }
@@ -153,6 +169,7 @@ void CSavedReport::DownloadNextDocument(SearchSession session)
         EnableReportControl(m_pReportStop, FALSE);
         if (m_pReportPopup && ::IsWindow(m_pReportPopup->GetSafeHwnd()))
             m_pReportPopup->ShowWindow(SW_HIDE);
+        TellMissingFirstPages();
         DrawReportPages();
         ResetProgress();
         EnableReportControl(&m_Stop, FALSE);
@@ -233,6 +250,31 @@ LRESULT CSavedReport::OnReportThreadDone(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+void CSavedReport::TellMissingFirstPages()
+{
+    const CString runFolder = SavePath() + "Reports\\" + ReportFileStem(m_RunSession.strName);
+    const size_t count = static_cast<size_t>(m_RunSession.results.GetSize());
+    m_FirstPageMissing.assign(count, false);
+    std::vector<CString> missing;
+    for (size_t i = 0; i < count; ++i) {
+        if (i < m_ResultFiles.size() && IsFile(runFolder + "\\" + m_ResultFiles[i]))
+            continue;
+        m_FirstPageMissing[i] = true;
+        missing.push_back(m_RunSession.results[static_cast<int>(i)].strNumber);
+    }
+    if (missing.empty())
+        return;
+    // The report goes on without those pages: the user hears which before the report is
+    // offered for saving.
+    const CString text = MissingFirstPagesText(missing);
+    WriteTraceLine("CSavedReport::TellMissingFirstPages()-" + text);
+    SetStatus(text);
+    CMessageBox box(this);
+    box.m_strCaption = "First Pages Not Fetched";
+    box.m_strMessage = text;
+    box.DoModal();
+}
+
 void CSavedReport::StopReport()
 {
     m_bBusy = false;
@@ -256,17 +298,13 @@ void CSavedReport::MergeAndSaveReport(std::vector<CString> pagePdfs)
 
     const CString runFolder = SavePath() + "Reports\\" + ReportFileStem(m_RunSession.strName);
     std::vector<CString> inputs;
-    auto isFile = [](const CString& path) {
-        const DWORD attributes = ::GetFileAttributesA(path);
-        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    };
     for (const CString& page : pagePdfs)
-        if (isFile(page))
+        if (IsFile(page))
             inputs.push_back(page);
     const size_t documents = static_cast<size_t>(m_RunSession.results.GetSize());
     for (size_t i = 0; i < documents && i < m_ResultFiles.size(); ++i) {
         const CString path = runFolder + "\\" + m_ResultFiles[i];
-        if (isFile(path))
+        if (IsFile(path))
             inputs.push_back(path);
     }
 
@@ -288,9 +326,10 @@ void CSavedReport::MergeAndSaveReport(std::vector<CString> pagePdfs)
         OpenReportFile(output);
         return;
     }
+    // The name was free when the run started; a file that took its place meanwhile is
+    // another's and stays: the move then fails and says so.
     const CString target = ReportPdfPath(m_strReportName);
     if (target.CompareNoCase(output) != 0) {
-        ::DeleteFileA(target);
         if (!::MoveFileA(output, target)) {
             CString text;
             text.Format("The search report could not be saved as %s. It stays in %s.", target.GetString(),

@@ -146,3 +146,42 @@ TEST(ReportFiles, DateText)
     t.wDay = 31;
     EXPECT_EQ(FormatReportDate(t), CString("Sunday, January 31, 2026"));
 }
+
+TEST(ReportFiles, NamesKeptInOneFile)
+{
+    const struct {
+        const char* name;
+        const char* other;
+        bool same;
+    } cases[] = {
+        {"Dup Case", "Dup Case", true},
+        {"Dup Case", "dup case", true},  // Windows keeps both in one file
+        {"Dup?Case", "Dup_Case", true},
+        {"Dup Case", "Dup Case2", false},
+        {"General1", "General10", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSameReportFile(c.name, c.other), c.same) << c.name << " | " << c.other;
+}
+
+TEST(ReportFiles, MissingFirstPagesAreNamedInOrder)
+{
+    const CString tail = ". The report lists them without their first pages.";
+    EXPECT_EQ(MissingFirstPagesText({"EP3100002A1"}),
+              "The first pages of these documents could not be fetched: EP3100002A1" + tail);
+    EXPECT_EQ(MissingFirstPagesText({"US7123456B2", "EP1000000", "WO2004012345"}),
+              "The first pages of these documents could not be fetched: US7123456B2, EP1000000, WO2004012345" + tail);
+
+    // Past the numbers a message box shows well, the rest are counted.
+    std::vector<CString> many;
+    CString named;
+    for (int i = 1; i <= kMissingNamedAtMost + 3; ++i) {
+        CString number;
+        number.Format("US90000%02d", i);
+        many.push_back(number);
+        if (i <= kMissingNamedAtMost)
+            named += (i > 1 ? ", " : "") + number;
+    }
+    EXPECT_EQ(MissingFirstPagesText(many),
+              "The first pages of these documents could not be fetched: " + named + " and 3 more" + tail);
+}

@@ -39,6 +39,8 @@ void CALLBACK BoxAnswerer::Tick(HWND, UINT, UINT_PTR, DWORD)
     ShownBox shown;
     shown.caption = WindowText(box);
     shown.text = MessageBoxText(box);
+    if (shown.text.IsEmpty())  // the program's own message box
+        shown.text = WindowText(GetDlgItem(box, IDC_MESSAGE_TEXT));
     self->boxes.push_back(shown);
     auto it = self->m_answers.find(shown.caption);
     const int button = it == self->m_answers.end() ? IDOK : it->second;

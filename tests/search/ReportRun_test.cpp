@@ -1,13 +1,16 @@
 // Whole report runs on the Saved Reports page against the fixture server: three documents'
 // first pages behind the drawn title page become one saved PDF with its Reports.xml entry;
-// a long session-less run gets a second list page and the next free General name; a stop in
-// the middle, then Generate again; names that must not lead out of the Reports folder; and
-// the failures the user is told of, a recipe that cannot be read among them.
+// a long session-less run gets a second list page and the next free General name; a
+// session's second report its own name beside the first; a stop in the middle, then Generate
+// again; names that must not lead out of the Reports folder; and what the user is told of:
+// failures, a recipe that cannot be read among them, and documents without their first page
+// (on the shipped recipe).
 #include "DataFiles.h"
 #include "FaultNotices.h"
 #include "ReportFiles.h"
 #include "ReportPageFixture.h"
 #include "WindowBench.h"
+#include "resource.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +24,12 @@ using namespace reporttest;
 
 namespace {
 
-// The report and its expected page count for the Linux-side check (report_check.py), and
-// where that check puts the PNGs of its first pages.
-void RecordForCheck(const CString& pdf, const char* name, int pages, const char* png = "")
+// The report and its expected page count for the Linux-side check (report_check.py), where
+// that check puts the PNGs of its first pages, the rows of its title page that must carry or
+// must not carry the mark of a document without its first page ("-3,+4"), and whether its
+// second page is a list page of one unmarked ("-") or marked ("+") row.
+void RecordForCheck(const CString& pdf, const char* name, int pages, const char* png = "", const char* marks = "",
+                    const char* listPage = "")
 {
     const char* folder = std::getenv("ZENTROVA_REPORT_CHECK");
     ASSERT_TRUE(folder);
@@ -38,7 +44,7 @@ void RecordForCheck(const CString& pdf, const char* name, int pages, const char*
     ASSERT_TRUE(WriteBytes(CString(folder) + "/" + name, bytes));
     std::string list;
     ReadBytes(CString(folder) + "/reports.txt", list);
-    list += std::string(name) + "|" + std::to_string(pages) + "|" + png + "\n";
+    list += std::string(name) + "|" + std::to_string(pages) + "|" + png + "|" + marks + "|" + listPage + "\n";
     ASSERT_TRUE(WriteBytes(CString(folder) + "/reports.txt", list));
 }
 
@@ -63,6 +69,30 @@ int ThreadCount()
             ++count;
     CloseHandle(snapshot);
     return count;
+}
+
+// Puts a recipe in place of the test program's Download.cfg while it lives, and the report
+// recipe back afterwards.
+class RecipeInPlace
+{
+public:
+    explicit RecipeInPlace(const std::string& bytes)
+    {
+        EXPECT_TRUE(ReadBytes(m_path, m_kept));
+        EXPECT_TRUE(WriteBytes(m_path, bytes));
+    }
+    ~RecipeInPlace() { WriteBytes(m_path, m_kept); }
+
+private:
+    const CString m_path = GetAppDirectory() + "\\Download.cfg";
+    std::string m_kept;
+};
+
+std::string ShippedRecipe()
+{
+    std::string bytes;
+    EXPECT_TRUE(ReadBytes(CString(std::getenv("ZENTROVA_BUILD")) + "/bin/Download.cfg", bytes));
+    return bytes;
 }
 
 class ReportRunTest : public ReportPageTest
@@ -145,8 +175,9 @@ TEST_F(ReportRunTest, ALongSessionlessRunGetsAListPageAndTheNextFreeGeneralName)
     EXPECT_EQ(m_page->m_List.GetItemCount(), 0);
     EXPECT_FALSE(FileExists(GetAppDirectory() + "\\Reports.xml"));
     EXPECT_FALSE(FileExists(Reports() + "\\General3"));
-    // Two drawn pages (45 rows and 1) and the three documents that were found.
-    RecordForCheck(output, "forty-six-documents.pdf", 5, "report");
+    // Two drawn pages (45 rows and 1) and the three documents that were found; the 43 that
+    // were not are marked.
+    RecordForCheck(output, "forty-six-documents.pdf", 5, "report", "-1,-3,+4,+45", "+");
 }
 
 TEST_F(ReportRunTest, StopInTheMiddleThenGenerateAgain)
@@ -256,15 +287,7 @@ TEST_F(ReportRunTest, FailuresTheUserIsToldOf)
 // the first time the cause is met, on the status line every time.
 TEST_F(ReportRunTest, ARunWithoutARecipeItCanReadEndsAtOnceAndSaysWhy)
 {
-    const CString recipe = GetAppDirectory() + "\\Download.cfg";
-    struct RecipeBack
-    {
-        CString path;
-        std::string bytes;
-        ~RecipeBack() { WriteBytes(path, bytes); }
-    } back{recipe, {}};
-    ASSERT_TRUE(ReadBytes(recipe, back.bytes));
-    ASSERT_TRUE(WriteBytes(recipe, "a recipe cut short"));
+    RecipeInPlace recipe("a recipe cut short");
     ClearFaultNotice(FaultTopic::Recipe);
 
     BoxAnswerer answers;
@@ -289,4 +312,101 @@ TEST_F(ReportRunTest, ARunWithoutARecipeItCanReadEndsAtOnceAndSaysWhy)
     EXPECT_FALSE(FileExists(Reports() + "\\General.pdf"));
     EXPECT_TRUE(m_page->m_Entries.empty());
     EXPECT_TRUE(s_opened.empty());
+}
+
+// A session's second report takes the next free name instead of the first report's file:
+// two rows, two files, two entries, also after a restart; deleting one leaves the other,
+// which still opens.
+TEST_F(ReportRunTest, TwoReportsOfOneSessionKeepTheirOwnFilesRowsAndEntries)
+{
+    BoxAnswerer answers;
+    answers.Answer("Save Search Report?", IDYES);
+    ASSERT_TRUE(RunReport(Session("Dup Case", "Hinge", "ACME", {"US6123456"})));
+    ASSERT_TRUE(RunReport(Session("Dup Case", "Hinge", "ACME", {"US6123456", "EP1000000"})));
+
+    const CString first = Reports() + "\\Dup Case.pdf";
+    const CString second = Reports() + "\\Dup Case2.pdf";
+    ASSERT_TRUE(FileExists(first));
+    ASSERT_TRUE(FileExists(second));
+    RecordForCheck(first, "dup-case.pdf", 2);
+    RecordForCheck(second, "dup-case-2.pdf", 3);
+    EXPECT_EQ(s_opened, (std::vector<CString>{"Open " + first, "Open " + second}));
+    const std::vector<SavedReportEntry> entries = {{"Dup Case", "Hinge", "ACME", Today()},
+                                                   {"Dup Case2", "Hinge", "ACME", Today()}};
+    const CString expected = FormatReportsXml(entries);
+    std::string xml;
+    ASSERT_TRUE(ReadBytes(GetAppDirectory() + "\\Reports.xml", xml));
+    EXPECT_EQ(xml, std::string(expected.GetString(), expected.GetLength()));
+
+    for (const char* when : {"while the program runs", "after a restart"}) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(m_page->m_List.GetItemCount(), 2);
+        EXPECT_EQ(m_page->m_List.GetItemText(0, 1), CString("Dup Case"));
+        EXPECT_EQ(m_page->m_List.GetItemText(1, 1), CString("Dup Case2"));
+        m_page->m_Entries.clear();
+        m_page->LoadReportsXml();
+    }
+
+    answers.Answer("Delete?", IDYES);
+    SelectRows({0});
+    SendMessageA(m_page->GetSafeHwnd(), WM_COMMAND, ID_REPORT_DELETE, 0);
+    EXPECT_FALSE(FileExists(first));
+    EXPECT_TRUE(FileExists(second));
+    ASSERT_EQ(m_page->m_List.GetItemCount(), 1);
+    EXPECT_EQ(m_page->m_List.GetItemText(0, 1), CString("Dup Case2"));
+    const CString left = FormatReportsXml({entries[1]});
+    ASSERT_TRUE(ReadBytes(GetAppDirectory() + "\\Reports.xml", xml));
+    EXPECT_EQ(xml, std::string(left.GetString(), left.GetLength()));
+    s_opened.clear();
+    SelectRows({0});
+    m_page->OpenSelectedReport();
+    EXPECT_EQ(s_opened, std::vector<CString>{"Open " + second});
+}
+
+// The shipped recipe against the OPS imitation: the service refuses the second of three
+// documents' images with its 404 fault. The run names that document on its status line and
+// in one message box before it offers the report, whose list marks the document and which
+// holds the title page and the two first pages that came.
+TEST_F(ReportRunTest, ADocumentWithoutItsFirstPageIsNamedWhenTheRunEnds)
+{
+    RecipeInPlace recipe(ShippedRecipe());
+    const CString told = "The first pages of these documents could not be fetched: EP3100002B1. The report lists "
+                         "them without their first pages.";
+    const struct
+    {
+        const char* what;
+        const char* refused;  // answered 404 SERVER.EntityNotFound at every request
+        const char* session;
+        const char* check;
+        const char* png;
+    } cases[] = {
+        {"the images inquiry", "/ops/3.2/rest-services/published-data/publication/docdb/EP.3100002.B1/images",
+         "Rail couplings", "first-page-missing-inquiry.pdf", "first-page-missing"},
+        {"the page image", "/ops/3.2/rest-services/published-data/images/EP/3100002/B1/fullimage.tiff",
+         "Rail couplings by page", "first-page-missing-page.pdf", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureReset();
+        FixturePlan(c.refused, "opsfault=404&code=SERVER.EntityNotFound&message=No%20results%20found", 40);
+        s_opened.clear();
+        BoxAnswerer answers;
+        answers.Answer("Save Search Report?", IDYES);
+        ASSERT_TRUE(RunReport(Session(c.session, "", "", {"EP3100001B1", "EP3100002B1", "EP3100003B1"}), 120000));
+
+        const std::vector<LoggedRequest> refused = FixtureLog(c.refused);
+        ASSERT_FALSE(refused.empty());
+        EXPECT_EQ(refused[0].status, 404);
+        EXPECT_EQ(FixtureLog("images/EP/3100003/B1/fullimage.tiff?Range=1").size(), 1u) << "the third came";
+        ASSERT_EQ(answers.boxes.size(), 2u);
+        EXPECT_EQ(answers.boxes[0].caption, CString("First Pages Not Fetched"));
+        EXPECT_EQ(answers.boxes[0].text, told);
+        EXPECT_EQ(answers.boxes[1].caption, CString("Save Search Report?"));
+        EXPECT_EQ(StatusText(), told);
+        const CString saved = Reports() + "\\" + c.session + ".pdf";
+        ASSERT_TRUE(FileExists(saved));
+        EXPECT_EQ(s_opened, std::vector<CString>{"Open " + saved});
+        EXPECT_EQ(m_page->m_Entries.back().strName, CString(c.session));
+        RecordForCheck(saved, c.check, 3, c.png, "-1,+2,-3");
+    }
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace testsupport;
@@ -46,20 +47,23 @@ protected:
 TEST_F(SavedReportsTest, RowsComeFromReportsXml)
 {
     ReloadWith(kEntries);
-    // The vector keeps both entries of one name; the refilled list shows every entry.
+    // The vector keeps both entries of one name; the list shows the name once, where its
+    // last entry stands and with that entry's values, as a saved row replaces its name's.
     ASSERT_EQ(m_page->m_Entries.size(), 3u);
-    ASSERT_EQ(m_page->m_List.GetItemCount(), 3);
-    EXPECT_EQ(Cell(1, 1), CString("R&D <2>"));
-    EXPECT_EQ(Cell(1, 3), CString("Smith & Co"));
-    EXPECT_EQ(Cell(2, 4), CString("Thursday, December 10, 2026"));
+    ASSERT_EQ(m_page->m_List.GetItemCount(), 2);
+    EXPECT_EQ(Cell(0, 1), CString("R&D <2>"));
+    EXPECT_EQ(Cell(0, 3), CString("Smith & Co"));
+    EXPECT_EQ(Cell(1, 1), CString("Widget search"));
+    EXPECT_EQ(Cell(1, 2), CString("Tray again"));
+    EXPECT_EQ(Cell(1, 4), CString("Thursday, December 10, 2026"));
     EXPECT_EQ(Cell(0, 0), CString("1. "));
     // An added row replaces the row of its name.
     m_page->AddReportRow({"R&D <2>", "New", "", "Friday, December 11, 2026"});
-    ASSERT_EQ(m_page->m_List.GetItemCount(), 3);
-    EXPECT_EQ(Cell(2, 2), CString("New"));
-    EXPECT_EQ(Cell(2, 0), CString("3."));
+    ASSERT_EQ(m_page->m_List.GetItemCount(), 2);
+    EXPECT_EQ(Cell(1, 2), CString("New"));
+    EXPECT_EQ(Cell(1, 0), CString("2."));
     m_page->RenumberRows();
-    EXPECT_EQ(Cell(2, 0), CString(" 3."));
+    EXPECT_EQ(Cell(1, 0), CString(" 2."));
 
     // A page narrower than 300 pixels keeps its narrow columns.
     m_page->MoveWindow(0, 0, 250, 200);
@@ -76,11 +80,11 @@ TEST_F(SavedReportsTest, OpenAndDeleteTheSelectedReport)
 
     SendMessageA(m_page->GetSafeHwnd(), WM_COMMAND, ID_REPORT_OPEN, 0);  // nothing selected
     EXPECT_TRUE(s_opened.empty());
-    SelectRows({0});
+    SelectRows({1});
     SendMessageA(m_page->GetSafeHwnd(), WM_COMMAND, ID_REPORT_OPEN, 0);
     ASSERT_EQ(s_opened.size(), 1u);
     EXPECT_EQ(s_opened[0], "Open " + Reports() + "\\Widget search.pdf");
-    SelectRows({1});
+    SelectRows({0});
     m_page->OpenSelectedReport();
     PumpUntil([&] { return !answers.boxes.empty(); });
     ASSERT_EQ(answers.boxes.size(), 1u);
@@ -88,12 +92,12 @@ TEST_F(SavedReportsTest, OpenAndDeleteTheSelectedReport)
 
     // No: nothing changes. Yes: every entry of the name goes, with the file.
     answers.Answer("Delete?", IDNO);
-    SelectRows({2});
+    SelectRows({1});
     SendMessageA(m_page->GetSafeHwnd(), WM_COMMAND, ID_REPORT_DELETE, 0);
     EXPECT_EQ(m_page->m_Entries.size(), 3u);
     EXPECT_TRUE(FileExists(Reports() + "\\Widget search.pdf"));
     answers.Answer("Delete?", IDYES);
-    SelectRows({2});
+    SelectRows({1});
     SendMessageA(m_page->GetSafeHwnd(), WM_COMMAND, ID_REPORT_DELETE, 0);
     ASSERT_EQ(m_page->m_Entries.size(), 1u);
     EXPECT_EQ(m_page->m_Entries[0].strName, CString("R&D <2>"));
@@ -120,7 +124,7 @@ TEST_F(SavedReportsTest, AReportsXmlThatCannotBeWrittenIsToldOnceAndWrittenWhole
     const SavedReportEntry added{"Gear train", "Gear", "ACME", "Friday, December 11, 2026"};
     {
         FullDisk full;
-        SelectRows({0});
+        SelectRows({1});
         SendMessageA(m_page->GetSafeHwnd(), WM_COMMAND, ID_REPORT_DELETE, 0);
         EXPECT_EQ(m_page->m_List.GetItemCount(), 1) << "both entries of the name go";
         m_page->m_Entries.push_back(added);
@@ -137,6 +141,99 @@ TEST_F(SavedReportsTest, AReportsXmlThatCannotBeWrittenIsToldOnceAndWrittenWhole
     const CString expected = FormatReportsXml({kEntries[1], added});
     EXPECT_EQ(xml, std::string(expected.GetString(), expected.GetLength()));
     EXPECT_EQ(notices.Count(), 1u);
+}
+
+// A report name is taken by its file or by an entry that names the file; a taken name goes
+// on to the first free number.
+TEST_F(SavedReportsTest, AReportTakesTheFirstFreeName)
+{
+    ASSERT_TRUE(CreateDirectoryA(Reports(), nullptr));
+    const struct
+    {
+        const char* what;
+        std::vector<const char*> files;    // in the Reports folder, without ".pdf"
+        std::vector<const char*> entries;  // of Reports.xml
+        const char* base;
+        int first;
+        bool bBaseFree;
+        const char* name;
+    } cases[] = {
+        {"nothing in the way", {}, {}, "Dup Case", 2, true, "Dup Case"},
+        {"its file", {"Dup Case"}, {}, "Dup Case", 2, true, "Dup Case2"},
+        {"an entry whose file is gone", {}, {"Dup Case"}, "Dup Case", 2, true, "Dup Case2"},
+        {"files and entries of either case", {"Dup Case", "DUP CASE3"}, {"dup case2"}, "Dup Case", 2, true,
+         "Dup Case4"},
+        {"an entry of another name in the same file", {}, {"Dup_Case"}, "Dup?Case", 2, true, "Dup?Case2"},
+        {"session-less", {"General1"}, {"General2"}, "General", 1, false, "General3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SavedReportEntry> entries;
+        for (const char* name : c.entries)
+            entries.push_back({name, "", "", "Friday, December 11, 2026"});
+        ReloadWith(entries);
+        for (const char* file : c.files)
+            ASSERT_TRUE(WriteBytes(Reports() + "\\" + file + ".pdf", "%PDF-1.4"));
+        EXPECT_EQ(m_page->FreeReportName(c.base, c.first, c.bBaseFree), CString(c.name));
+        for (const char* file : c.files)
+            DeleteFileA(Reports() + "\\" + file + ".pdf");
+    }
+}
+
+// Entries an older version left doubled (a session's second report saved over its first) are
+// one report, shown once. Deleting a row takes every entry of its name, and the file with
+// them unless an entry of another name still names that file.
+TEST_F(SavedReportsTest, DoubledEntriesOfAnOlderVersionAreShownOnce)
+{
+    const std::vector<SavedReportEntry> entries = {
+        {"Dup Case", "Hinge", "ACME", "Monday, December 7, 2026"},
+        {"Dup Case", "Hinge", "ACME", "Monday, December 7, 2026"},
+        {"Shared?", "", "", "Tuesday, December 8, 2026"},
+        {"Shared_", "", "", "Wednesday, December 9, 2026"},
+    };
+    ReloadWith(entries);
+    ASSERT_TRUE(CreateDirectoryA(Reports(), nullptr));
+    for (const char* file : {"Dup Case", "Shared_"})
+        ASSERT_TRUE(WriteBytes(Reports() + "\\" + file + ".pdf", "%PDF-1.4"));
+    ASSERT_EQ(m_page->m_List.GetItemCount(), 3);
+    EXPECT_EQ(Cell(0, 1), CString("Dup Case"));
+    EXPECT_EQ(Cell(1, 1), CString("Shared?"));
+    EXPECT_EQ(Cell(2, 1), CString("Shared_"));
+
+    BoxAnswerer answers;
+    answers.Answer("Delete?", IDYES);
+    const struct
+    {
+        const char* row;
+        const char* file;
+        bool kept;
+    } deletes[] = {
+        {"Dup Case", "Dup Case", false},
+        {"Shared?", "Shared_", true},  // "Shared_" still names it
+        {"Shared_", "Shared_", false},
+    };
+    std::vector<SavedReportEntry> left = entries;
+    int rows = 3;
+    for (const auto& d : deletes) {
+        SCOPED_TRACE(d.row);
+        ASSERT_EQ(Cell(0, 1), CString(d.row));
+        SelectRows({0});
+        SendMessageA(m_page->GetSafeHwnd(), WM_COMMAND, ID_REPORT_DELETE, 0);
+        EXPECT_EQ(FileExists(Reports() + "\\" + d.file + ".pdf"), d.kept);
+        left.erase(std::remove_if(left.begin(), left.end(), [&](const SavedReportEntry& e) { return e.strName == d.row; }),
+                   left.end());
+        std::string xml;
+        ASSERT_TRUE(ReadBytes(GetAppDirectory() + "\\Reports.xml", xml));
+        const CString expected = FormatReportsXml(left);
+        EXPECT_EQ(xml, std::string(expected.GetString(), expected.GetLength()));
+        EXPECT_EQ(m_page->m_List.GetItemCount(), --rows);
+        if (d.kept) {
+            s_opened.clear();
+            SelectRows({0});
+            m_page->OpenSelectedReport();
+            EXPECT_EQ(s_opened, std::vector<CString>{"Open " + Reports() + "\\" + d.file + ".pdf"});
+        }
+    }
 }
 
 TEST_F(SavedReportsTest, AnUnreadableReportsXmlIsNeverOverwritten)

@@ -293,17 +293,23 @@ TEST_F(DataFilesProgramTest, BenchmarkStartWithTwoThousandSavedReports)
 
 // Not a check: prints how long the program takes until its main window shows with each data
 // file of the search side just below the size it sets aside (15 MB of its records: some
-// 120,000 saved reports, a session of 150,000 documents, 170,000 saved queries of each page),
-// all four read as they are.
+// 95,000 saved reports, a session of 150,000 documents, 170,000 saved queries of each page),
+// all four read as they are. The saved reports have names of their own, as the program saves
+// them: the list shows each name once.
 TEST_F(DataFilesProgramTest, BenchmarkStartWithDataFilesJustBelowTheLimit)
 {
     for (const DataFileCase& c : DataFileCases())
         ASSERT_TRUE(WriteBytes(m_folder.File(c.name), Grown(c, 15u << 20))) << c.name;
+    const int perReport = FormatReportsXml(Reports(100000)).GetLength() / 100000 + 1;
+    const int reports = static_cast<int>((15u << 20) / static_cast<unsigned>(perReport));
+    const CString saved = FormatReportsXml(Reports(reports));
+    ASSERT_LT(saved.GetLength(), 15 << 20);
+    ASSERT_TRUE(WriteBytes(m_folder.File("Reports.xml"), std::string(saved.GetString(), saved.GetLength())));
     Started run;
     HWND hMain = StartProgram(run, 300000);
     ASSERT_NE(nullptr, hMain) << m_folder.Log();
     EXPECT_TRUE(m_boxes.empty());
-    EXPECT_GT(SavedReportRows(hMain), 100000);
+    EXPECT_EQ(SavedReportRows(hMain), reports);
     const DWORD closing = GetTickCount();
     PostMessageA(hMain, WM_CLOSE, 0, 0);
     EXPECT_TRUE(run.Ended(300000));

@@ -3,7 +3,8 @@
 // location finds rows; on the European Patent Office location two selected rows are
 // downloaded, merged and filed in NEW DOWNLOADS, a refused search says so, and closing the
 // program while a search's answer stalls stops the search and ends the program at once. The CQL the server received is printed (lines
-// starting "CQL"). The test shares the program's mutex and registry key with every other
+// starting "CQL"). Search reports of one session are saved side by side, and a document
+// without its first page is told. The test shares the program's mutex and registry key with every other
 // start of the program, so CTest runs it alone.
 #include "WorkspaceTest.h"
 
@@ -52,7 +53,177 @@ bool SelectRows(HWND hList, const std::vector<int>& rows)
     return ok;
 }
 
+// The page of the search pane that holds a control of that id and class.
+HWND PageOf(HWND hMain, int id, const char* className)
+{
+    HWND hControl = ProgramControl(hMain, id, className);
+    return hControl ? GetParent(hControl) : nullptr;
+}
+
+// Clicks the tab of the search pane's sheet that shows the page, as the user does: along the
+// row of tabs until the page shows.
+bool ClickTabOf(HWND hPage)
+{
+    HWND hSheet = GetParent(hPage);
+    RECT client{};
+    GetClientRect(hSheet, &client);
+    for (int x = 5; x < client.right && !IsWindowVisible(hPage); x += 15) {
+        SendMessageA(hSheet, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 12));
+        SendMessageA(hSheet, WM_LBUTTONUP, 0, MAKELPARAM(x, 12));
+    }
+    return IsWindowVisible(hPage) != FALSE;
+}
+
+// The OPS path of a search row's images inquiry: "EP3100002B1" asks for
+// publication/docdb/EP.3100002.B1/images.
+CString ImagesInquiryPath(const CString& number)
+{
+    int kind = number.GetLength() - 1;
+    while (kind > 2 && !(number[kind] >= 'A' && number[kind] <= 'Z'))
+        --kind;
+    return "/ops/3.2/rest-services/published-data/publication/docdb/" + number.Left(2) + "." +
+           number.Mid(2, kind - 2) + "." + number.Mid(kind) + "/images";
+}
+
 } // namespace
+
+// Search reports in the real program as the user makes them: two reports of the session "Dup
+// Case" are saved under names of their own, "Dup Case" and "Dup Case2", each with its file,
+// and Saved Reports lists both, also after a restart; a report whose second document's images
+// the service refuses with its 404 fault names that document in a message box and on the
+// Search Report page's status line, and is still offered for saving. The rows of Saved
+// Reports are printed (lines starting "SAVED"); the screens are kept (report-*.png).
+TEST_F(SearchProgramTest, ReportsOfOneSessionKeepTheirFilesAndAMissingFirstPageIsTold)
+{
+    auto savedRows = [](HWND hSavedList) {
+        std::vector<CString> rows;
+        for (int i = 0; i < RowCount(hSavedList); ++i)
+            rows.push_back(ListItemText(hSavedList, i, 1));
+        return rows;
+    };
+    auto printRows = [](const char* when, HWND hSavedList) {
+        for (int i = 0; i < RowCount(hSavedList); ++i)
+            std::printf("SAVED %s: %s | %s | %s | %s\n", when, ListItemText(hSavedList, i, 1).GetString(),
+                        ListItemText(hSavedList, i, 2).GetString(), ListItemText(hSavedList, i, 3).GetString(),
+                        ListItemText(hSavedList, i, 4).GetString());
+    };
+    // The report pages' converter and templates, which the program reads from its folder.
+    for (const char* name : {"Corvella.dll", "Template.bmp", "Template2.bmp"})
+        m_folder.CopyBuilt(name);
+    const CString reports = m_save.Path() + "\\Reports\\";
+    CString why;
+    // The program started and showing its search pane.
+    auto start = [this](Started& run) {
+        m_folder.Start(run, "");
+        HWND hMain = ProgramFolder::MainWindow(run);
+        if (hMain)
+            SendMessageA(hMain, WM_COMMAND, IDC_SEARCH_BUTTON, 0);
+        return hMain;
+    };
+    std::vector<CString> numbers;
+    {
+        Started run;
+        HWND hMain = start(run);
+        ASSERT_NE(nullptr, hMain) << m_folder.Log();
+        HWND hPane = PageOf(hMain, IDC_SEARCH_SESSION, "ComboBox");
+        HWND hReport = PageOf(hMain, IDC_REPORT_LIST_PROGRESS, "msctls_progress32");
+        HWND hSaved = PageOf(hMain, IDC_SAVED_STATUS, "Static");
+        HWND hStart = ProgramControl(hMain, IDC_BASIC_START_SEARCH, "Button");
+        HWND hList = ProgramControl(hMain, IDC_RESULTS_LIST, "SysListView32");
+        ASSERT_TRUE(hPane && hReport && hSaved && hStart && hList);
+        HWND hSavedList = GetDlgItem(hSaved, IDC_SAVED_LIST);
+
+        // The European Patent Office's rows of a query.
+        HWND hLocations = GetDlgItem(hPane, IDC_SEARCH_LOCATION);
+        SendMessageA(hLocations, CB_SETCURSEL, 2, 0);
+        SendMessageA(hPane, WM_COMMAND, MAKEWPARAM(IDC_SEARCH_LOCATION, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(hLocations));
+        HWND hEdit = FindWindowExA(GetParent(hStart), nullptr, "Edit", nullptr);
+        ASSERT_NE(nullptr, hEdit);
+        SendMessageA(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("coupling"));
+        SendMessageA(GetParent(hStart), WM_COMMAND, MAKEWPARAM(IDC_BASIC_START_SEARCH, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(hStart));
+        ASSERT_TRUE(WaitUntil([&] { return RowCount(hList) >= 3 && IsWindowEnabled(hStart); }, 60000));
+        for (int i = 0; i < 3; ++i)
+            numbers.push_back(ListItemText(hList, i, 2));
+        std::printf("ROWS of the report: %s, %s, %s\n", numbers[0].GetString(), numbers[1].GetString(),
+                    numbers[2].GetString());
+
+        // The session "Dup Case", made with the pane's New Session button.
+        PostMessageA(hPane, WM_COMMAND, MAKEWPARAM(IDC_SEARCH_NEW_SESSION, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(hPane, IDC_SEARCH_NEW_SESSION)));
+        HWND hNew = ShownWindow(run.pi.dwProcessId, "Create New Session", 10000);
+        ASSERT_NE(nullptr, hNew);
+        SendMessageA(GetDlgItem(hNew, 1000), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Dup Case"));
+        SendMessageA(GetDlgItem(hNew, 1001), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Rail coupling"));
+        PressButton(hNew, IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(hNew); }, 10000));
+
+        // Rows put into the report, generated on the Search Report page and saved.
+        auto generate = [&](const std::vector<int>& rows) {
+            ASSERT_TRUE(SelectRows(hList, rows));
+            SendMessageA(hPane, WM_COMMAND, ID_RESULTS_ADD_TO_REPORT, 0);
+            ASSERT_TRUE(ClickTabOf(hReport));
+            PostMessageA(hReport, WM_COMMAND, MAKEWPARAM(IDC_REPORT_LIST_GENERATE, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(hReport, IDC_REPORT_LIST_GENERATE)));
+        };
+        auto save = [&] {
+            HWND hAsk = ShownWindow(run.pi.dwProcessId, "Save Search Report?", 90000);
+            ASSERT_NE(nullptr, hAsk) << "status: " << ControlText(hReport, IDC_REPORT_LIST_STATUS).GetString();
+            PressButton(hAsk, IDYES);
+        };
+        generate({0});
+        save();
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(reports + "Dup Case.pdf"); }, 10000));
+        ASSERT_TRUE(ClickTabOf(GetParent(hList)));
+        generate({0, 1});
+        save();
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(reports + "Dup Case2.pdf"); }, 10000));
+        EXPECT_TRUE(FileExists(reports + "Dup Case.pdf"));
+
+        ASSERT_TRUE(ClickTabOf(hSaved));
+        EXPECT_EQ(savedRows(hSavedList), (std::vector<CString>{"Dup Case", "Dup Case2"}));
+        printRows("while the program runs", hSavedList);
+        Sleep(300);
+        SaveScreenshot(ScreenshotPath("report-two-of-one-session.png"), &why);
+
+        // The images of the second of three documents are refused with the service's 404.
+        FixtureReset();
+        FixturePlan(ImagesInquiryPath(numbers[1]),
+                    "opsfault=404&code=SERVER.EntityNotFound&message=No%20results%20found", 4);
+        ASSERT_TRUE(ClickTabOf(GetParent(hList)));
+        generate({0, 1, 2});
+        HWND hTold = ShownWindow(run.pi.dwProcessId, "First Pages Not Fetched", 90000);
+        ASSERT_NE(nullptr, hTold);
+        const CString told = "The first pages of these documents could not be fetched: " + numbers[1] +
+                             ". The report lists them without their first pages.";
+        EXPECT_EQ(ControlText(hTold, IDC_MESSAGE_TEXT), told);
+        EXPECT_EQ(ControlText(hReport, IDC_REPORT_LIST_STATUS), told);
+        Sleep(300);
+        SaveScreenshot(ScreenshotPath("report-first-page-missing.png"), &why);
+        PressButton(hTold, IDOK);
+        save();
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(reports + "Dup Case3.pdf"); }, 10000));
+        EXPECT_EQ(ControlText(hReport, IDC_REPORT_LIST_STATUS), told);
+        Sleep(300);
+        SaveScreenshot(ScreenshotPath("report-first-page-missing-status.png"), &why);
+        EXPECT_TRUE(ProgramFolder::Close(hMain, run)) << m_folder.Log();
+    }
+
+    // After a restart Saved Reports lists the three reports.
+    Started run;
+    HWND hMain = start(run);
+    ASSERT_NE(nullptr, hMain) << m_folder.Log();
+    HWND hSaved = PageOf(hMain, IDC_SAVED_STATUS, "Static");
+    ASSERT_NE(nullptr, hSaved);
+    ASSERT_TRUE(ClickTabOf(hSaved));
+    HWND hSavedList = GetDlgItem(hSaved, IDC_SAVED_LIST);
+    EXPECT_EQ(savedRows(hSavedList), (std::vector<CString>{"Dup Case", "Dup Case2", "Dup Case3"}));
+    printRows("after a restart", hSavedList);
+    Sleep(300);
+    SaveScreenshot(ScreenshotPath("report-saved-after-restart.png"), &why);
+    EXPECT_TRUE(ProgramFolder::Close(hMain, run)) << m_folder.Log();
+}
 
 TEST_F(SearchProgramTest, BasicSearchFindsRowsTwoDownloadAndClosingStopsARunningSearch)
 {
