@@ -30,3 +30,14 @@ CString CMyComboBox::GetSelectedValue() const
         return CString();
     return m_arrValues.GetAt(nIndex);
 }
+
+int CMyComboBox::FindValue(const CString& strValue) const
+{
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i) {
+        const INT_PTR nIndex = static_cast<INT_PTR>(GetItemData(i));
+        if (nIndex >= 0 && nIndex < m_arrValues.GetSize() && m_arrValues.GetAt(nIndex) == strValue)
+            return i;
+    }
+    return -1;
+}

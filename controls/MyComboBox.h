@@ -17,6 +17,8 @@ public:
     void AddItem(const CString& strValue, const CString& strText);
     // The value of the selected item; empty when nothing is selected.
     CString GetSelectedValue() const;
+    // The position of the first item that stands for the value; -1 when none does.
+    int FindValue(const CString& strValue) const;
     void SetFieldId(int nId) { m_nFieldId = nId; }
     int GetFieldId() const { return m_nFieldId; }
 

@@ -175,18 +175,23 @@ void CRecipeThread::ApplyHardCodeKeys(IXMLDOMNodePtr step, bool bDelayed)
         CString name;
         if (!GetXmlAttribute(key, "Name", name))
             continue;
-        CString function, argument, urlEncode, delay;
+        CString function, argument, urlEncode, delay, plainLetters;
         GetXmlAttribute(key, "Function", function);
         GetXmlAttribute(key, "Argument", argument);
         GetXmlAttribute(key, "URLEncode", urlEncode);
         GetXmlAttribute(key, "DelayProcess", delay);
+        GetXmlAttribute(key, "PlainLetters", plainLetters);
         if (!bDelayed && delay == "Yes")
             continue;
         if (m_rules.bFillKeyArguments)
             argument = ReplaceVariables(argument);
         CString value = ApplyKeyFunction(function, ReplaceVariables(NodeText(key)), argument);
+        // A service that takes no marks and reads UTF-8 gets the value in its own alphabet.
+        const bool bPlainLetters = plainLetters == "Yes";
+        if (bPlainLetters)
+            value = ToPlainLetters(value);
         if (urlEncode == "Yes")
-            value = m_URLEncode.URLEncode(value);
+            value = bPlainLetters ? m_URLEncode.URLEncodeUtf8(value) : m_URLEncode.URLEncode(value);
         if (m_rules.bKeysWithoutLineBreaks) {
             value.Remove('\r');
             value.Remove('\n');

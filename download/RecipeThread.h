@@ -3,8 +3,10 @@
 // search thread all speak it through this class: variables and the filling of "[NAME]"
 // placeholders (plain, and escaped for patterns), the step guard (Condition), the page guard
 // (FatalCondition), the Extract rules, the HardCodeKey entries with their key functions and
-// their two moments (before the step, or after it with DelayProcess "Yes"), URL encoding,
-// the Process step, and the walk over a list of Step elements in which every step is
+// their two moments (before the step, or after it with DelayProcess "Yes"), URL encoding
+// (URLEncode "Yes"; with PlainLetters "Yes" the value is first written in plain letters, as a
+// search service that takes no marks in its terms asks, and what else lies beyond ASCII is
+// encoded from its UTF-8 bytes), the Process step, and the walk over a list of Step elements in which every step is
 // guarded, so that no exception leaves a step.
 //
 // A thread derives from it and hands it what is its own: the rules of its dialect of the

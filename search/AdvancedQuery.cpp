@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 const char kBadBracketCombination[] = "Bad bracket combination";
 const char kBadQuotationCombination[] = "Bad quotation combination";
 
@@ -112,24 +114,26 @@ void JoinAdjacentTerms(CString& work)
     }
 }
 
+// The checker's bracket and quote checks: false, with the message in *pError, when a "(" has
+// no ")" after it or the double quotes are odd in number.
+bool BracketsAndQuotesPass(const CString& text, CString* pError)
+{
+    const char* error = nullptr;
+    if (!BracketsBalance(text))
+        error = kBadBracketCombination;
+    else if (std::count(text.GetString(), text.GetString() + text.GetLength(), '"') % 2 != 0)
+        error = kBadQuotationCombination;
+    if (error && pError)
+        *pError = error;
+    return error == nullptr;
+}
+
 CString CheckedText(const CString& pattern, const CString& text, CString* pError)
 {
     CString work = text;
     LowerByLocale(work);
-    if (!BracketsBalance(work)) {
-        if (pError)
-            *pError = kBadBracketCombination;
+    if (!BracketsAndQuotesPass(work, pError))
         return CString();
-    }
-    int quotes = 0;
-    for (int i = 0; i < work.GetLength(); ++i)
-        if (work[i] == '"')
-            ++quotes;
-    if (quotes % 2 != 0) {
-        if (pError)
-            *pError = kBadQuotationCombination;
-        return CString();
-    }
     work.Replace("(", " ( ");
     work.Replace(")", " ) ");
     CollapseSpaces(work);
@@ -194,6 +198,10 @@ CString CheckQueryText(const CString& pattern, const CString& text, int check, i
 {
     if (check == 1 && (locationIndex == 0 || locationIndex == 1))
         return CheckedText(pattern, text, pError);
+    // The European location's text fields are written as typed, but a bracket or a quote left
+    // open would make the whole query one the service refuses.
+    if (check == 1 && locationIndex == kEuropeanLocation && !BracketsAndQuotesPass(text, pError))
+        return CString();
     return OperatorText(pattern, text);
 }
 
@@ -259,19 +267,25 @@ CString ReorderExaminerName(const CString& input)
     return words[2] + "-" + words[0] + "-" + words[1];
 }
 
-void BuildAdvancedQuery(const std::vector<AdvancedFieldInput>& edits,
-                        const std::vector<AdvancedFieldInput>& combos, int locationIndex,
-                        const std::function<void(const CString&)>& report, AdvancedQuery& query)
+int BuildAdvancedQuery(const std::vector<AdvancedFieldInput>& edits,
+                       const std::vector<AdvancedFieldInput>& combos, int locationIndex,
+                       const std::function<void(const CString&)>& report, AdvancedQuery& query)
 {
     query.params.RemoveAll();
     query.searchText.Empty();
     query.displayText.Empty();
 
+    int firstFailed = -1;
+    int position = 0;
     const auto check = [&](const CString& pattern, const CString& text, int nCheck) {
         CString error;
         CString value = CheckQueryText(pattern, text, nCheck, locationIndex, &error);
-        if (!error.IsEmpty() && report)
-            report(error);
+        if (!error.IsEmpty()) {
+            if (firstFailed < 0)
+                firstFailed = position;
+            if (report)
+                report(error);
+        }
         return value;
     };
 
@@ -303,6 +317,7 @@ void BuildAdvancedQuery(const std::vector<AdvancedFieldInput>& edits,
         } else {
             query.params.SetAt(edit.name, CString());
         }
+        ++position;
     }
     // Only the joiner after the last field goes; a shorter text keeps what it has.
     if (query.displayText.GetLength() >= 5 && query.displayText.Right(5) == " AND ")
@@ -320,4 +335,5 @@ void BuildAdvancedQuery(const std::vector<AdvancedFieldInput>& edits,
         query.displayText.Replace(" AND ", lastComboPattern);
     if (!query.searchText.IsEmpty())
         query.params.SetAt("SEARCHSTRING", query.searchText);
+    return firstFailed;
 }

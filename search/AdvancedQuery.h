@@ -26,12 +26,16 @@ AdvancedFieldClass ClassifyAdvancedField(const CString& name);
 extern const char kBadBracketCombination[];   // "Bad bracket combination"
 extern const char kBadQuotationCombination[]; // "Bad quotation combination"
 
+// The location index of the European Patent Office location.
+const int kEuropeanLocation = 2;
+
 // The query checker. With check 1 at location 0 or 1 (the two USPTO locations) the text is
 // lower-cased, its brackets and double quotes are validated, and its bare words are quoted
 // and joined by "and" (unless the pattern holds an "[OPERATOR]" marker of a text field);
 // otherwise only the operators AND, OR and NOT are written in capitals, closing and
-// reopening the quote that the pattern puts around the data. A text that fails validation
-// gives the empty text, with the message in *pError (when given).
+// reopening the quote that the pattern puts around the data, after the same validation of
+// brackets and quotes when check is 1 at the European location. A text that fails
+// validation gives the empty text, with the message in *pError (when given).
 CString CheckQueryText(const CString& pattern, const CString& text, int check, int locationIndex,
                        CString* pError = nullptr);
 
@@ -60,7 +64,9 @@ struct AdvancedQuery
 
 // Builds the search from the page's edits and combos, each list in creation order. Each
 // message of the checker is handed to report as it comes (the page shows it in a box); the
-// field then contributes its pattern with an empty value and the build goes on.
-void BuildAdvancedQuery(const std::vector<AdvancedFieldInput>& edits,
-                        const std::vector<AdvancedFieldInput>& combos, int locationIndex,
-                        const std::function<void(const CString&)>& report, AdvancedQuery& query);
+// field then contributes its pattern with an empty value and the build goes on. Answers the
+// position in edits of the first field whose text failed the checker, -1 when none did: such
+// a query is not to be run.
+int BuildAdvancedQuery(const std::vector<AdvancedFieldInput>& edits,
+                       const std::vector<AdvancedFieldInput>& combos, int locationIndex,
+                       const std::function<void(const CString&)>& report, AdvancedQuery& query);

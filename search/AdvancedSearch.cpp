@@ -30,6 +30,9 @@ const char CAdvancedSearch::kPatentSerialHelp[] =
     "having U.S. Application Serial No.10/137,527 you would only enter 137527 into the Application Serial Number "
     "field.";
 const char CAdvancedSearch::kClassificationAddress[] = "https://www.wipo.int/classifications/ipc/ipcpub/";
+const char CAdvancedSearch::kCannotSaveHere[] =
+    "The queries of this search location cannot be saved: only those of USPTO Patents, USPTO Published "
+    "Applications and European Patent Office are kept.";
 
 namespace {
 
@@ -61,6 +64,8 @@ BEGIN_MESSAGE_MAP(CAdvancedSearch, CMyPropertyPage)
     ON_CBN_SELCHANGE(IDC_ADV_SAVED_QUERIES, &CAdvancedSearch::OnSelchangeSavedQuery)
     ON_COMMAND(ID_ADVQUERY_DELETE, &CAdvancedSearch::OnDeleteQuery)
     ON_MESSAGE(UM_FIELD_EDITED, &CAdvancedSearch::OnFieldChanged)
+    ON_EN_CHANGE(IDC_ADV_FIELD, &CAdvancedSearch::OnFieldValueChanged)
+    ON_CBN_SELCHANGE(IDC_ADV_FIELD, &CAdvancedSearch::OnFieldValueChanged)
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
@@ -553,8 +558,13 @@ void CAdvancedSearch::OnStartSearch()
         combos.push_back(input);
     }
     AdvancedQuery query;
-    BuildAdvancedQuery(edits, combos, m_nLocationIndex, [this](const CString& message) { ShowMessage(message, MB_OK); },
-                       query);
+    const int failed = BuildAdvancedQuery(edits, combos, m_nLocationIndex,
+                                          [this](const CString& message) { ShowMessage(message, MB_OK); }, query);
+    if (failed >= 0) {
+        // The user has been told what is wrong with the field; nothing is searched.
+        m_edits[static_cast<size_t>(failed)]->SetFocus();
+        return;
+    }
     m_Parameters.RemoveAll();
     POSITION pos = query.params.GetStartPosition();
     while (pos) {
@@ -581,6 +591,13 @@ void CAdvancedSearch::RefillSavedQueryCombo()
     FillSavedQueryBox(m_comboSavedQueries, m_savedQueries, m_nLocationIndex);
 }
 
+void CAdvancedSearch::OnFieldValueChanged()
+{
+    // The fields are no longer those of the query the combo names.
+    if (!m_bApplyingQuery)
+        m_comboSavedQueries.SetCurSel(0);
+}
+
 void CAdvancedSearch::FillSavedQueryCombo()
 {
     RefillSavedQueryCombo();
@@ -597,20 +614,7 @@ void CAdvancedSearch::OnSelchangeSavedQuery()
         OnClear();
         return;
     }
-    switch (m_nLocationIndex) {
-    case 0:
-        ApplyPatentQuery(selection - 1);
-        break;
-    case 1:
-        ApplyApplicationQuery(selection - 1);
-        break;
-    case 2:
-        // European queries are listed and deleted, never applied.
-        m_comboSavedQueries.SetCurSel(0);
-        break;
-    default:
-        break;
-    }
+    ApplySavedQuery(m_nLocationIndex, selection - 1);
 }
 
 void CAdvancedSearch::ApplySavedQuery(int nSlot, int nIndex)
@@ -618,20 +622,12 @@ void CAdvancedSearch::ApplySavedQuery(int nSlot, int nIndex)
     const std::vector<SavedQuery>& list = m_savedQueries.List(nSlot);
     if (nIndex < 0 || nIndex >= static_cast<int>(list.size()))
         return;
+    m_bApplyingQuery = TRUE;
     m_savedQueries.Apply(
         nSlot, list[static_cast<size_t>(nIndex)], m_edits.size(), m_combos.size(),
         [this](size_t edit, const CString& text) { m_edits[edit]->SetWindowText(text); },
         [this](size_t combo, int selection) { m_combos[combo]->SetCurSel(selection); });
-}
-
-void CAdvancedSearch::ApplyPatentQuery(int nIndex)
-{
-    ApplySavedQuery(0, nIndex);
-}
-
-void CAdvancedSearch::ApplyApplicationQuery(int nIndex)
-{
-    ApplySavedQuery(1, nIndex);
+    m_bApplyingQuery = FALSE;
 }
 
 void CAdvancedSearch::OnClear()
@@ -645,22 +641,23 @@ void CAdvancedSearch::OnClear()
 
 void CAdvancedSearch::OnSaveQuery()
 {
+    if (m_nLocationIndex < 0 || m_nLocationIndex > 2) {
+        // advancedquery.xml has a record kind for the first three locations only.
+        ShowMessage(kCannotSaveHere, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     CNewQuery dialog(this);
     if (dialog.DoModal() != IDOK)
         return;
     const int index = m_comboSavedQueries.GetCount();
-    if (m_nLocationIndex == 0 || m_nLocationIndex == 1) {
-        std::vector<CString> edits;
-        for (size_t i = 0; i < m_edits.size(); ++i)
-            edits.push_back(GetEditText(static_cast<int>(i)));
-        std::vector<int> selections;
-        for (auto& combo : m_combos)
-            selections.push_back(combo->GetCurSel());
-        m_savedQueries.Append(m_nLocationIndex,
-                              m_savedQueries.Capture(m_nLocationIndex, dialog.m_strPlainTitle, edits, selections));
-    } else if (m_nLocationIndex == 2) {
-        return;
-    }
+    std::vector<CString> edits;
+    for (size_t i = 0; i < m_edits.size(); ++i)
+        edits.push_back(GetEditText(static_cast<int>(i)));
+    std::vector<int> selections;
+    for (auto& combo : m_combos)
+        selections.push_back(combo->GetCurSel());
+    m_savedQueries.Append(m_nLocationIndex,
+                          m_savedQueries.Capture(m_nLocationIndex, dialog.m_strPlainTitle, edits, selections));
     m_comboSavedQueries.AddString(dialog.m_strPlainTitle);
     m_comboSavedQueries.SetCurSel(index);
     WriteSavedQueries();

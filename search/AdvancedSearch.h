@@ -3,9 +3,11 @@
 // field nodes of the recipe, and the page builds a label and an input control per node in
 // two columns. Around them stand the location's notes, its Help button, the link to the
 // program's query help, and the saved queries of the location (combo, Save, Clear), kept in
-// advancedquery.xml. Start Search or Enter turns the fields into the search text, the
-// parameter map and the readable query (AdvancedQuery.h) and sends the run message to
-// its owner, the search pane. While the field named REFBY holds text, every other edit is locked.
+// advancedquery.xml; the combo names a saved query only while the fields are that query's,
+// and shows "None" once they change. Start Search or Enter turns the fields into the search
+// text, the parameter map and the readable query (AdvancedQuery.h) and sends the run message
+// to its owner, the search pane; a field whose text the checker refuses is told in a box and
+// nothing is searched. While the field named REFBY holds text, every other edit is locked.
 #pragma once
 
 #include "AdvancedQuery.h"
@@ -68,8 +70,12 @@ public:
     // Saved queries (advancedquery.xml).
     void LoadSavedQueries();
     void FillSavedQueryCombo();
-    void ApplyPatentQuery(int nIndex);
-    void ApplyApplicationQuery(int nIndex);
+    // Puts record nIndex of the slot's list (the location index) into the fields; the combo
+    // keeps naming it.
+    void ApplySavedQuery(int nSlot, int nIndex);
+    // Fills the combo with the current location's saved queries and shows "None", without
+    // keeping the field texts (FillSavedQueryCombo keeps them).
+    void RefillSavedQueryCombo();
     // Rewrites the file from the lists; a failure is shown and the old file stays.
     void WriteSavedQueries();
     const CSavedQueryStore& GetSavedQueries() const { return m_savedQueries; }
@@ -101,6 +107,8 @@ public:
     static const char kApplicationSerialHelp[];
     static const char kPatentSerialHelp[];
     static const char kClassificationAddress[];
+    // Save at a location whose queries advancedquery.xml has no record kind for.
+    static const char kCannotSaveHere[];
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -115,20 +123,21 @@ protected:
     afx_msg void OnSelchangeSavedQuery();
     afx_msg void OnDeleteQuery();
     afx_msg LRESULT OnFieldChanged(WPARAM wParam, LPARAM lParam);
+    // A field's text or choice changed: unless the page is applying a saved query, the combo
+    // shows "None".
+    afx_msg void OnFieldValueChanged();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     DECLARE_MESSAGE_MAP()
 
 private:
     void BuildField(IXMLDOMNodePtr node, int nIndex, int nColumn, const CRect& rectLabel, const CRect& rectControl);
     void ApplyLabelHelp(CMyStatic& label, int nColumn) const;
-    // Fills the combo from the current location's list and selects "None".
-    void RefillSavedQueryCombo();
-    void ApplySavedQuery(int nSlot, int nIndex);
     void ShowMessage(const CString& text, UINT nType);
 
     int m_nFieldsBottom = 0;
     int m_nLabelWidth = 150;
     BOOL m_bFirstFill = FALSE;
+    BOOL m_bApplyingQuery = FALSE;
     CString m_strHelpAddress;
     CMyStatic m_labelNotes;
     CHoverButton m_buttonStartSearch;

@@ -123,6 +123,7 @@ void CBasicSearch::DestroySearchFields()
 {
     m_RowNames.clear();
     m_RowTemplates.clear();
+    m_StartSelections.clear();
     m_Parameters.RemoveAll();
     for (CMyStatic* p : m_arrLabels) {
         p->DestroyWindow();
@@ -205,6 +206,7 @@ void CBasicSearch::BuildSearchFields(IXMLDOMNodeListPtr fields)
             pCombo->SetFieldId(static_cast<int>(i));
             if (strForceDefault == "1")
                 pCombo->SetCurSel(0);
+            m_StartSelections[static_cast<int>(i)] = pCombo->GetCurSel();
             pCombo->Initialize();
             m_arrCombos.push_back(pCombo);
             pControl = pCombo;
@@ -315,30 +317,73 @@ CString CBasicSearch::GetEditText(int nIndex) const
     return text;
 }
 
+CMyComboBox* CBasicSearch::GetKindCombo(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_arrEdits.size()))
+        return nullptr;
+    const int row = m_arrEdits[static_cast<size_t>(nIndex)]->GetFieldId();
+    if (row % 2 != 0)
+        return nullptr;
+    for (CMyComboBox* p : m_arrCombos)
+        if (p->GetFieldId() == row + 1)
+            return p;
+    return nullptr;
+}
+
+CString CBasicSearch::GetChosenKind(int nIndex) const
+{
+    const CMyComboBox* pKind = GetKindCombo(nIndex);
+    if (!pKind)
+        return CString();
+    auto start = m_StartSelections.find(pKind->GetFieldId());
+    if (start != m_StartSelections.end() && start->second == pKind->GetCurSel())
+        return CString();
+    return pKind->GetSelectedValue();
+}
+
+void CBasicSearch::KeepTerm(int nSlot, int nEdit)
+{
+    m_KeptTexts[nSlot] = GetEditText(nEdit);
+    m_KeptKinds[nSlot] = GetChosenKind(nEdit);
+}
+
 void CBasicSearch::CollectFieldValues()
 {
     const int nEdits = static_cast<int>(m_arrEdits.size());
     if (m_nPreviousLocationIndex == 0 || m_nPreviousLocationIndex == 1) {
         if (nEdits > 0)
-            m_KeptTexts[0] = GetEditText(0);
+            KeepTerm(0, 0);
         if (nEdits > 1)
-            m_KeptTexts[1] = GetEditText(1);
+            KeepTerm(1, 1);
     } else if (m_nPreviousLocationIndex == 2) {
         if (nEdits > 0)
-            m_KeptTexts[0] = GetEditText(0);
+            KeepTerm(0, 0);
     }
+}
+
+void CBasicSearch::RestoreTerm(int nSlot, int nEdit)
+{
+    const CString& kind = m_KeptKinds[nSlot];
+    if (!kind.IsEmpty()) {
+        CMyComboBox* pKind = GetKindCombo(nEdit);
+        const int option = pKind ? pKind->FindValue(kind) : -1;
+        if (option < 0) {
+            m_arrEdits[static_cast<size_t>(nEdit)]->SetWindowText("");
+            return;
+        }
+        pKind->SetCurSel(option);
+    }
+    m_arrEdits[static_cast<size_t>(nEdit)]->SetWindowText(m_KeptTexts[nSlot]);
 }
 
 void CBasicSearch::RestoreFieldValues()
 {
     if (m_KeptTexts.empty())
         return;
-    auto slot0 = m_KeptTexts.find(0);
-    if (slot0 != m_KeptTexts.end() && !m_arrEdits.empty())
-        m_arrEdits[0]->SetWindowText(slot0->second);
-    auto slot1 = m_KeptTexts.find(1);
-    if ((m_nLocationIndex == 0 || m_nLocationIndex == 1) && slot1 != m_KeptTexts.end() && m_arrEdits.size() > 1)
-        m_arrEdits[1]->SetWindowText(slot1->second);
+    if (m_KeptTexts.count(0) && !m_arrEdits.empty())
+        RestoreTerm(0, 0);
+    if ((m_nLocationIndex == 0 || m_nLocationIndex == 1) && m_KeptTexts.count(1) && m_arrEdits.size() > 1)
+        RestoreTerm(1, 1);
 }
 
 void CBasicSearch::RefillSavedQueryCombo()

@@ -5,8 +5,11 @@
 // Start Search (or Enter anywhere on the page) composes the query (BasicQuery.h) and asks the
 // search pane to run it with UM_RUN_BASIC_SEARCH; the pane reads the parameter map and the
 // display query during that call. The first two search terms are carried over when the user
-// moves from one location to another. Saved queries (basicquery.xml, SavedQueries.h) put a
-// stored form back into the rows.
+// moves from one location to another, each with the field kind chosen for it (the value of
+// the drop-down list beside it on its line): where the new location does not offer that
+// kind, the term is not carried, so that no term stands under a kind the user did not
+// choose. Saved queries (basicquery.xml, SavedQueries.h) put a stored form back into the
+// rows.
 #pragma once
 
 #include "HoverButton.h"
@@ -54,6 +57,13 @@ public:
     void RestoreFieldValues();
     void CollectFieldValues();
     CString GetEditText(int nIndex) const;
+    // The drop-down list that names the field kind of the edit at that position: the combo
+    // beside it on its line (the edit in the left column, the combo in the row after it);
+    // null when there is none.
+    CMyComboBox* GetKindCombo(int nIndex) const;
+    // The kind the user chose for the edit's term: the value of its kind combo when that
+    // shows another option than the row started with; empty otherwise.
+    CString GetChosenKind(int nIndex) const;
     CString GetQueryText() const { return m_strDisplayQuery; }
     void LayoutControls();
 
@@ -98,6 +108,10 @@ protected:
 
 private:
     void RefillSavedQueryCombo();
+    void KeepTerm(int nSlot, int nEdit);
+    // Puts the slot's term into the edit under its kind; a term whose kind the edit's combo
+    // does not offer is not put back, and the edit is left empty.
+    void RestoreTerm(int nSlot, int nEdit);
 
     CSavedQueryStore m_savedQueries;
     CString m_strDisplayQuery;
@@ -110,6 +124,8 @@ private:
     std::map<int, CString> m_RowNames;
     std::map<int, CString> m_RowTemplates;
     std::map<int, CString> m_KeptTexts;  // slot 0 and 1: the terms of edits 0 and 1
+    std::map<int, CString> m_KeptKinds;  // the kinds chosen for them (GetChosenKind)
+    std::map<int, int> m_StartSelections; // row index -> the selection its combo started with
     int m_bHasHelpLink = 0;
     CString m_strHelpLink;
 

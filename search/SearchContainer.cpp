@@ -301,8 +301,12 @@ void CSearchContainer::OnSelchangeSearchLocation()
     m_pageBasic.FillSavedQueryCombo();
     m_pageAdvanced.m_nLocationIndex = sel;
     m_pageAdvanced.m_nPreviousLocationIndex = prev;
+    // Once the European location has been chosen the Advanced page's texts are no longer
+    // carried, but its saved queries are always those of the new location, "None" shown.
     if (!m_bEpoSwitch)
         m_pageAdvanced.FillSavedQueryCombo();
+    else
+        m_pageAdvanced.RefillSavedQueryCombo();
     if (uid == "EPOPATENTSEARCH")
         m_bEpoSwitch = true;
 

@@ -1,8 +1,19 @@
 #include "URLEncode.h"
 
+#include "NearestLetters.h"
+#include "TextConversion.h"
+
+#include <windows.h>
+
 namespace {
 const char kDigits[] = "0123456789ABCDEF";
+
+// The length of the UTF-16 character that starts at i: 2 for a surrogate pair, else 1.
+size_t CharacterUnits(const std::wstring& text, size_t i)
+{
+    return text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() ? 2 : 1;
 }
+} // namespace
 
 const CString CURLEncode::s_reservedChars("\"<>%\\^[]`+$,@:;/!#?=&");
 
@@ -46,4 +57,41 @@ CString CURLEncode::URLEncode(CString text)
             out += c;
     }
     return out;
+}
+
+CString CURLEncode::URLEncodeUtf8(const CString& text)
+{
+    const std::wstring wide = AnsiToUtf16(text);
+    CString out;
+    for (size_t i = 0; i < wide.size();) {
+        const size_t units = CharacterUnits(wide, i);
+        if (wide[i] < 0x80) {
+            const char c = static_cast<char>(wide[i]);
+            out += IsUnsafe(c) ? EncodeByte(c) : CString(c);
+        } else {
+            char utf8[8] = {};
+            const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data() + i, static_cast<int>(units), utf8,
+                                                sizeof utf8, nullptr, nullptr);
+            for (int k = 0; k < n; ++k)
+                out += EncodeByte(utf8[k]);
+        }
+        i += units;
+    }
+    return out;
+}
+
+CString ToPlainLetters(const CString& text)
+{
+    const std::wstring wide = AnsiToUtf16(text);
+    std::wstring plain;
+    for (wchar_t c : wide) {
+        const NearestLetter* letter = c >= 0x80 ? FindNearestLetter(c) : nullptr;
+        if (!letter) {
+            plain += c;
+            continue;
+        }
+        for (const char* p = letter->plain; *p; ++p)
+            plain += static_cast<wchar_t>(*p);
+    }
+    return Utf16ToAnsi(plain.data(), static_cast<int>(plain.size()));
 }

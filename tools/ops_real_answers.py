@@ -18,6 +18,11 @@ The recorded bodies lie in DATA/ops/realops (their README says what each holds).
                      a page of 100 of them is about 1.8 MB, as OPS sends it. Their biblio is
                      the block in the layout of the recorded biblio, their pages the recorded
                      page.
+    EP2700000A1      the first result of the recorded search answer as a publication of the
+                     catalogue applied for by MULLER PRUFUNG GMBH (its original name "Müller
+                     Prüfung GmbH"): the block renumbered and its applicant renamed, nothing else
+                     changed, so that a search for that name in the plain letters OPS holds
+                     names in finds a real-size result.
 
 RealAnswers.search_page builds a search/biblio answer in the layout of the recorded one
 (declaration, style sheet, total-result-count then publications-count, query, range, one
@@ -40,6 +45,11 @@ PAGE_FILE = "EP2400812A1-page1.tif"
 SEARCH_FILE = "search-biblio-pa-siemens.xml"
 
 SERIES_COUNT = 150   # results of each kind of the series, unless set otherwise
+
+# The publication made of a recorded result for an applicant whose name has umlauts:
+# (country, number, kind, family, the name in the epodoc form, in the original form).
+APPLICANT_RESULT = ("EP", "2700000", "A1", "70900001", "MULLER PRUFUNG GMBH\u2002[DE]",
+                    "M\u00fcller Pr\u00fcfung GmbH")
 
 
 def read(folder, name):
@@ -104,6 +114,19 @@ def renumber(block, cc, number, kind, family):
     return block[:start] + ref + block[end:]
 
 
+def rename_applicants(block, epodoc, original):
+    """The block with the name of each of its applicants replaced: the epodoc form by epodoc,
+    every other form by original."""
+    start = block.index("<applicants>")
+    end = block.index("</applicants>", start)
+
+    def name(m):
+        return m.group(1) + (epodoc if m.group(2) == "epodoc" else original) + m.group(3)
+    applicants = re.sub(r'(<applicant sequence="\d+" data-format="(\w+)">\s*<applicant-name>\s*<name>)'
+                        r'[^<]*(</name>)', name, block[start:end])
+    return block[:start] + applicants + block[end:]
+
+
 def series_identity(cc, i):
     """(country, number, kind, family) of result i of a country's real series."""
     if cc == "EP":
@@ -139,11 +162,15 @@ class RealAnswers:
         ep.update(pages=self.full_document_pages(), drawings=self.instance("Drawing")["pages"],
                   recorded="biblio")
         self.ep_document = ep
+        cc, number, kind, family, epodoc, original = APPLICANT_RESULT
+        made = rename_applicants(renumber(self.blocks[0], cc, number, kind, family), epodoc, original)
+        self.applicant_document = dict(fields_of(made), pages=2, drawings=1, recorded="series", text=made)
 
     # ------------------------------------------------------------ catalogue
     def documents(self):
-        """The recorded publication (EP2400812A1), in the catalogue from the start."""
-        return [self.ep_document]
+        """The recorded publication (EP2400812A1) and the one made for an applicant's name
+        (EP2700000A1), in the catalogue from the start."""
+        return [self.ep_document, self.applicant_document]
 
     def series(self):
         """The real series (made when first asked for)."""
@@ -183,7 +210,9 @@ class RealAnswers:
 
     # ------------------------------------------------------------ answers
     def block(self, doc):
-        """The exchange-documents block of a series publication, renumbered."""
+        """The exchange-documents block of a series publication, renumbered (or made over)."""
+        if "text" in doc:
+            return doc["text"]
         return renumber(self.blocks[doc["block"]], doc["cc"], doc["number"], doc["kind"], doc["family"])
 
     def biblio_answer(self, doc):

@@ -336,23 +336,52 @@ TEST_F(AdvancedPageTest, EnterStartsTheSearchFromAnyEdit)
     std::printf("QUERY checking path: %s\n", target->searchString.GetString());
 }
 
-TEST_F(AdvancedPageTest, BadBracketsShowABoxAndTheSearchStillRuns)
+TEST_F(AdvancedPageTest, AFieldTheCheckerRefusesIsToldAndNothingRuns)
 {
-    ShowLocation(1, LocationXml({{"Title", "TTL", "Edit", "TTL/[FIELDDATA]", "", ""},
-                                 {"Abstract", "ABST", "Edit", "ABST/[FIELDDATA]", "", ""}}));
-    Edit(0).SetWindowText("(solar");
-    Edit(1).SetWindowText("wind");
-    std::vector<CString> boxes;
-    testsupport::WhenDialogShows([&](HWND hBox) {
-        boxes.push_back(testsupport::MessageBoxText(hBox));
-        testsupport::PressDialogButton(hBox, IDOK);
-    });
+    const struct
+    {
+        int location;
+        const char* title;
+        const char* abstract;
+        std::vector<CString> boxes;
+        size_t focus; // the edit the first message is about
+    } cases[] = {
+        {1, "(solar", "wind", {"Bad bracket combination"}, 0},
+        {0, "\"relay node", "wind", {"Bad quotation combination"}, 0},
+        // The European location writes its texts as typed, after the same two checks.
+        {2, "(mesh or relay network", "wind", {"Bad bracket combination"}, 0},
+        {2, "mesh", "\"relay node", {"Bad quotation combination"}, 1},
+        {2, "(mesh", "\"relay node", {"Bad bracket combination", "Bad quotation combination"}, 0},
+    };
+    for (const auto& c : cases) {
+        ShowLocation(c.location, LocationXml({{"Title", "TTL", "Edit", "TTL/\"[FIELDDATA]\"", "", ""},
+                                              {"Abstract", "ABST", "Edit", "ABST/\"[FIELDDATA]\"", "", ""}}));
+        Edit(0).SetWindowText(c.title);
+        Edit(1).SetWindowText(c.abstract);
+        Edit(1).SetFocus();
+        std::vector<CString> boxes;
+        const std::function<void(HWND)> answer = [&](HWND hBox) {
+            boxes.push_back(testsupport::MessageBoxText(hBox));
+            testsupport::PressDialogButton(hBox, IDOK);
+            if (boxes.size() < c.boxes.size())
+                testsupport::WhenDialogShows(answer, nullptr, hBox);
+        };
+        testsupport::WhenDialogShows(answer);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADV_START_SEARCH, BN_CLICKED), 0);
+        EXPECT_EQ(boxes, c.boxes) << c.location << " " << c.title;
+        // Nothing is searched, and the field the first message is about has the focus.
+        EXPECT_EQ(target->runs, 0) << c.location << " " << c.title;
+        EXPECT_EQ(::GetFocus(), Edit(c.focus).m_hWnd) << c.location << " " << c.title;
+    }
+    // Once the field is mended, the search runs.
+    Edit(0).SetWindowText("(mesh)");
+    Edit(1).SetWindowText("\"relay node\"");
     page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADV_START_SEARCH, BN_CLICKED), 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Bad bracket combination");
     ASSERT_EQ(target->runs, 1);
-    EXPECT_EQ(target->searchString, "TTL/ABST/\"wind\"");
-    EXPECT_EQ(target->queryText, "TTL/ AND ABST/\"wind\"");
+    EXPECT_EQ(target->searchString, "TTL/\"(mesh)\"ABST/\"\"relay node\"\"");
+    // The texts of location 2 are kept for the whole run of the program: none is left behind.
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADV_CLEAR, BN_CLICKED), 0);
+    ShowLocation(0, LocationXml(EditFields(2)));
 }
 
 TEST_F(AdvancedPageTest, TheOperatorPathAtTheEuropeanLocation)
@@ -488,8 +517,8 @@ TEST_F(AdvancedPageTest, SavedQueriesSurviveRestartsAndDeleteKeepsTheComboInStep
     // An item without a record goes too: the fields are cleared and the file is written.
     page->SavedQueryCombo().AddString("Stray");
     ASSERT_TRUE(::DeleteFileA(QueryFile()));
-    ChooseSavedQuery(2);
     Edit(0).SetWindowText("typed");
+    ChooseSavedQuery(2);
     page->SendMessage(WM_COMMAND, ID_ADVQUERY_DELETE, 0);
     ASSERT_EQ(page->SavedQueryCombo().GetCount(), 2);
     EXPECT_EQ(SavedQueryItem(1), title);
@@ -508,23 +537,113 @@ TEST_F(AdvancedPageTest, SavedQueriesSurviveRestartsAndDeleteKeepsTheComboInStep
     EXPECT_EQ(page->SavedQueryCombo().GetCurSel(), 0);
 }
 
-TEST_F(AdvancedPageTest, EuropeanQueriesAreListedButNotApplied)
+// An advancedquery.xml as the program has always written it: a patent query (its 23 fields),
+// and a European query that a hand or another version left with its title field alone.
+const char kWrittenBefore[] =
+    "<?xml version=\"1.0\" ?>\r\n<saved>\r\n<advances>\r\n"
+    "<location name=\"USPTO Patents\">\r\n"
+    "<advanced name=\"Pumps\">\r\n"
+    "<field name=\"title\" type=\"edit\">pump</field>\r\n"
+    "<field name=\"combine\" type=\"combobox\">1</field>\r\n"
+    "<field name=\"description\" type=\"edit\"></field>\r\n<field name=\"inventorname\" type=\"edit\"></field>\r\n"
+    "<field name=\"abstract\" type=\"edit\"></field>\r\n<field name=\"inventorcity\" type=\"edit\"></field>\r\n"
+    "<field name=\"claims\" type=\"edit\"></field>\r\n<field name=\"inventorstate\" type=\"edit\"></field>\r\n"
+    "<field name=\"currentusclassification\" type=\"edit\"></field>\r\n<field name=\"inventorcountry\" type=\"edit\"></field>\r\n"
+    "<field name=\"internationalclassification\" type=\"edit\"></field>\r\n<field name=\"assigneename\" type=\"edit\">Acme &amp; Co</field>\r\n"
+    "<field name=\"applicationtype\" type=\"combobox\">0</field>\r\n<field name=\"assigneecity\" type=\"edit\"></field>\r\n"
+    "<field name=\"filingdate\" type=\"edit\"></field>\r\n<field name=\"assigneestate\" type=\"edit\"></field>\r\n"
+    "<field name=\"issuedate\" type=\"edit\"></field>\r\n<field name=\"assigneecountry\" type=\"edit\"></field>\r\n"
+    "<field name=\"applicationserialnumber\" type=\"edit\"></field>\r\n<field name=\"attorneyagent\" type=\"edit\"></field>\r\n"
+    "<field name=\"relatedusappdata\" type=\"edit\"></field>\r\n<field name=\"governmentinterest\" type=\"edit\"></field>\r\n"
+    "<field name=\"referencedby\" type=\"edit\"></field>\r\n"
+    "</advanced>\r\n</location>\r\n"
+    "<location name=\"USPTO Published Applications\">\r\n</location>\r\n"
+    "<location name=\"European Patent Office\">\r\n"
+    "<advanced name=\"Ep one\">\r\n<field name=\"title\" type=\"edit\">wind</field>\r\n</advanced>\r\n"
+    "</location>\r\n</advances>\r\n</saved>\r\n";
+
+// The European record of Ep one as the program writes it back: all ten fields, in member order.
+const char kEpOneWritten[] =
+    "<advanced name=\"Ep one\">\r\n<field name=\"title\" type=\"edit\">wind</field>\r\n"
+    "<field name=\"inventor\" type=\"edit\"></field>\r\n<field name=\"titleorabstract\" type=\"edit\"></field>\r\n"
+    "<field name=\"applicant\" type=\"edit\"></field>\r\n<field name=\"applicationnumber\" type=\"edit\"></field>\r\n"
+    "<field name=\"prioritynumber\" type=\"edit\"></field>\r\n<field name=\"publicationnumber\" type=\"edit\"></field>\r\n"
+    "<field name=\"ipcclassification\" type=\"edit\"></field>\r\n<field name=\"publicationdate\" type=\"edit\"></field>\r\n"
+    "<field name=\"ecclassification\" type=\"edit\"></field>\r\n</advanced>\r\n";
+
+TEST_F(AdvancedPageTest, EuropeanQueriesAreSavedListedAndApplied)
 {
-    ASSERT_TRUE(testsupport::WriteBytes(QueryFile(),
-                                        "<?xml version=\"1.0\" ?>\r\n<saved>\r\n<advances>\r\n"
-                                        "<location name=\"European Patent Office\">\r\n"
-                                        "<advanced name=\"Ep one\">\r\n<field name=\"title\" type=\"edit\">wind</field>\r\n"
-                                        "</advanced>\r\n</location>\r\n</advances>\r\n</saved>\r\n"));
+    ASSERT_TRUE(testsupport::WriteBytes(QueryFile(), kWrittenBefore));
     Restart();
+    ShowLocation(0, PatentForm());
+    ASSERT_EQ(page->SavedQueryCombo().GetCount(), 2);
+    ChooseSavedQuery(1);
+    EXPECT_EQ(page->GetEditText(0), "pump");
+    EXPECT_EQ(page->GetEditText(10), "Acme & Co");
+    EXPECT_EQ(Combo(0).GetCurSel(), 1); // the record's first combo field, combine
+
     ShowLocation(2, LocationXml(EditFields(10)));
     ASSERT_EQ(page->SavedQueryCombo().GetCount(), 2);
-    Edit(0).SetWindowText("typed");
+    EXPECT_EQ(SavedQueryItem(1), "Ep one");
+    Edit(3).SetWindowText("typed");
     ChooseSavedQuery(1);
-    EXPECT_EQ(page->GetEditText(0), "typed");
+    EXPECT_EQ(page->GetEditText(0), "wind");
+    EXPECT_EQ(page->GetEditText(3), "");
+    EXPECT_EQ(page->SavedQueryCombo().GetCurSel(), 1);
+    // Once a field changes, the fields are no longer the query's.
+    Edit(3).SetWindowText("typed");
     EXPECT_EQ(page->SavedQueryCombo().GetCurSel(), 0);
-    // Save at this location asks for a title and stores nothing.
-    SaveAs("Not kept");
-    EXPECT_EQ(page->SavedQueryCombo().GetCount(), 2);
+
+    // Save stores the ten fields as the location's record, in the file's member order.
+    const char* texts[] = {"mesh relay", "Berg", "wireless", "M\xFC" "ller & S\xF6hne", "EP20100001",
+                           "DE102009", "EP2400812", "H04W84/18", "20100101 20121231", "H04W 84/18"};
+    for (size_t i = 0; i < 10; ++i)
+        Edit(i).SetWindowText(texts[i]);
+    SaveAs("Mesh <relays>");
+    EXPECT_EQ(page->SavedQueryCombo().GetCount(), 3);
+    EXPECT_EQ(page->SavedQueryCombo().GetCurSel(), 2);
+    std::string written;
+    ASSERT_TRUE(testsupport::ReadBytes(QueryFile(), written));
+    const char* names[] = {"title", "inventor", "titleorabstract", "applicant", "applicationnumber",
+                           "prioritynumber", "publicationnumber", "ipcclassification", "publicationdate",
+                           "ecclassification"};
+    const char* values[] = {"mesh relay", "Berg", "wireless", "M&#252;ller &amp; S&#246;hne", "EP20100001",
+                            "DE102009", "EP2400812", "H04W84/18", "20100101 20121231", "H04W 84/18"};
+    std::string record = "<advanced name=\"Mesh &lt;relays&gt;\">\r\n";
+    for (size_t i = 0; i < 10; ++i)
+        record += std::string("<field name=\"") + names[i] + "\" type=\"edit\">" + values[i] + "</field>\r\n";
+    record += "</advanced>\r\n";
+    // What was there before stays as it was written (Ep one now with its ten fields).
+    std::string expected = kWrittenBefore;
+    const std::string oldEp = "<advanced name=\"Ep one\">\r\n<field name=\"title\" type=\"edit\">wind</field>\r\n</advanced>\r\n";
+    expected.replace(expected.find(oldEp), oldEp.size(), std::string(kEpOneWritten) + record);
+    EXPECT_EQ(written, expected);
+
+    // After a restart the query is listed and brings every field back.
+    Restart();
+    ShowLocation(2, LocationXml(EditFields(10)));
+    ASSERT_EQ(page->SavedQueryCombo().GetCount(), 3);
+    EXPECT_EQ(SavedQueryItem(2), "Mesh <relays>");
+    ChooseSavedQuery(2);
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(page->GetEditText(static_cast<int>(i)), texts[i]) << i;
+    EXPECT_EQ(page->SavedQueryCombo().GetCurSel(), 2);
+}
+
+TEST_F(AdvancedPageTest, SaveAtALocationWithoutARecordKindSaysWhy)
+{
+    ShowLocation(3, LocationXml(EditFields(2)));
+    Edit(0).SetWindowText("kept?");
+    std::vector<CString> boxes;
+    testsupport::WhenDialogShows([&](HWND hBox) {
+        boxes.push_back(testsupport::WindowText(hBox) + "|" + testsupport::MessageBoxText(hBox));
+        testsupport::PressDialogButton(hBox, IDOK);
+    });
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADV_SAVE, BN_CLICKED), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], CString(AfxGetAppName()) + "|" + CAdvancedSearch::kCannotSaveHere);
+    EXPECT_EQ(page->SavedQueryCombo().GetCount(), 1);
+    EXPECT_FALSE(testsupport::FileExists(QueryFile()));
 }
 
 TEST_F(AdvancedPageTest, AFailedWriteIsToldAndKeepsTheFile)

@@ -41,6 +41,14 @@ TEST(QueryChecker, BothPaths)
         {"[FIELDDATA]", "Solar or wind not Cell", 1, 2, "Solar OR wind NOT Cell", ""},
         {"\"[FIELDDATA]", "a AND b", 0, 1, "a AND b", ""},
         {"[FIELDDATA]", "(unbalanced \"", 0, 0, "(unbalanced \"", ""},
+        // The European location: its text fields are checked for brackets and quotes, then
+        // written as typed; its number and class fields are not checked.
+        {"\"[FIELDDATA]\"", "(mesh or relay network", 1, 2, "", "Bad bracket combination"},
+        {"\"[FIELDDATA]\"", "\"relay node", 1, 2, "", "Bad quotation combination"},
+        {"\"[FIELDDATA]\"", "(mesh or relay) \"node\"", 1, 2, "(mesh\" OR \"relay) \"node\"", ""},
+        {"\"[FIELDDATA]\"", "(EP1000000 or EP1500000", 0, 2, "(EP1000000\" OR \"EP1500000", ""},
+        // Another source's location: written as typed.
+        {"[FIELDDATA]", "(open \"", 1, 3, "(open \"", ""},
     };
     for (const CheckCase& c : cases) {
         CString error;
@@ -99,7 +107,7 @@ TEST(AdvancedQueryBuild, EditsJoinedByTheLastComboPattern)
     const std::vector<AdvancedFieldInput> combos = {{"OP", " [FIELDDATA] ", "OR"}};
     AdvancedQuery query;
     std::vector<CString> messages;
-    BuildAdvancedQuery(edits, combos, 2, [&](const CString& m) { messages.push_back(m); }, query);
+    EXPECT_EQ(BuildAdvancedQuery(edits, combos, 2, [&](const CString& m) { messages.push_back(m); }, query), -1);
     EXPECT_EQ(query.displayText, "in=smith OR pa=acme");
     EXPECT_EQ(query.searchText, "in=smithpa=acme OR ");
     EXPECT_EQ(Param(query, "SEARCHSTRING"), "in=smithpa=acme OR ");
@@ -109,25 +117,23 @@ TEST(AdvancedQueryBuild, EditsJoinedByTheLastComboPattern)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST(AdvancedQueryBuild, FieldClassesAndABadFieldThatStillCounts)
+TEST(AdvancedQueryBuild, FieldClassesAndTheFieldsTheCheckerRefuses)
 {
     const std::vector<AdvancedFieldInput> edits = {
         {"TTL", "TTL/([FIELDDATA])", "solar cell"},
         {"EXA", "EXA/[FIELDDATA]", "Anna Berta Clara"},
         {"ABST", "ABST/([FIELDDATA])", "(solar"},
         {"PN", "PN/[FIELDDATA]", "6000000 or 6000001"},
+        {"IN", "IN/[FIELDDATA]", "\"smith"},
     };
     AdvancedQuery query;
     std::vector<CString> messages;
-    BuildAdvancedQuery(edits, {}, 0, [&](const CString& m) { messages.push_back(m); }, query);
+    // Every refused field is told; the first one's position comes back, so that nothing runs.
+    EXPECT_EQ(BuildAdvancedQuery(edits, {}, 0, [&](const CString& m) { messages.push_back(m); }, query), 2);
     EXPECT_EQ(Param(query, "TTL"), "TTL/(\"solar\" and \"cell\")");
     EXPECT_EQ(Param(query, "EXA"), "EXA/Clara-Anna-Berta");
-    EXPECT_EQ(Param(query, "ABST"), "ABST/()");
     EXPECT_EQ(Param(query, "PN"), "PN/6000000 OR 6000001");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Bad bracket combination");
-    EXPECT_EQ(query.displayText,
-              "TTL/(\"solar\" and \"cell\") AND EXA/Clara-Anna-Berta AND ABST/() AND PN/6000000 OR 6000001");
+    EXPECT_EQ(messages, (std::vector<CString>{"Bad bracket combination", "Bad quotation combination"}));
 }
 
 TEST(AdvancedQueryBuild, NoTextGivesNoSearchStringAndAnEmptyDisplay)
@@ -135,7 +141,7 @@ TEST(AdvancedQueryBuild, NoTextGivesNoSearchStringAndAnEmptyDisplay)
     const std::vector<AdvancedFieldInput> edits = {{"TTL", "TTL/[FIELDDATA]", ""}};
     const std::vector<AdvancedFieldInput> combos = {{"KIND", "[FIELDDATA]", ""}};
     AdvancedQuery query;
-    BuildAdvancedQuery(edits, combos, 0, nullptr, query);
+    EXPECT_EQ(BuildAdvancedQuery(edits, combos, 0, nullptr, query), -1);
     EXPECT_EQ(query.displayText, "");
     EXPECT_EQ(query.searchText, "");
     EXPECT_EQ(Param(query, "SEARCHSTRING"), "<missing>");

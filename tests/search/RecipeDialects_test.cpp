@@ -126,6 +126,10 @@ TEST_F(RecipeDialectsTest, HardCodeKeys)
                                "<HardCodeKey Name='LINES'>a&#10;b&#13;&#10;c</HardCodeKey>"
                                "<HardCodeKey Name='ENCODED' URLEncode='Yes'>a b</HardCodeKey>"
                                "<HardCodeKey Name='LATER' DelayProcess='Yes'>later</HardCodeKey>"
+                               // u with diaeresis, and the micro sign: no letter with a mark.
+                               "<HardCodeKey Name='PLAIN' URLEncode='Yes' PlainLetters='Yes'>M&#252;ller &#181;m</HardCodeKey>"
+                               "<HardCodeKey Name='FOLDED' PlainLetters='Yes'>Pr&#252;fung</HardCodeKey>"
+                               "<HardCodeKey Name='BYTES' URLEncode='Yes'>M&#252;ller</HardCodeKey>"
                                "</Step>");
     // The document threads fill a key's Argument and take the line breaks out of its value;
     // the search thread takes the Argument as written and keeps them.
@@ -139,6 +143,10 @@ TEST_F(RecipeDialectsTest, HardCodeKeys)
         EXPECT_EQ(Value(d.variables, "LINES"), CString(lines[i])) << d.name;
         EXPECT_EQ(Value(d.variables, "ENCODED"), "a%20b") << d.name;
         EXPECT_EQ(Value(d.variables, "LATER"), "<none>") << d.name;
+        // PlainLetters: the service's alphabet; without it a key is encoded byte by byte.
+        EXPECT_EQ(Value(d.variables, "PLAIN"), "Muller%20%C2%B5m") << d.name;
+        EXPECT_EQ(Value(d.variables, "FOLDED"), "Prufung") << d.name;
+        EXPECT_EQ(Value(d.variables, "BYTES"), "M%FCller") << d.name;
         ++i;
     }
 }

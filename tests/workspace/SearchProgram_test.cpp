@@ -335,3 +335,261 @@ TEST_F(SearchProgramTest, BasicSearchFindsRowsTwoDownloadAndClosingStopsARunning
     std::printf("FIGURE closing the program while its search's answer stalled took %lu ms\n",
                 GetTickCount() - asked);
 }
+
+namespace {
+
+// The search side of a started program: its pane, pages and lists, found as the user sees them.
+struct SearchSide
+{
+    HWND hPane = nullptr;
+    HWND hLocations = nullptr;
+    HWND hBasic = nullptr;
+    HWND hAdvanced = nullptr;
+    HWND hSheet = nullptr;
+    HWND hList = nullptr;
+    HWND hStart = nullptr;
+
+    bool Find(HWND hMain)
+    {
+        SendMessageA(hMain, WM_COMMAND, IDC_SEARCH_BUTTON, 0);
+        HWND hSession = ProgramControl(hMain, IDC_SEARCH_SESSION, "ComboBox");
+        hStart = ProgramControl(hMain, IDC_BASIC_START_SEARCH, "Button");
+        HWND hAdvancedStart = ProgramControl(hMain, IDC_ADV_START_SEARCH, "Button");
+        hList = ProgramControl(hMain, IDC_RESULTS_LIST, "SysListView32");
+        if (!hSession || !hStart || !hAdvancedStart || !hList)
+            return false;
+        hPane = GetParent(hSession);
+        hLocations = GetDlgItem(hPane, IDC_SEARCH_LOCATION);
+        hBasic = GetParent(hStart);
+        hAdvanced = GetParent(hAdvancedStart);
+        hSheet = GetParent(hAdvanced);
+        return true;
+    }
+
+    void Choose(int location)
+    {
+        SendMessageA(hLocations, CB_SETCURSEL, static_cast<WPARAM>(location), 0);
+        SendMessageA(hPane, WM_COMMAND, MAKEWPARAM(IDC_SEARCH_LOCATION, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(hLocations));
+    }
+
+    // Clicks the sheet's tabs from the left until the page shows.
+    bool ShowPage(HWND hPage)
+    {
+        for (int x = 5; x < 600 && !IsWindowVisible(hPage); x += 15)
+            SendMessageA(hSheet, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 10));
+        return IsWindowVisible(hPage) != FALSE;
+    }
+
+    // The control of the class that stands right of the page's label with that text, on its
+    // line.
+    static HWND Beside(HWND hPage, const char* label, const char* className)
+    {
+        HWND hLabel = nullptr;
+        for (HWND h = FindWindowExA(hPage, nullptr, nullptr, nullptr); h && !hLabel;
+             h = FindWindowExA(hPage, h, nullptr, nullptr))
+            if (workspacetest::WindowText(h) == label)
+                hLabel = h;
+        if (!hLabel)
+            return nullptr;
+        RECT rl{};
+        GetWindowRect(hLabel, &rl);
+        HWND hBest = nullptr;
+        LONG bestLeft = LONG_MAX;
+        for (HWND h = FindWindowExA(hPage, nullptr, className, nullptr); h; h = FindWindowExA(hPage, h, className, nullptr)) {
+            RECT r{};
+            GetWindowRect(h, &r);
+            const LONG middle = (r.top + r.bottom) / 2;
+            if (middle >= rl.top && middle <= rl.bottom && r.left >= rl.right - 8 && r.left < bestLeft) {
+                bestLeft = r.left;
+                hBest = h;
+            }
+        }
+        return hBest;
+    }
+
+    static void Type(HWND hEdit, const char* text)
+    {
+        SendMessageA(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    }
+
+    bool WaitForRun() const
+    {
+        return WaitUntil([this] { return IsWindowEnabled(hStart) != FALSE; }, 60000);
+    }
+};
+
+// The text of an edit of the program (WM_GETTEXT: its window title is not the edit's text).
+CString EditText(HWND hEdit)
+{
+    char text[1024] = {};
+    SendMessageA(hEdit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return CString(text);
+}
+
+void Shoot(const char* name)
+{
+    Sleep(600);
+    CString why;
+    if (!SaveScreenshot(ScreenshotPath(name), &why))
+        std::printf("no screenshot %s: %s\n", name, why.GetString());
+}
+
+// The message box the program shows next: its text, after a screenshot when a name is given;
+// it is then answered with OK.
+CString AnswerMessageBox(DWORD pid, const char* shot = nullptr)
+{
+    HWND hBox = nullptr;
+    WaitUntil([&] { return (hBox = ProgramMessageBox(pid)) != nullptr; }, 10000);
+    if (!hBox)
+        return CString();
+    const CString text = ControlText(hBox, 0xFFFF);
+    if (shot)
+        Shoot(shot);
+    PressButton(hBox, IDOK);
+    return text;
+}
+
+} // namespace
+
+// What a user meets on the search pages: a European Advanced query saved and, after a restart,
+// listed and applied; the checker's messages for a bracket and a quote left open; an
+// applicant term kept under its field across two location changes; names with umlauts that
+// find the applicant in plain letters. Screenshots of each (search-*.png).
+TEST_F(SearchProgramTest, TheSearchPagesAsAUserMeetsThem)
+{
+    enum
+    {
+        kPatents,
+        kApplications,
+        kEuropean
+    };
+    Started run;
+    m_folder.Start(run, "");
+    HWND hMain = ProgramFolder::MainWindow(run);
+    ASSERT_NE(nullptr, hMain) << m_folder.Log();
+    const DWORD pid = run.pi.dwProcessId;
+    SearchSide side;
+    ASSERT_TRUE(side.Find(hMain));
+
+    // A European Advanced query saved under a title.
+    side.Choose(kEuropean);
+    ASSERT_TRUE(side.ShowPage(side.hAdvanced));
+    HWND hTitle = SearchSide::Beside(side.hAdvanced, "Title", "Edit");
+    HWND hApplicant = SearchSide::Beside(side.hAdvanced, "Applicant", "Edit");
+    ASSERT_NE(nullptr, hTitle);
+    ASSERT_NE(nullptr, hApplicant);
+    SearchSide::Type(hTitle, "battery");
+    SearchSide::Type(hApplicant, "Voltwerk");
+    PostMessageA(side.hAdvanced, WM_COMMAND, MAKEWPARAM(IDC_ADV_SAVE, BN_CLICKED), 0);
+    HWND hDialog = ShownWindow(pid, "Search Query", 10000);
+    ASSERT_NE(nullptr, hDialog);
+    SendDlgItemMessageA(hDialog, IDC_QUERY_TITLE, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Voltwerk batteries"));
+    Shoot("search-european-query-saving.png");
+    PressButton(hDialog, IDOK);
+    HWND hSaved = GetDlgItem(side.hAdvanced, IDC_ADV_SAVED_QUERIES);
+    EXPECT_TRUE(WaitUntil([&] { return SendMessageA(hSaved, CB_GETCURSEL, 0, 0) == 1; }, 5000));
+    std::string saved;
+    ASSERT_TRUE(ReadBytes(m_folder.File("advancedquery.xml"), saved));
+    std::printf("ADVANCEDQUERY\n%s", saved.c_str());
+    ASSERT_TRUE(ProgramFolder::Close(hMain, run)) << m_folder.Log();
+
+    // After a restart it is listed on the European location and puts its fields back.
+    Started again;
+    m_folder.Start(again, "");
+    hMain = ProgramFolder::MainWindow(again);
+    ASSERT_NE(nullptr, hMain) << m_folder.Log();
+    const DWORD pid2 = again.pi.dwProcessId;
+    ASSERT_TRUE(side.Find(hMain));
+    side.Choose(kEuropean);
+    ASSERT_TRUE(side.ShowPage(side.hAdvanced));
+    hSaved = GetDlgItem(side.hAdvanced, IDC_ADV_SAVED_QUERIES);
+    ASSERT_EQ(SendMessageA(hSaved, CB_GETCOUNT, 0, 0), 2);
+    SendMessageA(hSaved, CB_SETCURSEL, 1, 0);
+    SendMessageA(side.hAdvanced, WM_COMMAND, MAKEWPARAM(IDC_ADV_SAVED_QUERIES, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(hSaved));
+    hTitle = SearchSide::Beside(side.hAdvanced, "Title", "Edit");
+    hApplicant = SearchSide::Beside(side.hAdvanced, "Applicant", "Edit");
+    EXPECT_EQ(EditText(hTitle), "battery");
+    EXPECT_EQ(EditText(hApplicant), "Voltwerk");
+    Shoot("search-european-query-applied.png");
+
+    // A bracket left open on the European location is told; nothing is sent.
+    SendMessageA(side.hAdvanced, WM_COMMAND, MAKEWPARAM(IDC_ADV_CLEAR, BN_CLICKED), 0);
+    SearchSide::Type(hTitle, "(mesh or relay network");
+    FixtureReset();
+    PostMessageA(side.hAdvanced, WM_COMMAND, MAKEWPARAM(IDC_ADV_START_SEARCH, BN_CLICKED), 0);
+    EXPECT_EQ(AnswerMessageBox(pid2, "search-european-bracket-message.png"), "Bad bracket combination");
+    Sleep(500);
+    EXPECT_TRUE(FixtureLog("published-data/search").empty());
+    EXPECT_TRUE(IsWindowVisible(side.hAdvanced));
+
+    // A quote left open on the USPTO patents location is told as such, not as nothing found.
+    side.Choose(kPatents);
+    hTitle = SearchSide::Beside(side.hAdvanced, "Title", "Edit");
+    ASSERT_NE(nullptr, hTitle);
+    SearchSide::Type(hTitle, "\"relay node");
+    PostMessageA(side.hAdvanced, WM_COMMAND, MAKEWPARAM(IDC_ADV_START_SEARCH, BN_CLICKED), 0);
+    EXPECT_EQ(AnswerMessageBox(pid2, "search-uspto-quote-message.png"), "Bad quotation combination");
+    Sleep(500);
+    EXPECT_TRUE(FixtureLog("published-data/search").empty());
+    EXPECT_FALSE(BalloonShows(pid2, "No Documents Found"));
+    SendMessageA(side.hAdvanced, WM_COMMAND, MAKEWPARAM(IDC_ADV_CLEAR, BN_CLICKED), 0);
+
+    // An applicant term on Basic Search stays under its field across two location changes.
+    ASSERT_TRUE(side.ShowPage(side.hBasic));
+    HWND hTerm = SearchSide::Beside(side.hBasic, "Term 1:", "Edit");
+    HWND hField = SearchSide::Beside(side.hBasic, "in Field 1:", "ComboBoxEx32");
+    ASSERT_NE(nullptr, hTerm);
+    ASSERT_NE(nullptr, hField);
+    SendMessageA(hField, CB_SETCURSEL, 5, 0);  // "Applicant or Assignee"
+    SearchSide::Type(hTerm, "Siemens Energy");
+    side.Choose(kApplications);
+    side.Choose(kPatents);
+    hTerm = SearchSide::Beside(side.hBasic, "Term 1:", "Edit");
+    hField = SearchSide::Beside(side.hBasic, "in Field 1:", "ComboBoxEx32");
+    EXPECT_EQ(EditText(hTerm), "Siemens Energy");
+    EXPECT_EQ(SendMessageA(hField, CB_GETCURSEL, 0, 0), 5);
+    Shoot("search-basic-applicant-kept.png");
+    FixtureReset();
+    SendMessageA(side.hBasic, WM_COMMAND, MAKEWPARAM(IDC_BASIC_START_SEARCH, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(side.hStart));
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(side.hList) >= 1 && IsWindowEnabled(side.hStart); }, 60000));
+    const std::vector<LoggedRequest> asked = FixtureLog("published-data/search");
+    ASSERT_FALSE(asked.empty());
+    std::printf("CQL after two location changes: %s\n", asked[0].target.GetString());
+    EXPECT_NE(asked[0].target.Find("q=pa%20all%20%22Siemens%20Energy%22%20and%20pn%3DUS"), -1);
+    Shoot("search-basic-applicant-results.png");
+
+    // Names with umlauts reach OPS in plain letters and find the applicant, on Basic Search and
+    // in the Advanced Applicant field.
+    side.Choose(kEuropean);
+    ASSERT_TRUE(side.ShowPage(side.hBasic));
+    HWND hWords = SearchSide::Beside(side.hBasic, "Search Terms:", "Edit");
+    ASSERT_NE(nullptr, hWords);
+    SearchSide::Type(hWords, "M\xFC" "ller Pr\xFC" "fung");
+    FixtureReset();
+    SendMessageA(side.hBasic, WM_COMMAND, MAKEWPARAM(IDC_BASIC_START_SEARCH, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(side.hStart));
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(side.hList) >= 1 && IsWindowEnabled(side.hStart); }, 60000));
+    std::vector<LoggedRequest> umlauts = FixtureLog("published-data/search");
+    ASSERT_FALSE(umlauts.empty());
+    std::printf("RECEIVED Basic Search: %s\n", umlauts[0].target.GetString());
+    EXPECT_NE(umlauts[0].target.Find("Muller%20and%20txt%20%3D%20Prufung"), -1);
+    EXPECT_EQ(ListItemText(side.hList, 0, 2), "EP2700000A1");
+    Shoot("search-umlauts-basic.png");
+
+    ASSERT_TRUE(side.ShowPage(side.hAdvanced));
+    hApplicant = SearchSide::Beside(side.hAdvanced, "Applicant", "Edit");
+    SearchSide::Type(hApplicant, "M\xFC" "ller Pr\xFC" "fung");
+    FixtureReset();
+    PostMessageA(side.hAdvanced, WM_COMMAND, MAKEWPARAM(IDC_ADV_START_SEARCH, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !FixtureLog("published-data/search").empty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(side.hList) >= 1 && IsWindowEnabled(side.hStart); }, 60000));
+    umlauts = FixtureLog("published-data/search");
+    std::printf("RECEIVED Advanced Search: %s\n", umlauts[0].target.GetString());
+    EXPECT_NE(umlauts[0].target.Find("pa%3D%22Muller%20Prufung%22"), -1);
+    EXPECT_EQ(ListItemText(side.hList, 0, 2), "EP2700000A1");
+    Shoot("search-umlauts-advanced.png");
+    EXPECT_TRUE(ProgramFolder::Close(hMain, again)) << m_folder.Log();
+}
