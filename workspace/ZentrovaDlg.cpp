@@ -121,6 +121,8 @@ const UINT_PTR kClosePollTimer = 1;
 const UINT kClosePollMilliseconds = 1000;
 const UINT_PTR kWizardWatchTimer = 2;
 const UINT kWizardWatchMilliseconds = 500;
+// The caption of what the user hears of the import wizard.
+const char kWizardCaption[] = "Import Zentrova 2.0 Files";
 
 // The notices about the data files that wait for the main window's thread. A writer on any
 // thread queues its notice and wakes the window; the texts are copied whole, so that no
@@ -986,9 +988,16 @@ void CZentrovaDlg::OnUpdateImportFileToFolder(CCmdUI* pCmdUI)
     pCmdUI->Enable(TRUE);
 }
 
+CString CZentrovaDlg::ImportWizardPath(const CString& programFolder)
+{
+    return programFolder + "\\Skelvane.exe";
+}
+
 CString CZentrovaDlg::ImportWizardCommandLine(const CString& programFolder)
 {
-    return programFolder + "\\Skelvane.exe VORTEMAP" + programFolder;
+    // The program path is quoted, so that no reader of the line takes a shorter prefix of it
+    // for the program; the wizard takes everything after the token for the folder.
+    return "\"" + ImportWizardPath(programFolder) + "\" VORTEMAP" + programFolder;
 }
 
 void CZentrovaDlg::OnImportOldVersionFiles()
@@ -997,23 +1006,39 @@ void CZentrovaDlg::OnImportOldVersionFiles()
     WatchImportWizard();
     if (m_hImportWizard)
         return;
-    m_hImportWizard = StartImportWizard(ImportWizardCommandLine(GetAppDirectory()));
-    if (m_hImportWizard)
+    const CString folder = WizardFolder();
+    const CString wizard = ImportWizardPath(folder);
+    DWORD dwError = ERROR_SUCCESS;
+    m_hImportWizard = StartImportWizard(wizard, ImportWizardCommandLine(folder), dwError);
+    if (m_hImportWizard) {
         SetTimer(kWizardWatchTimer, kWizardWatchMilliseconds);
+        return;
+    }
+    Log("CZentrovaDlg::OnImportOldVersionFiles-The import wizard " + wizard + " could not be started: " +
+        SystemErrorText(dwError));
+    CString text = "The import wizard could not be started:\n" + wizard + "\n" + SystemErrorText(dwError);
+    if (dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND)
+        text += "\n\nPlease install Zentrova again to restore it.";
+    ShowNotice(kWizardCaption, text);
 }
 
-HANDLE CZentrovaDlg::StartImportWizard(const CString& commandLine)
+CString CZentrovaDlg::WizardFolder()
 {
-    // As WinExec starts a program: the line as it is, the window shown normally.
+    return GetAppDirectory();
+}
+
+HANDLE CZentrovaDlg::StartImportWizard(const CString& program, const CString& commandLine, DWORD& dwError)
+{
+    // As WinExec starts a program, the window shown normally, but by the program's full path:
+    // the system never searches along the line for a program to run.
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION pi{};
     CString line = commandLine;
-    if (!::CreateProcessA(nullptr, line.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        Log("CZentrovaDlg::OnImportOldVersionFiles-The import wizard could not be started: " +
-            SystemErrorText(::GetLastError()));
+    if (!::CreateProcessA(program, line.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        dwError = ::GetLastError();
         return nullptr;
     }
     ::CloseHandle(pi.hThread);

@@ -75,9 +75,13 @@ public:
     // Import Zentrova 2.0 Files: starts the import wizard beside the program and watches it
     // without waiting for it: once the wizard has put an older project in place of
     // Project.cfg, the window shows that project and every later save keeps it. One wizard
-    // at a time: while it runs the command starts no other.
+    // at a time: while it runs the command starts no other. A wizard that cannot be started
+    // is named to the user with the reason.
     afx_msg void OnImportOldVersionFiles();
-    // The wizard's command line for a program folder: FOLDER\Skelvane.exe VORTEMAPFOLDER.
+    // The wizard of a program folder, FOLDER\Skelvane.exe, and its command line, the program
+    // path quoted and the token directly followed by the folder: "FOLDER\Skelvane.exe"
+    // VORTEMAPFOLDER.
+    static CString ImportWizardPath(const CString& programFolder);
     static CString ImportWizardCommandLine(const CString& programFolder);
     // Import File To Folder, handed to the folder tree; always enabled.
     afx_msg void OnImportFileToFolder();
@@ -124,9 +128,11 @@ protected:
     void OpenResourceLink(UINT nStringId);
     // The folder picker of Recover Database: the chosen folder, empty when cancelled.
     virtual CString BrowseForRecoverFolder();
-    // Starts the import wizard with its command line, shown normally; its process handle,
-    // null when it could not be started.
-    virtual HANDLE StartImportWizard(const CString& commandLine);
+    // The folder the import wizard lies in and is told to import into: the program folder.
+    virtual CString WizardFolder();
+    // Starts the program at its full path with the command line, shown normally; its process
+    // handle, or null with the system's error code in dwError when it could not be started.
+    virtual HANDLE StartImportWizard(const CString& program, const CString& commandLine, DWORD& dwError);
     // Shows a notice about the data files in the program's message box over this window.
     virtual void ShowNotice(const CString& caption, const CString& text);
     // Shows the notices that wait, one after the other; the notices of failed saves are

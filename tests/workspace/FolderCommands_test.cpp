@@ -6,6 +6,7 @@
 
 #include "AddOtherFile.h"
 #include "ImportedRecords.h"
+#include "TextHelpers.h"
 
 #include <functional>
 #include <set>
@@ -833,7 +834,7 @@ TEST_F(MainWindowFolderTest, RecoverDatabasePassesOverFilesThatNameNoDocument)
 
 TEST_F(MainWindowFolderTest, ImportZentrovaFilesStartsTheWizardWithItsCommandLine)
 {
-    EXPECT_EQ(CString("C:\\Apps\\Z3\\Skelvane.exe VORTEMAPC:\\Apps\\Z3"),
+    EXPECT_EQ(CString("\"C:\\Apps\\Z3\\Skelvane.exe\" VORTEMAPC:\\Apps\\Z3"),
               CZentrovaDlg::ImportWizardCommandLine("C:\\Apps\\Z3"));
 
     const CString record = AppFile("wizard-command-line.txt");
@@ -858,4 +859,78 @@ TEST_F(MainWindowFolderTest, ImportZentrovaFilesStartsTheWizardWithItsCommandLin
     std::string line;
     ASSERT_TRUE(testsupport::ReadBytes(record, line));
     EXPECT_EQ(std::string(CZentrovaDlg::ImportWizardCommandLine(GetAppDirectory()).GetString()), line);
+}
+
+namespace {
+
+// The main window whose notices are noted instead of shown, and whose import wizard lies in
+// the folder the test names.
+class CWizardFolderDlg : public CTestMainDlg
+{
+public:
+    CString wizardFolder;
+    std::vector<std::pair<CString, CString>> notices; // caption, text
+
+protected:
+    CString WizardFolder() override { return wizardFolder; }
+    void ShowNotice(const CString& caption, const CString& text) override { notices.emplace_back(caption, text); }
+};
+
+} // namespace
+
+// Installed in a folder with blanks in its name, beside a program at a shorter prefix of
+// that folder (as C:\Program.exe lies beside C:\Program Files), the wizard is started by its
+// own path: the planted program never runs, and a wizard that is not there is named to the
+// user instead.
+TEST_F(MainWindowFolderTest, TheWizardIsStartedByItsPathNeverByAProgramAtAShorterPrefix)
+{
+    testsupport::TempDir root;
+    const CString programs = root.File("Program Files (x86)");
+    ASSERT_TRUE(::CreateDirectoryA(programs, nullptr));
+    const CString standIn = AppFile("Skelvane.exe");
+    ASSERT_TRUE(testsupport::FileExists(standIn)) << "the stand-in is built beside the test";
+    // The planted program writes down its line beside itself, as the stand-in does.
+    ASSERT_TRUE(::CopyFileA(standIn, root.File("Program.exe"), FALSE));
+    const CString planted = root.File("wizard-command-line.txt");
+    const struct
+    {
+        const char* folder;
+        bool bWizardThere;
+    } cases[] = {
+        {"Zentrova Pr\xFC" "fung", true},
+        {"Zentrova Leer", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const CString folder = programs + "\\" + c.folder;
+        ASSERT_TRUE(::CreateDirectoryA(folder, nullptr));
+        if (c.bWizardThere) {
+            ASSERT_TRUE(::CopyFileA(standIn, folder + "\\Skelvane.exe", FALSE));
+        }
+        const CString record = folder + "\\wizard-command-line.txt";
+        CWizardFolderDlg dlg;
+        dlg.wizardFolder = folder;
+        bool started = false, running = false;
+        EXPECT_EQ(IDOK, RunMainWindow(dlg, [&] {
+            dlg.SendMessage(WM_COMMAND, ID_FILE_IMPORT_OLD_VERSION, 0);
+            running = dlg.IsImportWizardRunning();
+            started = testsupport::PumpUntil([&] { return testsupport::FileExists(record); }, c.bWizardThere ? 15000 : 1500);
+            dlg.OnExit();
+        }));
+        EXPECT_FALSE(testsupport::FileExists(planted)) << "the planted program ran";
+        EXPECT_EQ(c.bWizardThere, running);
+        EXPECT_EQ(c.bWizardThere, started);
+        if (c.bWizardThere) {
+            std::string line;
+            ASSERT_TRUE(testsupport::ReadBytes(record, line));
+            EXPECT_EQ(line, "\"" + std::string(folder.GetString()) + "\\Skelvane.exe\" VORTEMAP" + folder.GetString());
+            EXPECT_TRUE(dlg.notices.empty());
+        } else {
+            ASSERT_EQ(dlg.notices.size(), 1u);
+            EXPECT_EQ(dlg.notices[0].first, "Import Zentrova 2.0 Files");
+            EXPECT_EQ(dlg.notices[0].second, "The import wizard could not be started:\n" + folder + "\\Skelvane.exe\n" +
+                                                 SystemErrorText(ERROR_FILE_NOT_FOUND) +
+                                                 "\n\nPlease install Zentrova again to restore it.");
+        }
+    }
 }
