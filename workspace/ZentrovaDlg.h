@@ -96,7 +96,8 @@ public:
     void ImportSearchSession();
 
     // Every half second while the wizard runs, and once when it has ended: the project the
-    // wizard put in place is taken up.
+    // wizard put in place is taken up (by the project pane, which waits for the end of any
+    // message loop another handler runs).
     void WatchImportWizard();
     bool IsImportWizardRunning() const { return m_hImportWizard != nullptr; }
 
