@@ -395,7 +395,13 @@ BOOL CZentrovaDlg::SwapInNewConfigFile(const CString& folder, CString* pMessage)
     IXMLDOMDocument2Ptr recipe;
     const RecipeFileState state = LoadRecipeFile(fresh, recipe);
     recipe = nullptr;
-    if (state != RecipeFileState::Read) {
+    DWORD dwError = 0;
+    if (state == RecipeFileState::Held) {
+        // A file held for the moment (a virus scanner looks at it) is whole all the same.
+        Log("CZentrovaDlg::PickNewConfigFile-NewConfig.cfg is held open by another program; it waits for the "
+            "next start");
+        message = "The new recipe file\n" + fresh + "\nwas not put in place: another program holds it open.";
+    } else if (state != RecipeFileState::Read) {
         const CString aside = SetDataFileAside(fresh, DataFileFault::Unreadable);
         Log("CZentrovaDlg::PickNewConfigFile-NewConfig.cfg cannot be read; Download.cfg is kept" +
             (aside.IsEmpty() ? CString() : " and the new file set aside as " + aside));
@@ -405,13 +411,11 @@ BOOL CZentrovaDlg::SwapInNewConfigFile(const CString& folder, CString* pMessage)
         if (pMessage)
             *pMessage = message;
         return FALSE;
-    }
     // Download.cfg stays whole at every moment: the previous recipe is copied whole into
     // OldConfig.cfg, then NewConfig.cfg takes its place in one rename. A start cut short
     // anywhere leaves a whole Download.cfg, and the next start does the swap again. Without a
     // Download.cfg, OldConfig.cfg keeps the recipe it holds.
-    DWORD dwError = 0;
-    if (::PathFileExistsA(current) && !CopyDataFile(current, old, &dwError)) {
+    } else if (::PathFileExistsA(current) && !CopyDataFile(current, old, &dwError)) {
         Log("CZentrovaDlg::PickNewConfigFile-Download.cfg could not be kept as OldConfig.cfg; the new recipe "
             "waits for the next start");
         message = "The new recipe file\n" + fresh + "\nwas not put in place: the recipe file Download.cfg could not "

@@ -51,8 +51,9 @@ public:
     // parsed as the threads read Download.cfg), a copy of the previous Download.cfg becomes
     // OldConfig.cfg and NewConfig.cfg becomes Download.cfg; Download.cfg is whole at every
     // moment. A new file that cannot be read is set aside as "NewConfig.cfg.unreadable" and
-    // Download.cfg stays. When Download.cfg cannot be kept as OldConfig.cfg, or the last step
-    // fails, Download.cfg stays and NewConfig.cfg waits for the next start. TRUE when a new
+    // Download.cfg stays. When another program holds the new file open, when Download.cfg
+    // cannot be kept as OldConfig.cfg, or when the last step fails, Download.cfg stays and
+    // NewConfig.cfg waits for the next start. TRUE when a new
     // recipe file took its place; *pMessage, when given, is what the user is to be told of a
     // new file that did not (empty when there is nothing to tell).
     static BOOL SwapInNewConfigFile(const CString& folder, CString* pMessage = nullptr);
