@@ -76,9 +76,13 @@ void CDocumentThread::RunJob()
     if (!m_Status.m_nSuccess && (!m_CatalogFiles.IsEmpty() || !m_PageCopies.IsEmpty()))
         DiscardLocationFiles();
     if (!m_Status.m_nSuccess && !IsWorkStopped()) {
-        if (recipeState != RecipeFileState::Read) {
+        // A recipe another program holds for the moment fails this attempt only.
+        if (IsLastingRecipeFault(recipeState)) {
             m_nJobFault = JobFaultRecipe;
             m_strJobFault = RecipeFaultText(recipeState);
+        } else if (recipeState == RecipeFileState::Held) {
+            WriteTraceLine(CString(GetRuntimeClass()->m_lpszClassName) + "::OnDownloadDocument()-" +
+                           FirstLine(RecipeFaultText(recipeState)));
         }
         NoteJobFault();
     }

@@ -1,5 +1,6 @@
 #include "RecipeFile.h"
 
+#include "DataFiles.h"
 #include "FileCrypt.h"
 
 #include <windows.h>
@@ -30,15 +31,15 @@ RecipeFileState LoadRecipeFile(const CString& path, IXMLDOMDocument2Ptr& recipe)
 
     CFileCrypt crypt;
     CString text;
-    if (!crypt.ReadEncryptedFile(path, text)) {
-        // A file that opens as the reader opens it was refused by the cipher: its length is
-        // no whole number of cipher blocks.
-        HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return RecipeFileState::Unopenable;
-        ::CloseHandle(h);
-        return RecipeFileState::Undecipherable;
+    DWORD error = ERROR_SUCCESS;
+    if (!crypt.ReadEncryptedFile(path, text, nullptr, &error)) {
+        if (error == ERROR_INVALID_DATA)
+            return RecipeFileState::Undecipherable;  // its length is no whole number of cipher blocks
+        if (IsHeldFileError(error))
+            return RecipeFileState::Held;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return RecipeFileState::Missing;
+        return RecipeFileState::Unopenable;
     }
     RecipeFileState state = RecipeFileState::Read;
     if (text.IsEmpty() || recipe->loadXML(_bstr_t(text)) != VARIANT_TRUE) {
@@ -53,6 +54,11 @@ RecipeFileState LoadRecipeFile(const CString& path, IXMLDOMDocument2Ptr& recipe)
     return state;
 }
 
+bool IsLastingRecipeFault(RecipeFileState state)
+{
+    return state != RecipeFileState::Read && state != RecipeFileState::Held;
+}
+
 CString RecipeFileFaultText(RecipeFileState state, const CString& path)
 {
     const char* reason = "";
@@ -61,6 +67,9 @@ CString RecipeFileFaultText(RecipeFileState state, const CString& path)
         return CString();
     case RecipeFileState::Missing:
         reason = "it is missing";
+        break;
+    case RecipeFileState::Held:
+        reason = "another program holds it open at the moment";
         break;
     case RecipeFileState::Unopenable:
         reason = "it cannot be opened";

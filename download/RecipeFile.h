@@ -9,6 +9,8 @@ enum class RecipeFileState
 {
     Read,            // a recipe
     Missing,         // no such file
+    Held,            // another program holds the file open for the moment (a sharing or a
+                     // lock violation): it can be read again once let go
     Unopenable,      // the file is there but cannot be opened or read
     Undecipherable,  // its bytes are no cipher text of the program's
     Unparseable,     // deciphered, it is no XML
@@ -17,6 +19,10 @@ enum class RecipeFileState
 
 // Reads the file at the path into a new document, which stays empty unless the state is Read.
 RecipeFileState LoadRecipeFile(const CString& path, IXMLDOMDocument2Ptr& recipe);
+
+// Whether a recipe in that state stops the work that needs it for good: every state but Read
+// and Held, which fails only the attempt that met it.
+bool IsLastingRecipeFault(RecipeFileState state);
 
 // What is wrong with the file, for the user: "The recipe file Download.cfg cannot be read:
 // it is missing." and the path on a line of its own.

@@ -254,8 +254,10 @@ RecipeFileState CRecipeThread::LoadRecipe(IXMLDOMDocument2Ptr& recipe)
 
 CString CRecipeThread::RecipeFaultText(RecipeFileState state)
 {
-    return RecipeFileFaultText(state, GetAppDirectory() + "\\Download.cfg") +
-           "\nSearches and downloads need this file. Please install Zentrova again to restore it.";
+    const CString fault = RecipeFileFaultText(state, GetAppDirectory() + "\\Download.cfg");
+    if (!IsLastingRecipeFault(state))
+        return fault + "\nIt could not be read this time; please try again in a moment.";
+    return fault + "\nSearches and downloads need this file. Please install Zentrova again to restore it.";
 }
 
 void CRecipeThread::TraceException(const char* pszWhere, const CString& what)

@@ -96,7 +96,9 @@ protected:
     // The recipe file Download.cfg of the program folder, deciphered and loaded into a new
     // document (LoadRecipeFile), which stays empty unless it was read.
     static RecipeFileState LoadRecipe(IXMLDOMDocument2Ptr& recipe);
-    // What a search or a download that needs the recipe tells the user when it cannot be read.
+    // What a search or a download that needs the recipe tells the user when it cannot be read;
+    // of a recipe that another program holds for the moment, that it could not be read this
+    // time.
     static CString RecipeFaultText(RecipeFileState state);
 
     // Runs the work; an exception it raises ends it and, unless the where-text is null, is

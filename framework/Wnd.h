@@ -412,3 +412,9 @@ LRESULT CALLBACK AfxCbtHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 // Lets the framework's message loops and message filters pre-translate a message: the
 // thread's PreTranslateMessage (thread messages, then the window tree).
 BOOL AfxPreTranslateMessage(MSG* pMsg);
+
+// How many of the framework's message handlers (window procedures and thread-message
+// handlers) run on the calling thread, the caller's own included. A handler of a posted or
+// timer message that counts more than one was dispatched by a message loop that another
+// handler runs (a modal dialog, a message box, a menu): that handler waits in the loop.
+int AfxGetHandlerDepth();

@@ -184,8 +184,8 @@ bool CSearchSessions::KeepUnreadableCopy()
 {
     const CString copy = m_strUnreadable + kUnreadableSuffix;
     DWORD error = ERROR_SUCCESS;
+    // A copy kept is no save of the sessions: what became of their saves stays as it was.
     if (CopyDataFile(m_strUnreadable, copy, &error)) {
-        DataFileSaved(SessionFileWritePath());
         m_strUnreadable.Empty();
         return true;
     }

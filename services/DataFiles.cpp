@@ -126,6 +126,7 @@ bool ReplaceWith(const CString& source, const CString& path)
 std::mutex g_saveLock;
 
 DataFileWriter g_pfnWrite = WriteFile;
+DataFileCloser g_pfnClose = CloseHandle;
 DataFileStepHook g_pfnStep = nullptr;
 
 void Step(DataFileStep step, HANDLE h)
@@ -200,6 +201,13 @@ DataFileWriter SetDataFileWriter(DataFileWriter writer)
     return previous;
 }
 
+DataFileCloser SetDataFileCloser(DataFileCloser closer)
+{
+    DataFileCloser previous = g_pfnClose;
+    g_pfnClose = closer;
+    return previous;
+}
+
 DataFileStepHook SetDataFileStepHook(DataFileStepHook hook)
 {
     DataFileStepHook previous = g_pfnStep;
@@ -247,15 +255,23 @@ bool WriteDataFile(const CString& path, const char* data, size_t length, DWORD* 
         CloseHandle(h);
         return fail(error);
     }
-    // The written file keeps its identity, size and time through the rename below: its stamp
-    // is taken here, so that no file put in place meanwhile can pass for it.
-    const DataFileStamp stamp = StampOfHandle(h);
-    if (!CloseHandle(h))
+    // The stamp of the written file is taken from its own handle, so that no file put in
+    // place meanwhile can pass for it; the hash of its bytes goes with it.
+    DataFileStamp stamp = StampOfHandle(h);
+    stamp.bHashed = true;
+    stamp.nHash = DataFileHash(data, length);
+    if (!g_pfnClose(h))
         return fail(GetLastError());
     Step(DataFileTemporaryClosed, h);
     if (!ReplaceWith(temp, path))
         return fail(GetLastError());
     Step(DataFileReplaced, h);
+    // A file system may set the time of the last write at the close: once the file lies in
+    // its place, that time is taken, from the file of the same identity only.
+    const DataFileStamp placed = StampOfDataFile(path);
+    if (placed.bExists && placed.dwVolume == stamp.dwVolume && placed.dwIndexHigh == stamp.dwIndexHigh &&
+        placed.dwIndexLow == stamp.dwIndexLow && placed.nSize == stamp.nSize)
+        stamp.nWritten = placed.nWritten;
     RemoveStaleTemps(path);
     if (pWritten)
         *pWritten = stamp;
@@ -316,6 +332,51 @@ DataFileStamp StampOfDataFile(const CString& path)
     const DataFileStamp stamp = StampOfHandle(h);
     CloseHandle(h);
     return stamp;
+}
+
+bool IsHeldFileError(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+ULONGLONG DataFileHash(const char* data, size_t length)
+{
+    // FNV-1a, 64 bits.
+    ULONGLONG hash = 14695981039346656037ULL;
+    for (size_t i = 0; i < length; ++i) {
+        hash ^= static_cast<unsigned char>(data[i]);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+bool IsDataFileAsStamped(const CString& path, DataFileStamp& stamp)
+{
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        // Held without read sharing: only the stamp can tell.
+        const DataFileStamp now = StampOfDataFile(path);
+        return now.bExists && now == stamp;
+    }
+    const DataFileStamp now = StampOfHandle(h);
+    bool bSame = now.bExists && now == stamp;
+    if (!bSame && now.bExists && stamp.bExists && stamp.bHashed && now.nSize == stamp.nSize &&
+        now.nSize <= 0x7FFFFFFF) {
+        // The stamp and the bytes are read through one handle: they are of one file.
+        std::string bytes(static_cast<size_t>(now.nSize), '\0');
+        DWORD read = 0;
+        bSame = (bytes.empty() || ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr)) &&
+                read == bytes.size() && DataFileHash(bytes.data(), bytes.size()) == stamp.nHash;
+        if (bSame) {
+            const ULONGLONG hash = stamp.nHash;
+            stamp = now;
+            stamp.bHashed = true;
+            stamp.nHash = hash;
+        }
+    }
+    CloseHandle(h);
+    return bSame;
 }
 
 // ---------------------------------------------------------------------- setting a data file aside

@@ -27,7 +27,8 @@ CString ResolveDataFilePath(CString fileName);
 // the system's error code in *pError when given. A successful write also deletes the
 // target's temporary files that a save killed half way (the program ended by force, the
 // machine switched off) left behind; one still open for writing stays.
-// *pWritten, when given, receives the stamp of the file written (below).
+// *pWritten, when given, receives the stamp of the file written (below), with the hash of its
+// bytes.
 struct DataFileStamp;
 bool WriteDataFile(const CString& path, const char* data, size_t length, DWORD* pError = nullptr,
                    DataFileStamp* pWritten = nullptr);
@@ -50,6 +51,13 @@ bool ReplaceDataFile(const CString& source, const CString& path, DWORD* pError =
 using DataFileWriter = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
 DataFileWriter SetDataFileWriter(DataFileWriter writer);
 
+// The function with which WriteDataFile closes the written temporary file, CloseHandle's
+// signature. CloseHandle unless a test puts a stand-in in place to imitate a file system
+// that sets the time of the last write at the close, or rounds it; answers the one it
+// replaces.
+using DataFileCloser = BOOL(WINAPI*)(HANDLE);
+DataFileCloser SetDataFileCloser(DataFileCloser closer);
+
 // The points of a write after which it can be cut short, for tests that end a save there as
 // a kill would: the hook is called after each with the temporary file's handle (open for the
 // first two, closed after that); a hook that throws ends the save at that point.
@@ -62,11 +70,20 @@ enum DataFileStep {
 using DataFileStepHook = void (*)(DataFileStep step, HANDLE hTemporary);
 DataFileStepHook SetDataFileStepHook(DataFileStepHook hook);
 
+// Whether a system error code of opening or reading a file says that another program holds
+// it open for the moment (a virus scanner, a backup, a copy being made): a sharing or a lock
+// violation. Such a file can be read again once it is let go.
+bool IsHeldFileError(DWORD error);
+
 // ------------------------------------------------------------------ which file lies there
 // What tells a file at a path from another that took its place: its identity on the volume,
 // its size and the time of its last write. A file that another program wrote, copied or
 // renamed into the place differs in one of them from the one this program read or wrote
 // there last; a change of its attributes alone (made read-only) leaves the stamp as it was.
+// A stamp of the program's own write also holds a hash of the bytes written: a file system
+// may set the time of the last write only at the close, round it (FAT keeps it in steps of
+// 2 s) or give a renamed file another identity, and the file that lies there is then still
+// known as the program's own by its size and bytes (IsDataFileAsStamped).
 struct DataFileStamp
 {
     bool bExists = false;
@@ -75,7 +92,10 @@ struct DataFileStamp
     DWORD dwIndexLow = 0;
     ULONGLONG nSize = 0;
     ULONGLONG nWritten = 0; // the last write, in 100 ns
+    bool bHashed = false;   // nHash holds the hash of the file's bytes
+    ULONGLONG nHash = 0;
 };
+// Identity, size and time; the hash is not compared.
 bool operator==(const DataFileStamp& a, const DataFileStamp& b);
 inline bool operator!=(const DataFileStamp& a, const DataFileStamp& b)
 {
@@ -83,6 +103,13 @@ inline bool operator!=(const DataFileStamp& a, const DataFileStamp& b)
 }
 // The stamp of the file at the path; bExists false when there is none (or it cannot be seen).
 DataFileStamp StampOfDataFile(const CString& path);
+// The hash of a file's bytes that a stamp holds.
+ULONGLONG DataFileHash(const char* data, size_t length);
+// Whether the file at the path is the one the stamp was taken of: its stamp is the same, or,
+// for a stamp with a hash, the file has the same size and bytes. In that second case the
+// stamp takes the file's present identity and time, so that the next look needs no read.
+// False when no file lies there.
+bool IsDataFileAsStamped(const CString& path, DataFileStamp& stamp);
 
 // ------------------------------------------------------------------ setting a data file aside
 // A data file the program reads at start that it cannot have written is set aside, and the

@@ -92,34 +92,47 @@ int CFileCrypt::WriteCipherFile(const CString& cipher, CString path)
     return WriteDataFile(path, cipher) ? 1 : 0;
 }
 
-int CFileCrypt::ReadEncryptedFile(CString path, CString& text, CString* pCipher)
+int CFileCrypt::ReadEncryptedFile(CString path, CString& text, CString* pCipher, DWORD* pError)
 {
     text.Empty();
+    DWORD error = ERROR_SUCCESS;
+    auto failed = [&](DWORD why) {
+        if (pError)
+            *pError = why;
+        return 0;
+    };
     CString cipher;
     {
         CStageTimer timer("read file");
         HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
-            return 0;
+            return failed(GetLastError());
         LARGE_INTEGER size;
-        if (!GetFileSizeEx(h, &size) || size.QuadPart > 0x7FFFFFFF) {
+        if (!GetFileSizeEx(h, &size))
+            error = GetLastError();
+        else if (size.QuadPart > 0x7FFFFFFF)
+            error = ERROR_FILE_TOO_LARGE;
+        if (error != ERROR_SUCCESS) {
             CloseHandle(h);
-            return 0;
+            return failed(error);
         }
         const DWORD length = static_cast<DWORD>(size.QuadPart);
         DWORD read = 0;
         BOOL ok = ReadFile(h, cipher.GetBufferSetLength(static_cast<int>(length)), length, &read,
                            nullptr);
+        error = ok ? (read == length ? ERROR_SUCCESS : ERROR_HANDLE_EOF) : GetLastError();
         CloseHandle(h);
-        if (!ok || read != length)
-            return 0;
+        if (error != ERROR_SUCCESS)
+            return failed(error);
     }
     CString plain;
     if (!DecryptString(cipher, plain))
-        return 0;
+        return failed(ERROR_INVALID_DATA);
     text = std::move(plain);
     if (pCipher)
         *pCipher = std::move(cipher);
+    if (pError)
+        *pError = ERROR_SUCCESS;
     return 1;
 }

@@ -31,8 +31,10 @@ public:
     int WriteCipherFile(const CString& cipher, CString path);
 
     // Reads and deciphers the whole file; 0 on any failure, with the text left empty. The
-    // file's bytes go to *pCipher when it is given (on success only).
-    int ReadEncryptedFile(CString path, CString& text, CString* pCipher = nullptr);
+    // file's bytes go to *pCipher when it is given (on success only). *pError, when given,
+    // receives why it failed: the system's error code of opening or reading the file, or
+    // ERROR_INVALID_DATA for bytes that are no cipher text (ERROR_SUCCESS on success).
+    int ReadEncryptedFile(CString path, CString& text, CString* pCipher = nullptr, DWORD* pError = nullptr);
 
 private:
     CString m_strPassPhrase;

@@ -38,6 +38,7 @@ BEGIN_MESSAGE_MAP(CProjectManagerContainer, CDialog)
     ON_EN_CHANGE(IDC_QUICK_DOWNLOAD_EDIT, &CProjectManagerContainer::OnChangeQuickDownloadEdit)
     ON_MESSAGE(UM_SAVE_PROJECT, &CProjectManagerContainer::OnSaveProject)
     ON_MESSAGE(UM_PROJECT_FILE_REPLACED, &CProjectManagerContainer::OnProjectFileReplaced)
+    ON_WM_TIMER()
     ON_MESSAGE(UM_STORE_CHANGED, &CProjectManagerContainer::OnStoreChanged)
     ON_MESSAGE(UM_RENAME_FOLDER, &CProjectManagerContainer::OnRenameFolder)
     ON_MESSAGE(UM_INSERT_FOLDER, &CProjectManagerContainer::OnNewFolder)
@@ -71,6 +72,10 @@ const int kHeaderColumn = 9; // the pane starts 9 pixels right of the main windo
 const UINT kToolbarPort = 50055;
 const unsigned kBalloonOptions = CBalloonHelp::ShowCloseButton | CBalloonHelp::ShowInnerShadow;
 const char kNewDownloads[] = "NEW DOWNLOADS";
+// The look again at a Project.cfg another program put in place, while it cannot be taken up.
+const UINT_PTR kReplacedFileTimer = 0x5250;
+const UINT kReplacedFileMilliseconds = 500;
+const char kUnreadableReplacementCaption[] = "Project Not Read";
 const char kOpenFileSentence[] = "Please CLICK HERE to open this file or go to the appropriate folder to open this patent.";
 
 // Runs one start-up step of the pane; anything it throws is reported in a box that names
@@ -247,9 +252,14 @@ BOOL CProjectManagerContainer::OnInitDialog()
 
 bool CProjectManagerContainer::LoadProjectConfig(CString path)
 {
+    m_Store.Load(path);
+    return ShowStore();
+}
+
+bool CProjectManagerContainer::ShowStore()
+{
     // The index holds the names of this store's documents only.
     m_mapNameToUID.RemoveAll();
-    m_Store.Load(path);
     IXMLDOMDocument2Ptr doc = m_Store.GetDocument();
     CStageTimer timer("folder tree");
     bool bResult = m_ProjectTree.LoadProjectTree(doc) != 0;
@@ -268,9 +278,9 @@ void CProjectManagerContainer::SaveProjectConfig()
     m_Store.Save();
 }
 
-void CProjectManagerContainer::ReloadProjectConfig()
+void CProjectManagerContainer::ShowLoadedProject()
 {
-    LoadProjectConfig(ResolveDataFilePath("Project.cfg"));
+    ShowStore();
     m_PatentManager.RefreshView("1");
     SelectNewDownloads();
 }
@@ -282,19 +292,39 @@ void CProjectManagerContainer::SelectNewDownloads()
         control.Select(hItem, TVGN_CARET);
 }
 
-bool CProjectManagerContainer::TakeReplacedProjectFile()
+bool CProjectManagerContainer::TakeReplacedProjectFile(int nOwnHandlers)
 {
     if (!m_Store.WasReplaced())
         return false;
+    // A command that waits in a message loop (its confirmation, a message box) goes on
+    // against the project it began with: the new file is taken up once the loop has ended.
+    if (AfxGetHandlerDepth() > nOwnHandlers) {
+        LookAgainForReplacedFile();
+        return false;
+    }
     const CString path = CProjectStore::FilePath();
+    // A replacement found unreadable and told is not read again until it changes.
+    if (m_unreadableReplacement.bExists && StampOfDataFile(path) == m_unreadableReplacement)
+        return false;
     CString aside;
     if (m_Store.HasUnsavedChanges()) {
         aside = m_Store.KeepAside();
         if (aside.IsEmpty())
             return false;
     }
+    switch (m_Store.LoadReplacement(ResolveDataFilePath("Project.cfg"))) {
+    case CProjectStore::StoreFile::Held:
+        LookAgainForReplacedFile();
+        return false;
+    case CProjectStore::StoreFile::NoProject:
+        KeepProjectBesideUnreadableFile(aside);
+        return false;
+    case CProjectStore::StoreFile::Read:
+        break;
+    }
+    m_unreadableReplacement = DataFileStamp();
     Log("TakeReplacedProjectFile", "Another program replaced Project.cfg; the project in it is shown");
-    ReloadProjectConfig();
+    ShowLoadedProject();
     // What is shown is what the file holds.
     DataFileSaved(path);
     if (!aside.IsEmpty())
@@ -305,6 +335,47 @@ bool CProjectManagerContainer::TakeReplacedProjectFile()
                                "since, is kept as\n" + aside +
                                "\nTo go back to it, close Zentrova and put that file in place of Project.cfg.");
     return true;
+}
+
+void CProjectManagerContainer::KeepProjectBesideUnreadableFile(CString aside)
+{
+    const CString path = CProjectStore::FilePath();
+    m_unreadableReplacement = StampOfDataFile(path);
+    // The project shown stays; it is kept beside the file, and so is every later change
+    // while that file lies there (the store does not write over it).
+    if (aside.IsEmpty())
+        aside = m_Store.KeepAside();
+    Log("TakeReplacedProjectFile", aside.IsEmpty()
+                                       ? "Another program put a file in place of Project.cfg that cannot be read; "
+                                         "the project stays shown and could not be kept"
+                                       : "Another program put a file in place of Project.cfg that cannot be read; "
+                                         "the project stays shown and is kept beside it");
+    // A project that could not be kept is told by the store as not saved.
+    if (aside.IsEmpty())
+        return;
+    TellDataFileNotice(path, kUnreadableReplacementCaption,
+                       "Another program put a file in place of\n" + path +
+                           "\nwhile Zentrova was running, and Zentrova cannot read a project in it. Zentrova goes "
+                           "on showing its own project and does not write over that file.\n\nThe project, with "
+                           "every change made from now on, is kept as\n" + aside +
+                           "\nTo go on with it after Zentrova is closed, put that file in place of Project.cfg.");
+}
+
+void CProjectManagerContainer::LookAgainForReplacedFile()
+{
+    if (::IsWindow(m_hWnd))
+        SetTimer(kReplacedFileTimer, kReplacedFileMilliseconds, nullptr);
+}
+
+void CProjectManagerContainer::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kReplacedFileTimer) {
+        // Set again while the look has to wait.
+        KillTimer(kReplacedFileTimer);
+        TakeReplacedProjectFile();
+        return;
+    }
+    CDialog::OnTimer(nIDEvent);
 }
 
 LRESULT CProjectManagerContainer::OnProjectFileReplaced(WPARAM, LPARAM)
@@ -539,7 +610,9 @@ int CProjectManagerContainer::AddDownloadedDocument(CString strRecord, BOOL bLas
 {
     // A download is filed into the project that Project.cfg holds: when another program
     // replaced the file, that project is taken up first (NEW DOWNLOADS is in every project).
-    TakeReplacedProjectFile();
+    // The queue's handler and this one run when no loop of another handler dispatched the
+    // queue's message.
+    TakeReplacedProjectFile(2);
     return AddDocument(strRecord, bLast, true, "AddDownloadedDocument");
 }
 

@@ -41,8 +41,6 @@ public:
     bool LoadProjectConfig(CString path);
     // Writes the whole store to the program folder's Project.cfg.
     void SaveProjectConfig();
-    // Loads Project.cfg anew and shows NEW DOWNLOADS, as the start does.
-    void ReloadProjectConfig();
     // Selects the folder NEW DOWNLOADS in the tree.
     void SelectNewDownloads();
     // Shows the project that another program (the import wizard) put in place of Project.cfg
@@ -50,7 +48,14 @@ public:
     // kept beside the file first, and the user hears where. True when the new file was taken
     // up; false when none was put in place, or when the project could not be kept (it then
     // stays shown and in memory, and the user hears that it is not saved).
-    bool TakeReplacedProjectFile();
+    // A file that holds no project the pane can read is not taken up: the project shown stays,
+    // is kept beside the file with every later change, and the user hears so once per file.
+    // Nothing is taken up inside a message loop that another handler waits in (a modal
+    // dialog, a message box, a menu), nor while another program holds the file open: the
+    // pane looks again every half second until it can. nOwnHandlers: how many of the
+    // framework's message handlers the caller itself runs in when no such loop is running
+    // (1 for the handler of a posted or timer message).
+    bool TakeReplacedProjectFile(int nOwnHandlers = 1);
     // Before the program ends: a project that is not saved is written once more, and kept
     // beside Project.cfg when that fails. Answers what the user is to hear of it, empty when
     // the project is saved.
@@ -165,6 +170,7 @@ protected:
 
     afx_msg LRESULT OnSaveProject(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnProjectFileReplaced(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnStoreChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRenameFolder(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNewFolder(WPARAM wParam, LPARAM lParam);
@@ -239,6 +245,16 @@ protected:
     void EmptyQuickDownloadBox();
     // Closes and deletes every toolbar connection and closes the listener.
     void CloseToolbarLink();
+    // The tree and the list show the store's document; true when both took it.
+    bool ShowStore();
+    // The same after the store loaded another file: NEW DOWNLOADS shown, as at the start.
+    void ShowLoadedProject();
+    // A Project.cfg another program put in place holds no project that can be read: the
+    // project shown is kept beside it (unless aside names where it was kept already) and the
+    // user is told.
+    void KeepProjectBesideUnreadableFile(CString aside);
+    // TakeReplacedProjectFile runs again in half a second.
+    void LookAgainForReplacedFile();
     // The common part of filing a record; bNotify adds the sounds and balloons.
     int AddDocument(const CString& strRecord, BOOL bLast, bool bNotify, const char* who);
 
@@ -259,6 +275,9 @@ protected:
     CMapStringToString m_mapNameToUID;
     CBitmap m_bmpHeader;
     CProjectStore m_Store;
+    // A Project.cfg that another program put in place and that holds no project, as it was
+    // when the user was told.
+    DataFileStamp m_unreadableReplacement;
     CProjectTree m_ProjectTree;
     CPatentManager m_PatentManager;
     CDownloadManager m_DownloadManager;

@@ -102,41 +102,68 @@ CString CProjectStore::FilePath()
     return GetAppDirectory() + "\\Project.cfg";
 }
 
-bool CProjectStore::WasReplaced() const
+bool CProjectStore::WasReplaced()
 {
-    const DataFileStamp now = StampOfDataFile(FilePath());
-    return now.bExists && now != m_stamp;
+    // The store's own file is known by its bytes too, whatever the file system did with the
+    // time of its last write.
+    const CString path = FilePath();
+    return !IsDataFileAsStamped(path, m_stamp) && StampOfDataFile(path).bExists;
 }
 
 bool CProjectStore::Load(CString path)
 {
-    m_bLoaded = false;
-    m_bUnsaved = false;
-    m_strAside.Empty();
-    m_bAsideCurrent = false;
-    m_kept.Clear();
-    m_strCipher.Empty();
-    m_pDoc = nullptr;
-    m_pDoc = CreateDomDocument();
+    return LoadFrom(path, false) == StoreFile::Read;
+}
+
+CProjectStore::StoreFile CProjectStore::LoadReplacement(const CString& path)
+{
+    return LoadFrom(path, true);
+}
+
+CProjectStore::StoreFile CProjectStore::LoadFrom(const CString& path, bool bKeepOnFault)
+{
+    if (!bKeepOnFault) {
+        m_bLoaded = false;
+        ForgetWrites();
+        m_pDoc = nullptr;
+    }
+    IXMLDOMDocument2Ptr doc = CreateDomDocument();
     // Taken before the file is read: a file put in place while it is read counts as replaced.
-    m_stamp = StampOfDataFile(FilePath());
+    DataFileStamp stamp = StampOfDataFile(FilePath());
 
     CFileCrypt crypt;
     CString text, cipher;
-    crypt.ReadEncryptedFile(path, text, &cipher);
+    DWORD error = ERROR_SUCCESS;
+    if (!crypt.ReadEncryptedFile(path, text, &cipher, &error) && bKeepOnFault && IsHeldFileError(error)) {
+        CProgressLog().Write("CProjectStore::Load-" + path + " is held open by another program; it is read later");
+        return StoreFile::Held;
+    }
+    if (path.CompareNoCase(FilePath()) == 0 && stamp.bExists &&
+        stamp.nSize == static_cast<ULONGLONG>(cipher.GetLength())) {
+        stamp.bHashed = true;
+        stamp.nHash = DataFileHash(cipher.GetString(), static_cast<size_t>(cipher.GetLength()));
+    }
     const bool bRepaired = RepairShorts(text);
     {
         CStageTimer timer("parse");
-        m_pDoc->loadXML(_bstr_t(text));
+        doc->loadXML(_bstr_t(text));
     }
-    m_pDoc->Putasync(VARIANT_FALSE);
+    doc->Putasync(VARIANT_FALSE);
+    IXMLDOMElementPtr root = doc->GetdocumentElement();
+    const bool bProject = root && ToAnsi(root->GettagName()) == "Project";
+    if (!bProject && bKeepOnFault) {
+        CProgressLog().Write("CProjectStore::Load-" + path + " holds no project; the project held is kept");
+        return StoreFile::NoProject;
+    }
 
-    IXMLDOMElementPtr root = m_pDoc->GetdocumentElement();
-    m_bLoaded = root && ToAnsi(root->GettagName()) == "Project";
+    ForgetWrites();
+    m_pDoc = doc;
+    m_stamp = stamp;
+    m_bLoaded = bProject;
     if (!m_bLoaded) {
         CProgressLog().Write("CProjectStore::Load-" + path +
                              " holds no project; it will not be written until one is loaded");
-        return false;
+        return StoreFile::NoProject;
     }
     StartCounterAboveStoredIds();
     // The text the next change builds on. A file this program wrote holds exactly it, and
@@ -152,7 +179,16 @@ bool CProjectStore::Load(CString path)
         if (same)
             m_strCipher = std::move(cipher);
     }
-    return true;
+    return StoreFile::Read;
+}
+
+void CProjectStore::ForgetWrites()
+{
+    m_bUnsaved = false;
+    m_strAside.Empty();
+    m_bAsideCurrent = false;
+    m_kept.Clear();
+    m_strCipher.Empty();
 }
 
 void CProjectStore::StartCounterAboveStoredIds()

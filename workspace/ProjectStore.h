@@ -45,6 +45,16 @@ public:
     // Project root; the counter then starts above every numeric folder and shortcut UID.
     bool Load(CString path);
 
+    // What a load of a Project.cfg that another program put in place found.
+    enum class StoreFile {
+        Read,      // a project: the store holds it now
+        Held,      // another program holds the file open, so that it cannot be read now
+        NoProject, // it cannot be read, deciphered or parsed, or holds no project
+    };
+    // Loads the file as Load does when it holds a project. Otherwise the store stays as it
+    // was: its document, the file it last read or wrote, and the project it kept aside.
+    StoreFile LoadReplacement(const CString& path);
+
     // Writes the whole document, enciphered, to the program folder's Project.cfg through a
     // temporary file; on failure the old file stays and a log line says so.
     void Save();
@@ -71,7 +81,9 @@ public:
     static const char kFileContents[];
     // Whether another program has put a file of its own in place of Project.cfg since this
     // store last read or wrote it (a file now where there was none counts; one gone does not).
-    bool WasReplaced() const;
+    // A file that holds the bytes the store last read or wrote there is its own, whatever
+    // the file system made of the time of its last write.
+    bool WasReplaced();
     // Whether the document holds changes that no write has put into Project.cfg.
     bool HasUnsavedChanges() const { return m_bLoaded && m_bUnsaved; }
     // Writes the whole document, enciphered, beside Project.cfg as "Project.cfg.DATE-TIME.kept"
@@ -95,6 +107,11 @@ public:
     static bool RepairShorts(CString& text);
 
 private:
+    // Load, or with bKeepOnFault LoadReplacement.
+    StoreFile LoadFrom(const CString& path, bool bKeepOnFault);
+    // Forgets what the store wrote of the document it held: its changes, the text it kept
+    // and the file it kept the project in.
+    void ForgetWrites();
     void StartCounterAboveStoredIds();
     // Enciphers the kept text (its first nUnchanged bytes as they were at the last write)
     // and writes it.

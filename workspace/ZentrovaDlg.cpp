@@ -121,6 +121,8 @@ const UINT_PTR kClosePollTimer = 1;
 const UINT kClosePollMilliseconds = 1000;
 const UINT_PTR kWizardWatchTimer = 2;
 const UINT kWizardWatchMilliseconds = 500;
+// The caption of what the user hears of the import wizard.
+const char kWizardCaption[] = "Import Zentrova 2.0 Files";
 
 // The notices about the data files that wait for the main window's thread. A writer on any
 // thread queues its notice and wakes the window; the texts are copied whole, so that no
@@ -393,7 +395,13 @@ BOOL CZentrovaDlg::SwapInNewConfigFile(const CString& folder, CString* pMessage)
     IXMLDOMDocument2Ptr recipe;
     const RecipeFileState state = LoadRecipeFile(fresh, recipe);
     recipe = nullptr;
-    if (state != RecipeFileState::Read) {
+    DWORD dwError = 0;
+    if (state == RecipeFileState::Held) {
+        // A file held for the moment (a virus scanner looks at it) is whole all the same.
+        Log("CZentrovaDlg::PickNewConfigFile-NewConfig.cfg is held open by another program; it waits for the "
+            "next start");
+        message = "The new recipe file\n" + fresh + "\nwas not put in place: another program holds it open.";
+    } else if (state != RecipeFileState::Read) {
         const CString aside = SetDataFileAside(fresh, DataFileFault::Unreadable);
         Log("CZentrovaDlg::PickNewConfigFile-NewConfig.cfg cannot be read; Download.cfg is kept" +
             (aside.IsEmpty() ? CString() : " and the new file set aside as " + aside));
@@ -403,13 +411,11 @@ BOOL CZentrovaDlg::SwapInNewConfigFile(const CString& folder, CString* pMessage)
         if (pMessage)
             *pMessage = message;
         return FALSE;
-    }
     // Download.cfg stays whole at every moment: the previous recipe is copied whole into
     // OldConfig.cfg, then NewConfig.cfg takes its place in one rename. A start cut short
     // anywhere leaves a whole Download.cfg, and the next start does the swap again. Without a
     // Download.cfg, OldConfig.cfg keeps the recipe it holds.
-    DWORD dwError = 0;
-    if (::PathFileExistsA(current) && !CopyDataFile(current, old, &dwError)) {
+    } else if (::PathFileExistsA(current) && !CopyDataFile(current, old, &dwError)) {
         Log("CZentrovaDlg::PickNewConfigFile-Download.cfg could not be kept as OldConfig.cfg; the new recipe "
             "waits for the next start");
         message = "The new recipe file\n" + fresh + "\nwas not put in place: the recipe file Download.cfg could not "
@@ -986,9 +992,16 @@ void CZentrovaDlg::OnUpdateImportFileToFolder(CCmdUI* pCmdUI)
     pCmdUI->Enable(TRUE);
 }
 
+CString CZentrovaDlg::ImportWizardPath(const CString& programFolder)
+{
+    return programFolder + "\\Skelvane.exe";
+}
+
 CString CZentrovaDlg::ImportWizardCommandLine(const CString& programFolder)
 {
-    return programFolder + "\\Skelvane.exe VORTEMAP" + programFolder;
+    // The program path is quoted, so that no reader of the line takes a shorter prefix of it
+    // for the program; the wizard takes everything after the token for the folder.
+    return "\"" + ImportWizardPath(programFolder) + "\" VORTEMAP" + programFolder;
 }
 
 void CZentrovaDlg::OnImportOldVersionFiles()
@@ -997,23 +1010,39 @@ void CZentrovaDlg::OnImportOldVersionFiles()
     WatchImportWizard();
     if (m_hImportWizard)
         return;
-    m_hImportWizard = StartImportWizard(ImportWizardCommandLine(GetAppDirectory()));
-    if (m_hImportWizard)
+    const CString folder = WizardFolder();
+    const CString wizard = ImportWizardPath(folder);
+    DWORD dwError = ERROR_SUCCESS;
+    m_hImportWizard = StartImportWizard(wizard, ImportWizardCommandLine(folder), dwError);
+    if (m_hImportWizard) {
         SetTimer(kWizardWatchTimer, kWizardWatchMilliseconds);
+        return;
+    }
+    Log("CZentrovaDlg::OnImportOldVersionFiles-The import wizard " + wizard + " could not be started: " +
+        SystemErrorText(dwError));
+    CString text = "The import wizard could not be started:\n" + wizard + "\n" + SystemErrorText(dwError);
+    if (dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND)
+        text += "\n\nPlease install Zentrova again to restore it.";
+    ShowNotice(kWizardCaption, text);
 }
 
-HANDLE CZentrovaDlg::StartImportWizard(const CString& commandLine)
+CString CZentrovaDlg::WizardFolder()
 {
-    // As WinExec starts a program: the line as it is, the window shown normally.
+    return GetAppDirectory();
+}
+
+HANDLE CZentrovaDlg::StartImportWizard(const CString& program, const CString& commandLine, DWORD& dwError)
+{
+    // As WinExec starts a program, the window shown normally, but by the program's full path:
+    // the system never searches along the line for a program to run.
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION pi{};
     CString line = commandLine;
-    if (!::CreateProcessA(nullptr, line.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        Log("CZentrovaDlg::OnImportOldVersionFiles-The import wizard could not be started: " +
-            SystemErrorText(::GetLastError()));
+    if (!::CreateProcessA(program, line.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        dwError = ::GetLastError();
         return nullptr;
     }
     ::CloseHandle(pi.hThread);

@@ -51,8 +51,9 @@ public:
     // parsed as the threads read Download.cfg), a copy of the previous Download.cfg becomes
     // OldConfig.cfg and NewConfig.cfg becomes Download.cfg; Download.cfg is whole at every
     // moment. A new file that cannot be read is set aside as "NewConfig.cfg.unreadable" and
-    // Download.cfg stays. When Download.cfg cannot be kept as OldConfig.cfg, or the last step
-    // fails, Download.cfg stays and NewConfig.cfg waits for the next start. TRUE when a new
+    // Download.cfg stays. When another program holds the new file open, when Download.cfg
+    // cannot be kept as OldConfig.cfg, or when the last step fails, Download.cfg stays and
+    // NewConfig.cfg waits for the next start. TRUE when a new
     // recipe file took its place; *pMessage, when given, is what the user is to be told of a
     // new file that did not (empty when there is nothing to tell).
     static BOOL SwapInNewConfigFile(const CString& folder, CString* pMessage = nullptr);
@@ -75,9 +76,13 @@ public:
     // Import Zentrova 2.0 Files: starts the import wizard beside the program and watches it
     // without waiting for it: once the wizard has put an older project in place of
     // Project.cfg, the window shows that project and every later save keeps it. One wizard
-    // at a time: while it runs the command starts no other.
+    // at a time: while it runs the command starts no other. A wizard that cannot be started
+    // is named to the user with the reason.
     afx_msg void OnImportOldVersionFiles();
-    // The wizard's command line for a program folder: FOLDER\Skelvane.exe VORTEMAPFOLDER.
+    // The wizard of a program folder, FOLDER\Skelvane.exe, and its command line, the program
+    // path quoted and the token directly followed by the folder: "FOLDER\Skelvane.exe"
+    // VORTEMAPFOLDER.
+    static CString ImportWizardPath(const CString& programFolder);
     static CString ImportWizardCommandLine(const CString& programFolder);
     // Import File To Folder, handed to the folder tree; always enabled.
     afx_msg void OnImportFileToFolder();
@@ -92,7 +97,8 @@ public:
     void ImportSearchSession();
 
     // Every half second while the wizard runs, and once when it has ended: the project the
-    // wizard put in place is taken up.
+    // wizard put in place is taken up (by the project pane, which waits for the end of any
+    // message loop another handler runs).
     void WatchImportWizard();
     bool IsImportWizardRunning() const { return m_hImportWizard != nullptr; }
 
@@ -124,9 +130,11 @@ protected:
     void OpenResourceLink(UINT nStringId);
     // The folder picker of Recover Database: the chosen folder, empty when cancelled.
     virtual CString BrowseForRecoverFolder();
-    // Starts the import wizard with its command line, shown normally; its process handle,
-    // null when it could not be started.
-    virtual HANDLE StartImportWizard(const CString& commandLine);
+    // The folder the import wizard lies in and is told to import into: the program folder.
+    virtual CString WizardFolder();
+    // Starts the program at its full path with the command line, shown normally; its process
+    // handle, or null with the system's error code in dwError when it could not be started.
+    virtual HANDLE StartImportWizard(const CString& program, const CString& commandLine, DWORD& dwError);
     // Shows a notice about the data files in the program's message box over this window.
     virtual void ShowNotice(const CString& caption, const CString& text);
     // Shows the notices that wait, one after the other; the notices of failed saves are

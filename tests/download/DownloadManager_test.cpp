@@ -736,6 +736,34 @@ TEST_F(DownloadQueueTest, ARecipeThatCannotBeReadFailsEveryDownloadOnceAndSaysWh
     EXPECT_EQ(g_queueBoxes.size(), 2u);
 }
 
+// A recipe that another program holds open for a moment (a virus scanner) fails only the
+// attempt that met it: the download is tried again as any failed one, says nothing of
+// installing again, and files once the recipe is let go.
+TEST_F(DownloadQueueTest, ARecipeHeldOpenForAMomentFailsThatAttemptOnly)
+{
+    QueueBoxes boxes;
+    m_queue.m_nRetryFailed = 1;
+    m_queue.m_nWaitBetweenAttempts = 1000;
+    m_queue.m_nAttemptLimit = 3;
+    HANDLE holder = ::CreateFileA(GetAppDirectory() + "\\Download.cfg", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    ASSERT_EQ(1, m_queue.AddDownload("US1111111"));
+    const bool failedOnce = PumpUntil([&] { return m_owner.m_errorSounds.size() == 1; }, 15000);
+    PumpMessages(50);
+    const CString title = Cell("US1111111", 1);
+    const bool retrying = m_queue.FindRetry(IdOf("US1111111")) != nullptr;
+    ::CloseHandle(holder);
+    ASSERT_TRUE(failedOnce);
+    EXPECT_EQ(title, "Download Failed -- Reattempting Download");
+    EXPECT_TRUE(retrying);
+    EXPECT_TRUE(g_queueBoxes.empty());
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 30000));
+    EXPECT_TRUE(WaitUntilGone("US1111111"));
+    EXPECT_EQ(1u, Requests("/queue/1111111.html")) << "the first attempt asked nothing";
+    EXPECT_TRUE(g_queueBoxes.empty());
+}
+
 // Keys the OPS token endpoint refuses, the program's own (no keys of the user's) or the
 // user's: each download fails once and says why, one message per cause tells where the keys
 // go, and once the token endpoint takes the keys set again, Retry files the document.

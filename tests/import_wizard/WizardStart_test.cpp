@@ -22,6 +22,10 @@ const Case kCases[] = {
     // The folder is everything after the first token, whatever follows.
     {"Skelvane.exe VORTEMAPc:\\a VORTEMAPc:\\b", true, true, "c:\\a VORTEMAPc:\\b\\Project.cfg"},
     {"\"C:\\Zentrova\\Skelvane.exe\" VORTEMAPC:\\Zentrova ", true, true, "C:\\Zentrova \\Project.cfg"},
+    // The program path quoted, as the main program writes it, in a folder with blanks.
+    {"\"C:\\Program Files (x86)\\Zentrova Pr\xFC" "fung\\Skelvane.exe\" VORTEMAPC:\\Program Files (x86)\\Zentrova Pr\xFC"
+     "fung",
+     true, true, "C:\\Program Files (x86)\\Zentrova Pr\xFC" "fung\\Project.cfg"},
     // The token counts in the program path too.
     {"C:\\VORTEMAP\\Skelvane.exe", true, true, "\\Skelvane.exe\\Project.cfg"},
     // Started by other means: the second marker names the folder.

@@ -293,39 +293,51 @@ TEST_F(SearchThreadTest, ARunWithoutARecipeItCanReadAsksNothingAndSaysWhy)
     {
         ~RecipeBack() { InstallRecipe(); }
     } back;
+    const char kInstallAgain[] = "\nSearches and downloads need this file. Please install Zentrova again to restore it.";
     const struct
     {
         const char* what;
         const char* bytes;  // null: no file
         bool enciphered;
+        bool held;          // the recipe, held open by another program
         const char* reason;
+        const char* advice;
     } cases[] = {
-        {"missing", nullptr, false, "it is missing"},
-        {"bytes of no whole cipher block", "<ParsingInformation/>", false, "it is damaged"},
-        {"text that is no XML", "ParsingInformation", true, "it is damaged"},
-        {"another data file", "<Project Name=\"Project Folders\"/>", true, "it holds data of another kind"},
+        {"missing", nullptr, false, false, "it is missing", kInstallAgain},
+        {"bytes of no whole cipher block", "<ParsingInformation/>", false, false, "it is damaged", kInstallAgain},
+        {"text that is no XML", "ParsingInformation", true, false, "it is damaged", kInstallAgain},
+        {"another data file", "<Project Name=\"Project Folders\"/>", true, false, "it holds data of another kind",
+         kInstallAgain},
+        {"held open by another program for a moment", nullptr, false, true,
+         "another program holds it open at the moment",
+         "\nIt could not be read this time; please try again in a moment."},
     };
     SearchOwner owner;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FixtureReset();
         ::DeleteFileA(recipe);
-        if (c.enciphered) {
+        if (c.held) {
+            InstallRecipe();
+        } else if (c.enciphered) {
             ASSERT_EQ(CFileCrypt().WriteEncryptedFile(c.bytes, recipe), 1);
         } else if (c.bytes) {
             ASSERT_TRUE(WriteBytes(recipe, c.bytes));
         }
+        HANDLE holder = c.held ? ::CreateFileA(recipe, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                               : INVALID_HANDLE_VALUE;
         const int tag = owner.Begin(kListPath, {{"SEARCHSTRING", "solar"}, {"LIST", "list"}});
-        ASSERT_TRUE(owner.WaitForEnd(tag));
+        const bool ended = owner.WaitForEnd(tag);
+        if (holder != INVALID_HANDLE_VALUE)
+            ::CloseHandle(holder);
+        ASSERT_TRUE(ended);
         const std::vector<Report> reports = owner.Of(tag);
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(reports[0].done, 1);
         EXPECT_FALSE(reports[0].page);
         EXPECT_EQ(reports[0].fault, CSearchThread::RunNoRecipe);
-        EXPECT_EQ(reports[0].faultText, CString("The recipe file Download.cfg cannot be read: ") + c.reason + ".\n" +
-                                            recipe +
-                                            "\nSearches and downloads need this file. Please install Zentrova "
-                                            "again to restore it.");
+        EXPECT_EQ(reports[0].faultText,
+                  CString("The recipe file Download.cfg cannot be read: ") + c.reason + ".\n" + recipe + c.advice);
         EXPECT_TRUE(Targets().empty());
     }
 }

@@ -426,7 +426,21 @@ TEST_F(SessionsTest, AnUnreadableSessionFileIsWrittenOverOnlyOnceACopyIsKept)
             sessions.OnSelchangeSession();
             EXPECT_EQ(notices.Count(), 1u);
             EXPECT_EQ(FileText(), broken);
+            // The copy can be made now, but session.xml, held open without delete sharing,
+            // cannot be written over: the copy is no save of the sessions.
             ASSERT_TRUE(RemoveDirectoryA(copy));
+            HANDLE holder = CreateFileA(SessionFileWritePath(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+            m_combo.SetCurSel(1);
+            sessions.OnSelchangeSession();
+            m_combo.SetCurSel(0);
+            sessions.OnSelchangeSession();
+            CloseHandle(holder);
+            EXPECT_EQ(RawBytes(copy), broken);
+            EXPECT_EQ(FileText(), broken);
+            EXPECT_TRUE(IsDataFileUnsaved(SessionFileWritePath()));
+            EXPECT_EQ(notices.Count(), 1u) << "the sessions were never saved since the user was told";
             m_combo.SetCurSel(1);
             sessions.OnSelchangeSession();
             m_combo.SetCurSel(0);

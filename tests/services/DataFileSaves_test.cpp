@@ -93,25 +93,37 @@ TEST(DataFileStamp, TellsTheFileWrittenFromOneAnotherProgramPutInItsPlace)
     testsupport::TempDir dir;
     const CString path = dir.File("Project.cfg");
     const CString other = dir.File("other.cfg");
+    // What became of the file, and whether it is still the one written: by its stamp alone,
+    // and by its stamp or its bytes.
     const struct
     {
         const char* what;
-        bool bSame;
+        bool bSameStamp;
+        bool bSameFile;
         void (*change)(const CString& path, const CString& other);
     } cases[] = {
-        {"left alone", true, [](const CString&, const CString&) {}},
-        {"made read-only", true,
+        {"left alone", true, true, [](const CString&, const CString&) {}},
+        {"made read-only", true, true,
          [](const CString& p, const CString&) { ::SetFileAttributesA(p, FILE_ATTRIBUTE_READONLY); }},
+        {"its time of last write moved later, as some file systems do", false, true,
+         [](const CString& p, const CString&) {
+             HANDLE h = ::CreateFileA(p, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+             FILETIME written;
+             ::GetSystemTimeAsFileTime(&written);
+             written.dwHighDateTime += 1;
+             ::SetFileTime(h, nullptr, nullptr, &written);
+             ::CloseHandle(h);
+         }},
         {"copied over from a file of the same size",
-         false, [](const CString& p, const CString& o) { ::CopyFileA(o, p, FALSE); }},
+         false, false, [](const CString& p, const CString& o) { ::CopyFileA(o, p, FALSE); }},
         {"a file renamed into its place",
-         false, [](const CString& p, const CString& o) { ::MoveFileExA(o, p, MOVEFILE_REPLACE_EXISTING); }},
-        {"written over in place", false,
+         false, false, [](const CString& p, const CString& o) { ::MoveFileExA(o, p, MOVEFILE_REPLACE_EXISTING); }},
+        {"written over in place", false, false,
          [](const CString& p, const CString&) {
              ::Sleep(20);
              testsupport::WriteBytes(p, "BYTES OF ONE");
          }},
-        {"deleted", false, [](const CString& p, const CString&) { ::DeleteFileA(p); }},
+        {"deleted", false, false, [](const CString& p, const CString&) { ::DeleteFileA(p); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,8 +134,40 @@ TEST(DataFileStamp, TellsTheFileWrittenFromOneAnotherProgramPutInItsPlace)
         EXPECT_TRUE(written.bExists);
         EXPECT_EQ(written, StampOfDataFile(path)) << "the stamp of the file as written";
         c.change(path, other);
-        EXPECT_EQ(c.bSame, written == StampOfDataFile(path));
+        EXPECT_EQ(c.bSameStamp, written == StampOfDataFile(path));
+        EXPECT_EQ(c.bSameFile, IsDataFileAsStamped(path, written));
+        if (c.bSameFile) {
+            EXPECT_EQ(written, StampOfDataFile(path)) << "the stamp of the file as it is now";
+        }
     }
     ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     EXPECT_FALSE(StampOfDataFile(dir.File("missing.cfg")).bExists);
+}
+
+namespace {
+
+// Closes as a file system that sets the time of the last write at the close.
+BOOL WINAPI CloseSettingTheTime(HANDLE h)
+{
+    FILETIME written;
+    ::GetFileTime(h, nullptr, nullptr, &written);
+    written.dwHighDateTime += 1;
+    ::SetFileTime(h, nullptr, nullptr, &written);
+    return ::CloseHandle(h);
+}
+
+} // namespace
+
+// On a file system that sets the time of the last write at the close, the stamp of a write
+// is that of the file as it lies in its place.
+TEST(DataFileStamp, IsTakenOfTheFileInItsPlace)
+{
+    testsupport::TempDir dir;
+    const CString path = dir.File("Project.cfg");
+    const DataFileCloser previous = SetDataFileCloser(&CloseSettingTheTime);
+    DataFileStamp written;
+    const bool bWritten = WriteDataFile(path, "bytes of one", nullptr, &written);
+    SetDataFileCloser(previous);
+    ASSERT_TRUE(bWritten);
+    EXPECT_EQ(written, StampOfDataFile(path));
 }

@@ -2,7 +2,9 @@
 // folders: the rows of a folder in its stored order and after header clicks, their look
 // (bold, blue, icons, dates, shortcut rows), the list sorter, dragging rows onto a folder,
 // filing downloaded records with their sounds and balloons (also when Project.cfg cannot be
-// written, or another program put a project of its own in its place), a screenshot, and the
+// written, when another program put a project of its own or a file that cannot be read in its
+// place, and on file systems that keep the time of the last write their own way), a
+// screenshot, and the
 // benchmark of libraries of 10,000 and 50,000 documents. Over a small project of sort keys
 // that tie in every way: the order of the rows against the sorting stylesheet and the list
 // control's own sort, and a filed download's row against a refresh, with the bytes written.
@@ -564,6 +566,224 @@ TEST_F(DocumentListTest, AProjectFileAnotherProgramPutInPlaceIsShownAndNothingIs
     EXPECT_EQ(held + 1, Count(ours, "/Project/Documents/Document"));
     EXPECT_EQ(1, Count(ours, "/Project/Documents/Document[@Name='US8100001']"));
     DeleteFileA(kept);
+}
+
+namespace {
+
+// The project kept beside Project.cfg that a notice names after "is kept as".
+CString KeptFileOf(const CString& notice)
+{
+    const CString keptLine = "is kept as\n";
+    const int at = notice.Find(keptLine);
+    return at < 0 ? CString() : notice.Mid(at + keptLine.GetLength()).SpanExcluding("\n");
+}
+
+// Every project kept beside Project.cfg.
+std::vector<CString> KeptFiles()
+{
+    std::vector<CString> kept;
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = ::FindFirstFileA(AppFile("Project.cfg.*.kept"), &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return kept;
+    do
+        kept.push_back(AppFile(found.cFileName));
+    while (::FindNextFileA(hFind, &found));
+    ::FindClose(hFind);
+    return kept;
+}
+
+// Moves the time of the last write of the file behind the handle by the 100 ns steps given,
+// or rounds it down to whole 2 s with a step of 0.
+void ShiftWriteTime(HANDLE h, LONGLONG nSteps)
+{
+    FILETIME written;
+    ::GetFileTime(h, nullptr, nullptr, &written);
+    ULARGE_INTEGER t;
+    t.LowPart = written.dwLowDateTime;
+    t.HighPart = written.dwHighDateTime;
+    const ULONGLONG twoSeconds = 20000000ULL;
+    t.QuadPart = nSteps ? t.QuadPart + nSteps : t.QuadPart / twoSeconds * twoSeconds;
+    written.dwLowDateTime = t.LowPart;
+    written.dwHighDateTime = t.HighPart;
+    ::SetFileTime(h, nullptr, nullptr, &written);
+}
+
+// Closes as a file system that sets the time of the last write at the close does, and as one
+// that keeps it in steps of 2 s (FAT).
+BOOL WINAPI CloseSettingTheTime(HANDLE h)
+{
+    ShiftWriteTime(h, 20000000);
+    return ::CloseHandle(h);
+}
+BOOL WINAPI CloseRoundingTheTime(HANDLE h)
+{
+    ShiftWriteTime(h, 0);
+    return ::CloseHandle(h);
+}
+
+// The data files are written through the closer while the object lives.
+struct ClosingThrough
+{
+    explicit ClosingThrough(DataFileCloser closer) : previous(closer ? SetDataFileCloser(closer) : nullptr) {}
+    ~ClosingThrough()
+    {
+        if (previous)
+            SetDataFileCloser(previous);
+    }
+    DataFileCloser previous;
+};
+
+} // namespace
+
+// A save of the pane's own is never taken for another program's, whatever the file system
+// does with the time of its last write: every download, and the read mark the list gives it
+// next, goes into Project.cfg; nothing is kept aside and nothing is said.
+TEST_F(DocumentListTest, ItsOwnSavesStayItsOwnWhateverTheFileSystemDoesWithTheirTime)
+{
+    const struct
+    {
+        const char* what;
+        DataFileCloser closer;
+        bool bTimeSetLater;  // the time moves after the save
+    } cases[] = {
+        {"set at the close", &CloseSettingTheTime, false},
+        {"rounded to 2 s at the close", &CloseRoundingTheTime, false},
+        {"set after the save", nullptr, true},
+    };
+    int number = 8300000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::DataFileNotices notices;
+        ClosingThrough closing(c.closer);
+        std::vector<CString> filed;
+        auto timeSetLater = [&] {
+            if (!c.bTimeSetLater)
+                return;
+            HANDLE h = ::CreateFileA(AppFile("Project.cfg"), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, h);
+            ShiftWriteTime(h, 30000000);
+            ::CloseHandle(h);
+        };
+        for (int i = 0; i < 3; ++i) {
+            const CString numberText = Number(++number);
+            CString record = DownloadedRecord(numberText, nullptr);
+            EXPECT_EQ(1, m_pPane->SendMessage(UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(record.GetString()), 0));
+            testsupport::PumpMessages();
+            timeSetLater();
+            filed.push_back("US" + numberText);
+            IXMLDOMNodePtr added = m_pPane->GetDocument()->selectSingleNode(
+                _bstr_t("/Project/Documents/Document[@Name='" + filed.back() + "']"));
+            ASSERT_NE(nullptr, added);
+            SetXmlAttribute(added, "DocumentRead", "Yes");
+            m_pPane->SendMessage(UM_SAVE_PROJECT, reinterpret_cast<WPARAM>(added.GetInterfacePtr()), 0);
+            testsupport::PumpMessages();
+            timeSetLater();
+        }
+        IXMLDOMDocument2Ptr stored = StoredProject();
+        CString uid;
+        for (const CString& name : filed) {
+            EXPECT_EQ(1, Count(stored, "/Project/Documents/Document[@Name='" + name + "' and @DocumentRead='Yes']"))
+                << name.GetString();
+            EXPECT_TRUE(m_pPane->GetDocumentIndex().Lookup(name, uid)) << name.GetString();
+        }
+        EXPECT_EQ(CString("Project Folders"), Attribute(stored->selectSingleNode(L"/Project"), "Name"));
+        EXPECT_EQ(notices.Count(), 0u) << (notices.Count() ? notices.All()[0].caption.GetString() : "");
+        EXPECT_TRUE(KeptFiles().empty());
+        EXPECT_FALSE(m_pPane->GetStore().HasUnsavedChanges());
+    }
+}
+
+// A file another program put in place of Project.cfg that holds no project the pane can
+// read is told once; the pane goes on showing its own project, keeps it beside the file and
+// keeps every later change there, and never writes over that file.
+TEST_F(DocumentListTest, AReplacementThatCannotBeReadIsToldAndNoLaterChangeIsLost)
+{
+    const struct
+    {
+        const char* what;
+        const char* bytes;
+        bool bEnciphered;
+    } cases[] = {
+        {"bytes of no cipher text", "a project cut short", false},
+        {"enciphered text that is no XML", "<Project Name=\"Other\"><Folders>", true},
+        {"another data file", "<Config><ProgramOptions/></Config>", true},
+    };
+    int number = 8400000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const CString& kept : KeptFiles())
+            ::DeleteFileA(kept);
+        ClosePane();
+        WriteEnciphered(AppFile("Project.cfg"), ProjectText());
+        OpenPane();
+        const long held = Count(StoredProject(), "/Project/Documents/Document");
+        testsupport::DataFileNotices notices;
+
+        testsupport::TempDir other;
+        if (c.bEnciphered)
+            WriteEnciphered(other.File("Project.cfg"), c.bytes);
+        else
+            ASSERT_TRUE(testsupport::WriteBytes(other.File("Project.cfg"), c.bytes));
+        const std::string theirs = RawBytes(other.File("Project.cfg"));
+        ASSERT_TRUE(::MoveFileExA(other.File("Project.cfg"), AppFile("Project.cfg"), MOVEFILE_REPLACE_EXISTING));
+
+        std::vector<CString> filed;
+        for (int i = 0; i < 2; ++i) {
+            const CString numberText = Number(++number);
+            CString record = DownloadedRecord(numberText, nullptr);
+            EXPECT_EQ(1, m_pPane->SendMessage(UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(record.GetString()), 0));
+            testsupport::PumpMessages();
+            filed.push_back("US" + numberText);
+        }
+        EXPECT_FALSE(m_pPane->TakeReplacedProjectFile());
+        testsupport::PumpMessages(700);
+
+        EXPECT_EQ(RawBytes(AppFile("Project.cfg")), theirs) << "their file, as they left it";
+        EXPECT_EQ(CString("Project Folders"), Control().GetItemText(Control().GetRootItem()));
+        ASSERT_EQ(notices.Count(), 1u) << "told once";
+        EXPECT_EQ(CString("Project Not Read"), notices.All()[0].caption);
+        const CString& text = notices.All()[0].text;
+        EXPECT_EQ(0, text.Find("Another program put a file in place of\n" + AppFile("Project.cfg") +
+                               "\nwhile Zentrova was running, and Zentrova cannot read a project in it."))
+            << text.GetString();
+        const CString kept = KeptFileOf(text);
+        ASSERT_EQ(KeptFiles(), std::vector<CString>{kept});
+        IXMLDOMDocument2Ptr ours = CreateDomDocument();
+        ASSERT_TRUE(ours->loadXML(_bstr_t(ReadDeciphered(kept))));
+        EXPECT_EQ(held + 2, Count(ours, "/Project/Documents/Document")) << "every change since, kept";
+        CString uid;
+        for (const CString& name : filed) {
+            EXPECT_EQ(1, Count(ours, "/Project/Documents/Document[@Name='" + name + "']"));
+            EXPECT_TRUE(m_pPane->GetDocumentIndex().Lookup(name, uid)) << name.GetString();
+        }
+        // A close names the file that keeps the project.
+        EXPECT_NE(m_pPane->SaveBeforeClose().Find(kept), -1);
+        ::DeleteFileA(kept);
+    }
+}
+
+// A project another program put in place but still holds open is taken up once it is let go.
+TEST_F(DocumentListTest, AReplacementHeldOpenIsTakenUpOnceLetGo)
+{
+    testsupport::DataFileNotices notices;
+    testsupport::TempDir other;
+    WriteEnciphered(other.File("Project.cfg"),
+                    "<?xml version=\"1.0\"?>\r\n<Project Name=\"Imported Folders\"><Folders>"
+                    "<Folder UID=\"1\" Name=\"NEW DOWNLOADS\" ParentUID=\"ROOT\"/></Folders><Shorts/><Documents/>"
+                    "</Project>\r\n");
+    ASSERT_TRUE(::MoveFileExA(other.File("Project.cfg"), AppFile("Project.cfg"), MOVEFILE_REPLACE_EXISTING));
+    HANDLE holder = ::CreateFileA(AppFile("Project.cfg"), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    EXPECT_FALSE(m_pPane->TakeReplacedProjectFile());
+    testsupport::PumpMessages(700);
+    EXPECT_EQ(CString("Project Folders"), Control().GetItemText(Control().GetRootItem()));
+    EXPECT_EQ(notices.Count(), 0u);
+    ::CloseHandle(holder);
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] { return Control().GetItemText(Control().GetRootItem()) == "Imported Folders"; }, 3000));
+    EXPECT_EQ(notices.Count(), 0u) << "nothing of the pane's was unsaved";
 }
 
 TEST_F(DocumentListTest, SoundsAndBalloonsFollowTheNotificationSettings)

@@ -6,6 +6,7 @@
 
 #include "AddOtherFile.h"
 #include "ImportedRecords.h"
+#include "TextHelpers.h"
 
 #include <functional>
 #include <set>
@@ -833,7 +834,7 @@ TEST_F(MainWindowFolderTest, RecoverDatabasePassesOverFilesThatNameNoDocument)
 
 TEST_F(MainWindowFolderTest, ImportZentrovaFilesStartsTheWizardWithItsCommandLine)
 {
-    EXPECT_EQ(CString("C:\\Apps\\Z3\\Skelvane.exe VORTEMAPC:\\Apps\\Z3"),
+    EXPECT_EQ(CString("\"C:\\Apps\\Z3\\Skelvane.exe\" VORTEMAPC:\\Apps\\Z3"),
               CZentrovaDlg::ImportWizardCommandLine("C:\\Apps\\Z3"));
 
     const CString record = AppFile("wizard-command-line.txt");
@@ -858,4 +859,175 @@ TEST_F(MainWindowFolderTest, ImportZentrovaFilesStartsTheWizardWithItsCommandLin
     std::string line;
     ASSERT_TRUE(testsupport::ReadBytes(record, line));
     EXPECT_EQ(std::string(CZentrovaDlg::ImportWizardCommandLine(GetAppDirectory()).GetString()), line);
+}
+
+namespace {
+
+// The main window whose notices are noted instead of shown, and whose import wizard lies in
+// the folder the test names.
+class CWizardFolderDlg : public CTestMainDlg
+{
+public:
+    CString wizardFolder;
+    std::vector<std::pair<CString, CString>> notices; // caption, text
+
+protected:
+    CString WizardFolder() override { return wizardFolder; }
+    void ShowNotice(const CString& caption, const CString& text) override { notices.emplace_back(caption, text); }
+};
+
+} // namespace
+
+// Installed in a folder with blanks in its name, beside a program at a shorter prefix of
+// that folder (as C:\Program.exe lies beside C:\Program Files), the wizard is started by its
+// own path: the planted program never runs, and a wizard that is not there is named to the
+// user instead.
+TEST_F(MainWindowFolderTest, TheWizardIsStartedByItsPathNeverByAProgramAtAShorterPrefix)
+{
+    testsupport::TempDir root;
+    const CString programs = root.File("Program Files (x86)");
+    ASSERT_TRUE(::CreateDirectoryA(programs, nullptr));
+    const CString standIn = AppFile("Skelvane.exe");
+    ASSERT_TRUE(testsupport::FileExists(standIn)) << "the stand-in is built beside the test";
+    // The planted program writes down its line beside itself, as the stand-in does.
+    ASSERT_TRUE(::CopyFileA(standIn, root.File("Program.exe"), FALSE));
+    const CString planted = root.File("wizard-command-line.txt");
+    const struct
+    {
+        const char* folder;
+        bool bWizardThere;
+    } cases[] = {
+        {"Zentrova Pr\xFC" "fung", true},
+        {"Zentrova Leer", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const CString folder = programs + "\\" + c.folder;
+        ASSERT_TRUE(::CreateDirectoryA(folder, nullptr));
+        if (c.bWizardThere) {
+            ASSERT_TRUE(::CopyFileA(standIn, folder + "\\Skelvane.exe", FALSE));
+        }
+        const CString record = folder + "\\wizard-command-line.txt";
+        CWizardFolderDlg dlg;
+        dlg.wizardFolder = folder;
+        bool started = false, running = false;
+        EXPECT_EQ(IDOK, RunMainWindow(dlg, [&] {
+            dlg.SendMessage(WM_COMMAND, ID_FILE_IMPORT_OLD_VERSION, 0);
+            running = dlg.IsImportWizardRunning();
+            started = testsupport::PumpUntil([&] { return testsupport::FileExists(record); }, c.bWizardThere ? 15000 : 1500);
+            dlg.OnExit();
+        }));
+        EXPECT_FALSE(testsupport::FileExists(planted)) << "the planted program ran";
+        EXPECT_EQ(c.bWizardThere, running);
+        EXPECT_EQ(c.bWizardThere, started);
+        if (c.bWizardThere) {
+            std::string line;
+            ASSERT_TRUE(testsupport::ReadBytes(record, line));
+            EXPECT_EQ(line, "\"" + std::string(folder.GetString()) + "\\Skelvane.exe\" VORTEMAP" + folder.GetString());
+            EXPECT_TRUE(dlg.notices.empty());
+        } else {
+            ASSERT_EQ(dlg.notices.size(), 1u);
+            EXPECT_EQ(dlg.notices[0].first, "Import Zentrova 2.0 Files");
+            EXPECT_EQ(dlg.notices[0].second, "The import wizard could not be started:\n" + folder + "\\Skelvane.exe\n" +
+                                                 SystemErrorText(ERROR_FILE_NOT_FOUND) +
+                                                 "\n\nPlease install Zentrova again to restore it.");
+        }
+    }
+}
+
+namespace {
+
+// The main window with an import wizard that runs until the test lets it end, and whose
+// notices are noted instead of shown.
+class CWatchingDlg : public CTestMainDlg
+{
+public:
+    CWatchingDlg() : hWizardEnd(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~CWatchingDlg() override { ::CloseHandle(hWizardEnd); }
+    HANDLE hWizardEnd;
+    std::vector<std::pair<CString, CString>> notices;
+
+protected:
+    HANDLE StartImportWizard(const CString&, const CString&, DWORD&) override
+    {
+        HANDLE h = nullptr;
+        ::DuplicateHandle(::GetCurrentProcess(), hWizardEnd, ::GetCurrentProcess(), &h, 0, FALSE,
+                          DUPLICATE_SAME_ACCESS);
+        return h;
+    }
+    void ShowNotice(const CString& caption, const CString& text) override { notices.emplace_back(caption, text); }
+};
+
+const char kImportedProject[] =
+    "<?xml version=\"1.0\"?>\r\n<Project Name=\"Imported Folders\"><Folders>"
+    "<Folder UID=\"1\" Name=\"NEW DOWNLOADS\" ParentUID=\"ROOT\"/></Folders><Shorts/><Documents>"
+    "<Document Name=\"US6000001\" ParentUID=\"1\" DocumentTitle=\"Old widget\" UID=\"DOCUIDUS6000001\">"
+    "<XMLCatalog/></Document></Documents></Project>\r\n";
+
+} // namespace
+
+// The wizard's watch never takes a new Project.cfg up inside a message loop: a project the
+// wizard puts in place while Delete asks its question is shown once the question is
+// answered, and the deletion goes to the project it was asked about, which is kept beside
+// the new file.
+TEST_F(MainWindowFolderTest, TheWizardsProjectWaitsUntilAModalQuestionIsAnswered)
+{
+    testsupport::TempDir other;
+    WriteEnciphered(other.File("Project.cfg"), kImportedProject);
+    const std::string theirs = RawBytes(other.File("Project.cfg"));
+    CWatchingDlg dlg;
+    CString labelWhileAsked, question;
+    bool sameDocumentWhileAsked = false, shown = false;
+    EXPECT_EQ(IDOK, RunMainWindow(dlg, [&] {
+        CProjectManagerContainer& pane = dlg.GetProjectPane();
+        CMyTreeCtrl& control = pane.GetProjectTree().GetTree();
+        CMyListCtrl& list = pane.GetPatentManager().GetList();
+        control.Select(Path(control, {"NEW DOWNLOADS"}), TVGN_CARET);
+        testsupport::PumpMessages(100);
+        ASSERT_EQ(1, list.GetItemCount());
+        list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        dlg.SendMessage(WM_COMMAND, ID_FILE_IMPORT_OLD_VERSION, 0);
+        ASSERT_TRUE(dlg.IsImportWizardRunning());
+
+        IXMLDOMDocument2* pBefore = pane.GetDocument().GetInterfacePtr();
+        // While the question waits, the wizard puts its project in place and the watch looks
+        // at it several times.
+        testsupport::AfterDelay(300, [&] {
+            ::MoveFileExA(other.File("Project.cfg"), AppFile("Project.cfg"), MOVEFILE_REPLACE_EXISTING);
+        });
+        testsupport::AfterDelay(2000, [&] {
+            HWND hBox = testsupport::FindThreadDialog("Delete Selected Documents?");
+            labelWhileAsked = control.GetItemText(control.GetRootItem());
+            sameDocumentWhileAsked = pane.GetDocument().GetInterfacePtr() == pBefore;
+            if (hBox) {
+                question = testsupport::MessageBoxText(hBox);
+                testsupport::PressDialogButton(hBox, IDYES);
+            }
+        });
+        dlg.SendMessage(WM_COMMAND, ID_PATENTS_DELETE, 0);
+        shown = testsupport::PumpUntil(
+            [&] { return control.GetItemText(control.GetRootItem()) == "Imported Folders"; }, 3000);
+        ::SetEvent(dlg.hWizardEnd);
+        testsupport::PumpMessages(700);
+        dlg.OnExit();
+    }));
+    EXPECT_NE(question.Find("DELETE the selected documents"), -1) << "the question was asked";
+    EXPECT_EQ(labelWhileAsked, "Project Folders") << "nothing was taken up while the question waited";
+    EXPECT_TRUE(sameDocumentWhileAsked);
+    EXPECT_TRUE(shown) << "taken up once it was answered";
+    EXPECT_EQ(RawBytes(AppFile("Project.cfg")), theirs) << "the wizard's project, untouched";
+
+    // The deletion went to the project it was asked about, kept beside the file.
+    ASSERT_EQ(dlg.notices.size(), 1u);
+    EXPECT_EQ(dlg.notices[0].first, "Project Replaced");
+    const CString keptLine = "is kept as\n";
+    const int at = dlg.notices[0].second.Find(keptLine);
+    ASSERT_GE(at, 0) << dlg.notices[0].second.GetString();
+    const CString kept = dlg.notices[0].second.Mid(at + keptLine.GetLength()).SpanExcluding("\n");
+    IXMLDOMDocument2Ptr ours = CreateDomDocument();
+    ASSERT_TRUE(ours->loadXML(_bstr_t(ReadDeciphered(kept))));
+    EXPECT_EQ(CString("Project Folders"), Attribute(ours->selectSingleNode(L"/Project"), "Name"));
+    EXPECT_EQ(0, Count(ours, "/Project/Documents/Document[@Name='US5000005']"));
+    EXPECT_EQ(5, Count(ours, "/Project/Documents/Document"));
+    DeleteFileA(kept);
 }

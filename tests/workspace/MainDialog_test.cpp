@@ -605,34 +605,51 @@ TEST_F(ConfigSwapTest, ANewRecipeThatCannotBeReadIsSetAsideAndDownloadCfgStays)
 }
 
 // The previous recipe is kept before the new one takes its place: when OldConfig.cfg cannot
-// be written, Download.cfg stays, the user is told, and the next start swaps.
-TEST_F(ConfigSwapTest, WhenDownloadCfgCannotBeKeptTheNewRecipeWaitsForTheNextStart)
+// be written, Download.cfg stays, the user is told, and the next start swaps. A new recipe
+// that another program (a virus scanner) holds open is not taken for a damaged one either:
+// it is not set aside, and it takes Download.cfg's place at the next start.
+TEST_F(ConfigSwapTest, WhenTheSwapCannotBeDoneNowTheNewRecipeWaitsForTheNextStart)
 {
-    Write("Download.cfg", "previous");
-    Write("OldConfig.cfg", "older");
-    Write("NewConfig.cfg", "fresh");
-    // Held open without delete sharing, OldConfig.cfg cannot be replaced.
-    HANDLE holder = CreateFileA(dir.File("OldConfig.cfg"), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
-    CString message;
-    const BOOL swapped = CZentrovaDlg::SwapInNewConfigFile(dir.Path(), &message);
-    CloseHandle(holder);
-    EXPECT_FALSE(swapped);
-    EXPECT_EQ("previous", Read("Download.cfg"));
-    EXPECT_EQ("older", Read("OldConfig.cfg"));
-    EXPECT_EQ("fresh", Read("NewConfig.cfg"));
-    EXPECT_EQ(0, message.Find("The new recipe file\n" + dir.File("NewConfig.cfg") +
-                              "\nwas not put in place: the recipe file Download.cfg could not be kept as\n" +
-                              dir.File("OldConfig.cfg")))
-        << message.GetString();
-    EXPECT_GE(message.Find("\nDownload.cfg stays in use; the new file is put in place at the next start."), 0);
+    const struct
+    {
+        const char* held;
+        DWORD dwShare;
+        const char* why;
+    } cases[] = {
+        // Held open without delete sharing, OldConfig.cfg cannot be replaced: the message
+        // names it after the line break.
+        {"OldConfig.cfg", FILE_SHARE_READ, "the recipe file Download.cfg could not be kept as\n"},
+        {"NewConfig.cfg", 0, "another program holds it open."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        Write("Download.cfg", "previous");
+        Write("OldConfig.cfg", "older");
+        Write("NewConfig.cfg", "fresh");
+        HANDLE holder = CreateFileA(dir.File(c.held), GENERIC_READ, c.dwShare, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+        CString message;
+        const BOOL swapped = CZentrovaDlg::SwapInNewConfigFile(dir.Path(), &message);
+        CloseHandle(holder);
+        EXPECT_FALSE(swapped);
+        EXPECT_EQ("previous", Read("Download.cfg"));
+        EXPECT_EQ("older", Read("OldConfig.cfg"));
+        EXPECT_EQ("fresh", Read("NewConfig.cfg"));
+        EXPECT_FALSE(testsupport::FileExists(dir.File("NewConfig.cfg.unreadable")));
+        CString why = c.why;
+        if (why.Right(1) == "\n")
+            why += dir.File("OldConfig.cfg");
+        EXPECT_EQ(0, message.Find("The new recipe file\n" + dir.File("NewConfig.cfg") + "\nwas not put in place: " + why))
+            << message.GetString();
+        EXPECT_GE(message.Find("\nDownload.cfg stays in use; the new file is put in place at the next start."), 0);
 
-    CString none;
-    EXPECT_TRUE(CZentrovaDlg::SwapInNewConfigFile(dir.Path(), &none));
-    EXPECT_TRUE(none.IsEmpty());
-    EXPECT_EQ("fresh", Read("Download.cfg"));
-    EXPECT_EQ("previous", Read("OldConfig.cfg"));
+        CString none;
+        EXPECT_TRUE(CZentrovaDlg::SwapInNewConfigFile(dir.Path(), &none));
+        EXPECT_TRUE(none.IsEmpty());
+        EXPECT_EQ("fresh", Read("Download.cfg"));
+        EXPECT_EQ("previous", Read("OldConfig.cfg"));
+    }
 }
 
 // A start killed while it keeps the previous recipe as OldConfig.cfg: Download.cfg is the
