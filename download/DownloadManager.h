@@ -45,7 +45,8 @@ public:
     ~CDownloadManager() override;
 
     // Queues a document: 1 started; -1 the same number and kind code is queued already; -2
-    // the number cleans up to nothing, or no thread could be made; -3 the project holds the
+    // the number cleans up to nothing or to more than any document number has
+    // (kLongestDocumentNumber), or no thread could be made; -3 the project holds the
     // document already. With a location UID the thread uses only that download source.
     int StartDownload(CString number, CString locationUID);
     int AddDownload(CString number) { return StartDownload(number, ""); }

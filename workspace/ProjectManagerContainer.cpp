@@ -766,10 +766,15 @@ void CProjectManagerContainer::OnQuickDownload()
     m_DownloadManager.m_nPageLimit = nChoice < 0 ? 0 : nChoice;
 
     CString failures;
-    for (const CString& line : SplitRequestLines(text)) {
-        CString number = CleanQuickDownloadNumber(line);
+    for (const CString& typed : SplitRequestNumbers(text)) {
+        CString number = CleanQuickDownloadNumber(typed);
         if (number.IsEmpty())
             continue;
+        const CString refused = RefusedNumberLine(typed, number);
+        if (!refused.IsEmpty()) {
+            failures += refused;
+            continue;
+        }
         number.Replace("US", "");
         const int result = HandOverToQueue(number, m_checkFileWrapperOnly.GetCheck() != 0);
         if (result == -1) {
@@ -937,10 +942,15 @@ void CProjectManagerContainer::DownloadRequestedDocument(CString strNumbers, int
     m_DownloadManager.m_nPageLimit = nPageChoice < 0 ? 1 : nPageChoice;
 
     CString failures;
-    for (const CString& line : SplitRequestLines(strNumbers)) {
-        const CString number = CleanToolbarNumber(line);
+    for (const CString& typed : SplitRequestNumbers(strNumbers)) {
+        const CString number = CleanToolbarNumber(typed);
         if (number.IsEmpty())
             continue;
+        const CString refused = RefusedNumberLine(typed, number);
+        if (!refused.IsEmpty()) {
+            failures += refused;
+            continue;
+        }
         const int result = HandOverToQueue(number, false);
         if (result == -1) {
             CString failure;
