@@ -203,6 +203,12 @@ bool CDownloadManager::IsQueued(const CString& key) const
     return false;
 }
 
+bool CDownloadManager::IsInQueue(CString number) const
+{
+    const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
+    return !queued.number.IsEmpty() && IsQueued(queued.Key());
+}
+
 bool CDownloadManager::IsDownloading(CString name) const
 {
     CString uid;

@@ -66,6 +66,9 @@ public:
     // False when the project's document index holds the name; true otherwise, also when no
     // index is attached. The queue itself is not looked at.
     bool IsDownloading(CString name) const;
+    // Whether the queue holds a download of the number (and kind code) as StartDownload
+    // cleans it: one running, failed, or ended and not yet gone.
+    bool IsInQueue(CString number) const;
 
     // Begins stopping every download; IsStopped answers true once every thread has ended.
     void StopAllDownloads();

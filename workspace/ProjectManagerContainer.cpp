@@ -247,8 +247,10 @@ BOOL CProjectManagerContainer::OnInitDialog()
 
 bool CProjectManagerContainer::LoadProjectConfig(CString path)
 {
-    // The index holds the names of this store's documents only.
+    // The index holds the names of this store's documents only; a record of another store
+    // awaits no download.
     m_mapNameToUID.RemoveAll();
+    m_mapAwaitedRecords.RemoveAll();
     m_Store.Load(path);
     IXMLDOMDocument2Ptr doc = m_Store.GetDocument();
     CStageTimer timer("folder tree");
@@ -569,6 +571,9 @@ int CProjectManagerContainer::AddDocument(const CString& strRecord, BOOL bLast, 
     CString name, uid, pdfPath;
     GetXmlAttribute(document, "Name", name);
     GetXmlAttribute(document, "UID", uid);
+    // A download of the whole document of a record cleared for it takes that record's place.
+    IXMLDOMNodePtr awaited = bNotify && documents ? TakeAwaitedRecord(name) : nullptr;
+    CString awaitedFolder;
     IXMLDOMNodePtr filed;
     if (documents) {
         if (m_nNotifyMode != 0) {
@@ -578,17 +583,38 @@ int CProjectManagerContainer::AddDocument(const CString& strRecord, BOOL bLast, 
                 GetXmlAttribute(pdf, "FilePath", pdfPath);
         }
         timer.Next("file record");
-        filed = documents->appendChild(document);
+        if (awaited) {
+            // It keeps the record's identifier and folder, so that the folder and every
+            // shortcut that showed the document show it again.
+            GetXmlAttribute(awaited, "UID", uid);
+            SetXmlAttribute(document, "UID", uid);
+            if (GetXmlAttribute(awaited, "ParentUID", awaitedFolder))
+                SetXmlAttribute(document, "ParentUID", awaitedFolder);
+            IXMLDOMNodePtr holder = awaited->GetparentNode();
+            filed = holder->insertBefore(document, _variant_t(awaited.GetInterfacePtr()));
+            holder->removeChild(awaited);
+        } else {
+            filed = documents->appendChild(document);
+        }
         // Only a record that is now in the store counts as downloaded.
         m_mapNameToUID.SetAt(name, uid);
         timer.Next("folder tree");
         m_ProjectTree.RefreshFolderIcon("1");
+        if (awaited)
+            m_ProjectTree.RefreshFolderIcon(awaitedFolder);
     } else {
         Log(who, "The project has no /Project/Documents; the record was not added");
     }
     timer.Stop();
-    // The new record takes its place in the list shown; the rest of the list stays.
-    if (m_ProjectTree.m_strSelectedUid == "1") {
+    if (awaited) {
+        // The list shows the document again wherever it showed it.
+        const CString shown = m_PatentManager.m_strFolderUID;
+        if (shown == awaitedFolder ||
+            doc->selectSingleNode(_bstr_t("/Project/Shorts/Short[@ParentUID=" + XPathLiteral(shown) +
+                                          "][@ShortUID=" + XPathLiteral(uid) + "]")))
+            m_PatentManager.RefreshView(shown);
+    } else if (m_ProjectTree.m_strSelectedUid == "1") {
+        // The new record takes its place in the list shown; the rest of the list stays.
         if (filed)
             m_PatentManager.ShowAddedDocument(filed, "1");
         else
@@ -613,11 +639,39 @@ int CProjectManagerContainer::AddDocument(const CString& strRecord, BOOL bLast, 
         }
     }
     // Only the new record is serialized into the store's text.
-    if (filed)
+    if (filed && awaited)
+        m_Store.SaveChanged(filed);
+    else if (filed)
         m_Store.SaveAppended(filed);
     else
         SaveProjectConfig();
     return 1;
+}
+
+IXMLDOMNodePtr CProjectManagerContainer::TakeAwaitedRecord(const CString& strName)
+{
+    CString uid;
+    if (strName.IsEmpty() || !m_mapAwaitedRecords.Lookup(strName, uid))
+        return nullptr;
+    m_mapAwaitedRecords.RemoveKey(strName);
+    // The record may have gone meanwhile (deleted, un-linked): the download is then filed anew.
+    IXMLDOMNodePtr record = m_Store.GetDocument()->selectSingleNode(
+        _bstr_t("/Project/Documents/Document[@UID=" + XPathLiteral(uid) + "][@Name=" + XPathLiteral(strName) + "]"));
+    return record;
+}
+
+void CProjectManagerContainer::AwaitWholeDocument(IXMLDOMNodePtr pDocument)
+{
+    CString name, uid;
+    if (!GetXmlAttribute(pDocument, "Name", name) || name.IsEmpty() || !GetXmlAttribute(pDocument, "UID", uid) ||
+        uid.IsEmpty()) {
+        RemoveRecord(pDocument); // no download could be matched to it
+        return;
+    }
+    // The record stays where it is, without files, and no longer counts as downloaded: the
+    // queue takes its number, and a record of that name that a download files takes its place.
+    m_mapNameToUID.RemoveKey(name);
+    m_mapAwaitedRecords.SetAt(name, uid);
 }
 
 LRESULT CProjectManagerContainer::OnPlayNotifySound(WPARAM, LPARAM)
@@ -1367,11 +1421,15 @@ LRESULT CProjectManagerContainer::OnUnlinkDocuments(WPARAM, LPARAM)
         return 1;
     if (ConfirmOverMainWindow("Are you sure you want to UNLINK the selected documents?  This action cannot be undone.",
                               "Un-Link Selected Documents?")) {
-        // A shortcut row unlinks the document it shows; the document's shortcuts stay.
+        // A shortcut row unlinks the document it shows. Its shortcuts go with it: none may
+        // name a record that is not there.
         for (int row : m_PatentManager.GetSelectedRows()) {
             IXMLDOMNodePtr document = m_PatentManager.RowDocument(row);
             if (!document)
                 continue;
+            CString uid;
+            if (GetXmlAttribute(document, "UID", uid))
+                RemoveShortcutsOfDocument(uid);
             IXMLDOMNodeListPtr items = document->selectNodes(L"XMLCatalog/CatalogItem");
             for (long i = 0; i < items->Getlength(); ++i) {
                 IXMLDOMNodePtr item = items->Getitem(i);
@@ -1427,6 +1485,14 @@ LRESULT CProjectManagerContainer::OnDownloadDocument(WPARAM wParam, LPARAM)
         return 0;
     const CString number = *pNumber;
     m_checkFirstPage.SetCheck(0);
+    // A number the queue still holds (a download that failed, or one that has just ended)
+    // would not be queued again: its record is not cleared for nothing.
+    if (m_DownloadManager.IsInQueue(number)) {
+        CString failure;
+        failure.Format("%s is currently being downloaded\n", number.GetString());
+        ShowFailureBalloon(failure, kBalloonOptions);
+        return 0;
+    }
     if (!RemoveSelectedForRedownload(number))
         return 0;
     m_editQuickDownload.SetWindowText(number);
@@ -1460,7 +1526,7 @@ int CProjectManagerContainer::RemoveSelectedForRedownload(CString strNumber)
         }
         if (result == RecordFiles::AllGone) {
             RemoveDocumentFolder(document, lastPath);
-            RemoveRecord(document);
+            AwaitWholeDocument(document);
         }
     }
     FinishDocumentChange();
