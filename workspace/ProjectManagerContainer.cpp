@@ -740,6 +740,12 @@ void CProjectManagerContainer::AddShortcut(int key)
     IXMLDOMNodePtr shorts = RequireNode(L"/Project/Shorts", "AddShortcut");
     if (!shorts)
         return;
+    // A shortcut names a record of the store: a document deleted since it was copied gets none.
+    if (!m_Store.GetDocument()->selectSingleNode(
+            _bstr_t("/Project/Documents/Document[@UID=" + XPathLiteral(m_strShortcutDocUid) + "]"))) {
+        Log("AddShortcut", "The project holds no document " + m_strShortcutDocUid + "; no shortcut was filed");
+        return;
+    }
     const CString folderUid = m_ProjectTree.UidOfKey(key);
     IXMLDOMNodePtr shortcut = NewElement(m_Store.GetDocument(), "Short");
     SetXmlAttribute(shortcut, "ShortUID", m_strShortcutDocUid);

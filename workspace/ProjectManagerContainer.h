@@ -59,7 +59,8 @@ public:
     // The five sample folders of a first run, in the store and in the tree.
     void CreateDefaultFolders();
 
-    // A shortcut of m_strShortcutDocUid into the folder of a tree item key.
+    // A shortcut of m_strShortcutDocUid into the folder of a tree item key; none when the
+    // store holds no such document.
     void AddShortcut(int key);
     // Removes every shortcut of a document, then writes the store.
     void DeleteShortcut(CString strDocUid);

@@ -830,6 +830,17 @@ TEST_F(DocumentCommandsTest, AShortcutLeftWithoutItsDocumentSaysSoAndCanBeDelete
         GTEST_SKIP() << why.GetString();
 }
 
+TEST_F(DocumentCommandsTest, PasteFilesNoShortcutOfADocumentDeletedSinceItWasCopied)
+{
+    SelectRows({"US1000003"});
+    ListCommand(ID_LIST_COPY_SHORTCUT);
+    EXPECT_EQ(1, m_pPane->SendMessage(UM_DELETE_DOCUMENTS, 0, 0));
+    Select(Tree().FindItemByUid("51", Control(), Control().GetRootItem()));
+    Command(ID_TREE_PASTE_SHORTCUT);
+    EXPECT_EQ((std::set<std::string>{"700", "701", "702"}), StoredShortcuts());
+    EXPECT_EQ(0, List().GetItemCount());
+}
+
 TEST_F(DocumentCommandsTest, AStoreWithoutItsListsChangesNothing)
 {
     for (const wchar_t* list : {L"/Project/Documents", L"/Project/Shorts", L"/Project/Folders"}) {
