@@ -1491,12 +1491,14 @@ LRESULT CProjectManagerContainer::OnDownloadDocument(WPARAM wParam, LPARAM)
         return 0;
     const CString number = *pNumber;
     m_checkFirstPage.SetCheck(0);
-    // A number the queue still holds (a download that failed, or one that has just ended)
-    // would not be queued again: its record is not cleared for nothing.
-    if (m_DownloadManager.IsInQueue(number)) {
-        CString failure;
-        failure.Format("%s is currently being downloaded\n", number.GetString());
-        ShowFailureBalloon(failure, kBalloonOptions);
+    // A number the quick download would refuse, or that the queue still holds (a download
+    // that failed, or one that has just ended), is not asked for: its record is not cleared
+    // for nothing.
+    CString refused = RefusedNumberLine(number, CleanQuickDownloadNumber(number));
+    if (refused.IsEmpty() && m_DownloadManager.IsInQueue(number))
+        refused.Format("%s is currently being downloaded\n", number.GetString());
+    if (!refused.IsEmpty()) {
+        ShowFailureBalloon(refused, kBalloonOptions);
         return 0;
     }
     if (!RemoveSelectedForRedownload(number))

@@ -1117,6 +1117,24 @@ TEST_F(DownloadEntireTest, AReDownloadThatFailsLeavesTheDocumentToDownloadWhereI
     EXPECT_EQ((std::vector<CString>{"50", "52"}), FoldersShowing("US1999999"));
 }
 
+TEST_F(DownloadEntireTest, ARecordWhoseNameIsNoNumberIsNotClearedForNothing)
+{
+    // A file of the user's, imported into a folder: the command is offered, as for every
+    // record that is not marked complete, but no number can be asked for.
+    Show("1");
+    SelectRows({"notes.doc"});
+    ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
+    EXPECT_TRUE(m_pPane->handOvers.empty());
+    ASSERT_EQ(1u, m_pPane->balloons.size());
+    EXPECT_EQ("Sorry....|Sorry, the following document(s) could not be downloaded because:\n\n"
+              "\"notes.doc\" cannot be read as a document number\n|exclamation|",
+              m_pPane->balloons[0]);
+    IXMLDOMNodePtr kept = StoredDocument("notes.doc");
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(FileOf("notes.doc", "OTHER"),
+              Attribute(kept->selectSingleNode(L"XMLCatalog/CatalogItem[@FileType='OTHER']"), "FilePath"));
+}
+
 TEST_F(DownloadEntireTest, AFileOpenElsewhereStopsTheDownloadAfterWritingWhatWasCleared)
 {
     LockedFile locked(FileOf("US1000008", "PDF"));
