@@ -41,5 +41,14 @@ struct QueuedNumber
 // off; normalised unless bFileWrapper.
 QueuedNumber CleanQueuedNumber(CString number, bool bFileWrapper);
 
+// The longest document number a source serves has some twenty characters ("US20050123456A1",
+// "PCT/US2003/0123456"); a number longer than kLongestDocumentNumber names no document, and no
+// source is asked for it.
+constexpr int kLongestDocumentNumber = 40;
+inline bool IsFetchableNumberLength(const CString& number)
+{
+    return number.GetLength() <= kLongestDocumentNumber;
+}
+
 // A title for one line of the queue: every run of blanks made one blank, CR and LF removed.
 CString CleanTitle(CString title);

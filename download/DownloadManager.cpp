@@ -203,6 +203,12 @@ bool CDownloadManager::IsQueued(const CString& key) const
     return false;
 }
 
+bool CDownloadManager::IsInQueue(CString number) const
+{
+    const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
+    return !queued.number.IsEmpty() && IsQueued(queued.Key());
+}
+
 bool CDownloadManager::IsDownloading(CString name) const
 {
     CString uid;
@@ -214,7 +220,9 @@ bool CDownloadManager::IsDownloading(CString name) const
 int CDownloadManager::StartDownload(CString number, CString locationUID)
 {
     const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
-    if (queued.number.IsEmpty())
+    // Nothing of a number is left, or more than any document number has: no source can
+    // fetch it, and no row is made that would wait for it.
+    if (queued.number.IsEmpty() || !IsFetchableNumberLength(queued.Key()))
         return -2;
     const CString key = queued.Key();
     if (IsQueued(key))

@@ -45,7 +45,8 @@ public:
     ~CDownloadManager() override;
 
     // Queues a document: 1 started; -1 the same number and kind code is queued already; -2
-    // the number cleans up to nothing, or no thread could be made; -3 the project holds the
+    // the number cleans up to nothing or to more than any document number has
+    // (kLongestDocumentNumber), or no thread could be made; -3 the project holds the
     // document already. With a location UID the thread uses only that download source.
     int StartDownload(CString number, CString locationUID);
     int AddDownload(CString number) { return StartDownload(number, ""); }
@@ -65,6 +66,9 @@ public:
     // False when the project's document index holds the name; true otherwise, also when no
     // index is attached. The queue itself is not looked at.
     bool IsDownloading(CString name) const;
+    // Whether the queue holds a download of the number (and kind code) as StartDownload
+    // cleans it: one running, failed, or ended and not yet gone.
+    bool IsInQueue(CString number) const;
 
     // Begins stopping every download; IsStopped answers true once every thread has ended.
     void StopAllDownloads();

@@ -422,6 +422,10 @@ CString DataFileSetAsideText(const char* contents, const CString& path, const CS
 
 bool RunShellFileOperation(HWND hOwner, UINT nFunction, const CString& from, const CString& to, bool bToRecycleBin)
 {
+    // The shell's file operation takes no path of MAX_PATH characters or more (it reads each
+    // into a buffer of that size): such a path fails here instead of in the shell.
+    if (from.GetLength() >= MAX_PATH || to.GetLength() >= MAX_PATH)
+        return false;
     // Each list of paths is closed by two zero characters.
     const std::string fromList = std::string(from.GetString()) + '\0';
     const std::string toList = std::string(to.GetString()) + '\0';

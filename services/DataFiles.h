@@ -142,6 +142,7 @@ CString DataFileSetAsideText(const char* contents, const CString& path, const CS
 
 // One file operation of the shell (FO_COPY, FO_DELETE, ...) on one path, and one target where
 // it has one: no progress window, no questions. bToRecycleBin sends what FO_DELETE removes to
-// the recycle bin. True when it succeeded.
+// the recycle bin. True when it succeeded; false without trying for a path of MAX_PATH
+// characters or more.
 bool RunShellFileOperation(HWND hOwner, UINT nFunction, const CString& from, const CString& to = CString(),
                            bool bToRecycleBin = false);

@@ -1,7 +1,11 @@
 #include "ImportedRecords.h"
 
+#include "DocumentNumbers.h"
 #include "File.h"
 #include "TextHelpers.h"
+#include "XmlHelpers.h"
+
+#include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -196,4 +200,82 @@ void ParseOldDocumentPage(const CString& htmlPath, CString& title, CString& inve
         }
     }
     ParseOldDocumentText(page, title, inventors, assignee);
+}
+
+namespace {
+
+std::string Key(CString text)
+{
+    text.MakeUpper();
+    return text.GetString();
+}
+
+// A folder as the file system resolves it, without "\" at its end, as a key.
+std::string FolderKey(CString folder)
+{
+    folder.Replace('/', '\\');
+    char full[MAX_PATH * 2];
+    const DWORD n = ::GetFullPathNameA(folder, sizeof full, full, nullptr);
+    if (n > 0 && n < sizeof full)
+        folder = full;
+    while (folder.GetLength() > 3 && folder.Right(1) == "\\")
+        folder.Delete(folder.GetLength() - 1);
+    return Key(folder);
+}
+
+} // namespace
+
+CLibraryDocuments::CLibraryDocuments(IXMLDOMDocument2Ptr pProject)
+{
+    if (!pProject)
+        return;
+    IXMLDOMNodeListPtr documents = pProject->selectNodes(L"/Project/Documents/Document");
+    for (long i = 0; i < documents->Getlength(); ++i) {
+        IXMLDOMNodePtr document = documents->Getitem(i);
+        CString name;
+        if (GetXmlAttribute(document, "Name", name) && !name.IsEmpty())
+            AddName(name);
+        IXMLDOMNodeListPtr items = document->selectNodes(L"XMLCatalog/CatalogItem");
+        for (long k = 0; k < items->Getlength(); ++k) {
+            CString path;
+            GetXmlAttribute(items->Getitem(k), "FilePath", path);
+            path.Replace('/', '\\');
+            const int slash = path.ReverseFind('\\');
+            if (slash > 0)
+                m_folders.insert(FolderKey(path.Left(slash)));
+        }
+    }
+}
+
+bool CLibraryDocuments::HoldsName(const CString& name) const
+{
+    return m_names.count(Key(name)) != 0;
+}
+
+bool CLibraryDocuments::OwnsFolder(const CString& folderPath) const
+{
+    const std::string folder = FolderKey(folderPath);
+    if (m_folders.count(folder))
+        return true;
+    const size_t slash = folder.rfind('\\');
+    return m_folderNames.count(slash == std::string::npos ? folder : folder.substr(slash + 1)) != 0;
+}
+
+void CLibraryDocuments::AddName(const CString& name)
+{
+    m_names.insert(Key(name));
+    m_folderNames.insert(Key(name));
+    CString kind, bare;
+    m_folderNames.insert(Key(SplitKindCode(name, kind, bare)));
+}
+
+CString RecoverySummary(int nRecovered, int nHeld, int nWithoutDocument)
+{
+    CString text;
+    text.Format("%d document%s recovered, %d already in the library", nRecovered, nRecovered == 1 ? "" : "s",
+                nHeld);
+    if (nWithoutDocument > 0)
+        text.AppendFormat("; %d folder%s without a PDF or HTML page %s passed over", nWithoutDocument,
+                          nWithoutDocument == 1 ? "" : "s", nWithoutDocument == 1 ? "was" : "were");
+    return text + ".";
 }

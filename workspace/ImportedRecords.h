@@ -1,10 +1,15 @@
 // The Document records of files that did not come from a download: a user's own file
 // imported into a folder, and a document recovered from an old download folder (its PDF
 // and HTML page, with the title, inventors and assignee read from that page). Every value
-// goes into the record text escaped, so the store reads back exactly the text given.
+// goes into the record text escaped, so the store reads back exactly the text given. And
+// what Recover Database knows of the library it recovers into.
 #pragma once
 
+#include "Msxml.h"
 #include "String.h"
+
+#include <set>
+#include <string>
 
 // The record of a file imported into a folder: one catalog item of type OTHER pointing to
 // the file where it lies. dateSpan: the DownloadDate (seconds since the project epoch, low
@@ -43,3 +48,30 @@ CString StripTags(CString text);
 // and numeric ones; others stay as written), white space runs made one blank, both ends
 // trimmed.
 CString PageText(const CString& html);
+
+// The library as Recover Database sees it: the names of its records, and the download
+// folders that hold its own documents. A folder is a record's when the record names a file
+// in it, or when the folder bears the record's name, with or without its kind code (a
+// document's download folder "EP2400812A1" holds "EP2400812.pdf"). Names and folders
+// compare without regard to case.
+class CLibraryDocuments
+{
+public:
+    // The records of the project document; none when there is none.
+    explicit CLibraryDocuments(IXMLDOMDocument2Ptr pProject);
+    // A record bears that name.
+    bool HoldsName(const CString& name) const;
+    // The folder (a full path) holds a document of the library.
+    bool OwnsFolder(const CString& folderPath) const;
+    // A record of that name was added.
+    void AddName(const CString& name);
+
+private:
+    std::set<std::string> m_names;       // the records' names
+    std::set<std::string> m_folderNames; // the same, and each without its kind code
+    std::set<std::string> m_folders;     // the folders the records' files lie in
+};
+
+// What Recover Database tells when it ends: "2 documents recovered, 14 already in the
+// library." and, when some held neither, how many folders held no PDF or HTML page.
+CString RecoverySummary(int nRecovered, int nHeld, int nWithoutDocument);

@@ -74,8 +74,12 @@ const ColumnSpec kColumns[] = {{"Files", 100}, {"Document", 100}, {"Title", 100}
 
 const COLORREF kBlue = RGB(0, 0, 255);
 const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kGrey = RGB(128, 128, 128);
 const COLORREF kDefault = static_cast<COLORREF>(-1);
 const char kShortcutMark[] = "SHORTCUT";
+// What the row of a shortcut whose document is gone shows in its number and title columns.
+const char kMissingDocument[] = "Missing";
+const char kMissingDocumentTitle[] = "Document no longer in the library";
 
 // The attribute that orders the documents for a sort column; empty for a column without one.
 const char* SortVerb(int nColumn)
@@ -392,19 +396,40 @@ CPatentManager::Row CPatentManager::MakeRow(IXMLDOMNodePtr pDocument, const CStr
     }
     if (bDated)
         row.cells[colFiles].imageIndex = RowImage(GetDocumentFileKinds(pDocument), wrapper);
-    if (pShortcutUid) {
-        // Marked in the hidden columns, in the list's background colour.
-        row.shortcut = true;
-        row.texts.push_back(kShortcutMark);
-        row.texts.push_back(*pShortcutUid);
-        for (int c : {colShortcut, colShortcutUid})
-            row.cells[static_cast<size_t>(c)].textColour = row.cells[static_cast<size_t>(c)].backColour =
-                m_listDocuments.GetBkColor();
-    }
+    if (pShortcutUid)
+        MarkShortcutRow(row, *pShortcutUid);
     // The list's sort compares the column's text as the row was made, the date as stored.
     if (m_order.column >= 0 && m_order.column < static_cast<int>(row.texts.size()))
         row.listKey = m_order.listSort.MakeItem(row.texts[static_cast<size_t>(m_order.column)]);
     row.texts[colDate] = FormatDownloadDate(date);
+    return row;
+}
+
+void CPatentManager::MarkShortcutRow(Row& row, const CString& strShortcutUid) const
+{
+    // Marked in the hidden columns, in the list's background colour.
+    row.shortcut = true;
+    row.texts.resize(colShortcut);
+    row.texts.push_back(kShortcutMark);
+    row.texts.push_back(strShortcutUid);
+    for (int c : {colShortcut, colShortcutUid})
+        row.cells[static_cast<size_t>(c)].textColour = row.cells[static_cast<size_t>(c)].backColour =
+            m_listDocuments.GetBkColor();
+}
+
+CPatentManager::Row CPatentManager::MakeMissingRow(const CString& strShortcutUid) const
+{
+    // It names no document (no command finds one through it); Delete takes the shortcut away.
+    Row row;
+    row.texts = {"", kMissingDocument, kMissingDocumentTitle, "", "", ""};
+    row.cells.resize(colShortcutUid + 1);
+    for (ListCellRecord& cell : row.cells) {
+        cell.textColour = kGrey;
+        cell.backColour = kWhite;
+    }
+    MarkShortcutRow(row, strShortcutUid);
+    if (m_order.column >= 0 && m_order.column < static_cast<int>(row.texts.size()))
+        row.listKey = m_order.listSort.MakeItem(row.texts[static_cast<size_t>(m_order.column)]);
     return row;
 }
 
@@ -416,10 +441,9 @@ void CPatentManager::AddFolderShortcuts(const CString& strFolderUID, std::vector
         IXMLDOMNodePtr shortcut = shorts->Getitem(i);
         IXMLDOMNodePtr document = m_spProjectDoc->selectSingleNode(
             _bstr_t("/Project/Documents/Document[@UID=" + XPathLiteral(Attribute(shortcut, "ShortUID")) + "]"));
-        if (!document)
-            continue; // a shortcut whose document is gone shows nothing
         const CString shortcutUid = Attribute(shortcut, "UID");
-        rows.push_back(MakeRow(document, &shortcutUid));
+        // A shortcut whose document is gone (an older version left such) says so in its row.
+        rows.push_back(document ? MakeRow(document, &shortcutUid) : MakeMissingRow(shortcutUid));
     }
 }
 
@@ -856,7 +880,7 @@ bool CPatentManager::CanDownloadEntireDocument()
     if (!m_listDocuments.m_hWnd || m_listDocuments.GetSelectedCount() != 1)
         return false;
     IXMLDOMNodePtr document = RowDocument(m_listDocuments.GetNextItem(-1, LVNI_SELECTED));
-    return !document || Attribute(document, "FirstPage") != "0";
+    return document && Attribute(document, "FirstPage") != "0";
 }
 
 void CPatentManager::UpdateDownloadEntireDocument(CCmdUI* pCmdUI)
@@ -875,12 +899,17 @@ void CPatentManager::PrepareContextMenu(CMenu* pPopup)
             Grey(pPopup, nID);
     }
 
-    // Un-Link for a selection of linked files only, Delete for one without any.
+    // Un-Link for a selection of linked files only, Delete for one without any; a shortcut
+    // whose document is gone can be deleted.
     bool bLinked = false, bOthers = false;
     for (IXMLDOMNodePtr item : SelectedCatalogItems()) {
         if (Attribute(item, "FileType") == "OTHER")
             bLinked = true;
         else
+            bOthers = true;
+    }
+    for (int row : GetSelectedRows()) {
+        if (IsShortcutRow(row) && RowDocumentUid(row).IsEmpty())
             bOthers = true;
     }
     if (!bLinked || bOthers)
@@ -894,11 +923,17 @@ void CPatentManager::PrepareContextMenu(CMenu* pPopup)
     }
     m_nSelectedItem = m_listDocuments.GetNextItem(-1, LVNI_SELECTED);
     IXMLDOMNodePtr document = RowDocument(m_nSelectedItem);
-    if (document && Attribute(document, "FirstPage") == "0")
+    if (!document || Attribute(document, "FirstPage") == "0")
         Grey(pPopup, ID_LIST_DOWNLOAD_ENTIRE);
     const CString uid = RowDocumentUid(m_nSelectedItem);
-    if (uid.IsEmpty())
+    if (uid.IsEmpty()) {
+        // A row that shows no document: nothing of one can be done.
+        for (UINT nID : kSingleDocumentCommands)
+            Grey(pPopup, nID);
+        Grey(pPopup, ID_LIST_MARK_READ);
+        Grey(pPopup, ID_LIST_MARK_UNREAD);
         return;
+    }
     if (document)
         Grey(pPopup, Attribute(document, "DocumentRead") == "Yes" ? ID_LIST_MARK_READ : ID_LIST_MARK_UNREAD);
     const int kinds = FindDocumentFiles(uid);

@@ -253,7 +253,11 @@ protected:
     void RefillList(const CString& strFolderUID);
     // A row of a document, or of a shortcut to one (with the shortcut's own UID).
     Row MakeRow(IXMLDOMNodePtr pDocument, const CString* pShortcutUid = nullptr) const;
-    // One row per shortcut of the folder whose document exists.
+    // The row of a shortcut whose document the store does not hold: "Missing", in grey.
+    Row MakeMissingRow(const CString& strShortcutUid) const;
+    // Marks a row as a shortcut's: its UID and the marker in the hidden columns.
+    void MarkShortcutRow(Row& row, const CString& strShortcutUid) const;
+    // One row per shortcut of the folder (MakeMissingRow for one whose document is gone).
     void AddFolderShortcuts(const CString& strFolderUID, std::vector<Row>& rows) const;
     // Whether a row goes before another in the list's sort, and in the store's sort.
     bool ListBefore(const CSortClass::CSortItem& a, const CSortClass::CSortItem& b) const;

@@ -258,8 +258,10 @@ bool CProjectManagerContainer::LoadProjectConfig(CString path)
 
 bool CProjectManagerContainer::ShowStore()
 {
-    // The index holds the names of this store's documents only.
+    // The index holds the names of this store's documents only; a record of another store
+    // awaits no download.
     m_mapNameToUID.RemoveAll();
+    m_mapAwaitedRecords.RemoveAll();
     IXMLDOMDocument2Ptr doc = m_Store.GetDocument();
     CStageTimer timer("folder tree");
     bool bResult = m_ProjectTree.LoadProjectTree(doc) != 0;
@@ -642,6 +644,9 @@ int CProjectManagerContainer::AddDocument(const CString& strRecord, BOOL bLast, 
     CString name, uid, pdfPath;
     GetXmlAttribute(document, "Name", name);
     GetXmlAttribute(document, "UID", uid);
+    // A download of the whole document of a record cleared for it takes that record's place.
+    IXMLDOMNodePtr awaited = bNotify && documents ? TakeAwaitedRecord(name) : nullptr;
+    CString awaitedFolder;
     IXMLDOMNodePtr filed;
     if (documents) {
         if (m_nNotifyMode != 0) {
@@ -651,17 +656,38 @@ int CProjectManagerContainer::AddDocument(const CString& strRecord, BOOL bLast, 
                 GetXmlAttribute(pdf, "FilePath", pdfPath);
         }
         timer.Next("file record");
-        filed = documents->appendChild(document);
+        if (awaited) {
+            // It keeps the record's identifier and folder, so that the folder and every
+            // shortcut that showed the document show it again.
+            GetXmlAttribute(awaited, "UID", uid);
+            SetXmlAttribute(document, "UID", uid);
+            if (GetXmlAttribute(awaited, "ParentUID", awaitedFolder))
+                SetXmlAttribute(document, "ParentUID", awaitedFolder);
+            IXMLDOMNodePtr holder = awaited->GetparentNode();
+            filed = holder->insertBefore(document, _variant_t(awaited.GetInterfacePtr()));
+            holder->removeChild(awaited);
+        } else {
+            filed = documents->appendChild(document);
+        }
         // Only a record that is now in the store counts as downloaded.
         m_mapNameToUID.SetAt(name, uid);
         timer.Next("folder tree");
         m_ProjectTree.RefreshFolderIcon("1");
+        if (awaited)
+            m_ProjectTree.RefreshFolderIcon(awaitedFolder);
     } else {
         Log(who, "The project has no /Project/Documents; the record was not added");
     }
     timer.Stop();
-    // The new record takes its place in the list shown; the rest of the list stays.
-    if (m_ProjectTree.m_strSelectedUid == "1") {
+    if (awaited) {
+        // The list shows the document again wherever it showed it.
+        const CString shown = m_PatentManager.m_strFolderUID;
+        if (shown == awaitedFolder ||
+            doc->selectSingleNode(_bstr_t("/Project/Shorts/Short[@ParentUID=" + XPathLiteral(shown) +
+                                          "][@ShortUID=" + XPathLiteral(uid) + "]")))
+            m_PatentManager.RefreshView(shown);
+    } else if (m_ProjectTree.m_strSelectedUid == "1") {
+        // The new record takes its place in the list shown; the rest of the list stays.
         if (filed)
             m_PatentManager.ShowAddedDocument(filed, "1");
         else
@@ -686,11 +712,39 @@ int CProjectManagerContainer::AddDocument(const CString& strRecord, BOOL bLast, 
         }
     }
     // Only the new record is serialized into the store's text.
-    if (filed)
+    if (filed && awaited)
+        m_Store.SaveChanged(filed);
+    else if (filed)
         m_Store.SaveAppended(filed);
     else
         SaveProjectConfig();
     return 1;
+}
+
+IXMLDOMNodePtr CProjectManagerContainer::TakeAwaitedRecord(const CString& strName)
+{
+    CString uid;
+    if (strName.IsEmpty() || !m_mapAwaitedRecords.Lookup(strName, uid))
+        return nullptr;
+    m_mapAwaitedRecords.RemoveKey(strName);
+    // The record may have gone meanwhile (deleted, un-linked): the download is then filed anew.
+    IXMLDOMNodePtr record = m_Store.GetDocument()->selectSingleNode(
+        _bstr_t("/Project/Documents/Document[@UID=" + XPathLiteral(uid) + "][@Name=" + XPathLiteral(strName) + "]"));
+    return record;
+}
+
+void CProjectManagerContainer::AwaitWholeDocument(IXMLDOMNodePtr pDocument)
+{
+    CString name, uid;
+    if (!GetXmlAttribute(pDocument, "Name", name) || name.IsEmpty() || !GetXmlAttribute(pDocument, "UID", uid) ||
+        uid.IsEmpty()) {
+        RemoveRecord(pDocument); // no download could be matched to it
+        return;
+    }
+    // The record stays where it is, without files, and no longer counts as downloaded: the
+    // queue takes its number, and a record of that name that a download files takes its place.
+    m_mapNameToUID.RemoveKey(name);
+    m_mapAwaitedRecords.SetAt(name, uid);
 }
 
 LRESULT CProjectManagerContainer::OnPlayNotifySound(WPARAM, LPARAM)
@@ -759,6 +813,12 @@ void CProjectManagerContainer::AddShortcut(int key)
     IXMLDOMNodePtr shorts = RequireNode(L"/Project/Shorts", "AddShortcut");
     if (!shorts)
         return;
+    // A shortcut names a record of the store: a document deleted since it was copied gets none.
+    if (!m_Store.GetDocument()->selectSingleNode(
+            _bstr_t("/Project/Documents/Document[@UID=" + XPathLiteral(m_strShortcutDocUid) + "]"))) {
+        Log("AddShortcut", "The project holds no document " + m_strShortcutDocUid + "; no shortcut was filed");
+        return;
+    }
     const CString folderUid = m_ProjectTree.UidOfKey(key);
     IXMLDOMNodePtr shortcut = NewElement(m_Store.GetDocument(), "Short");
     SetXmlAttribute(shortcut, "ShortUID", m_strShortcutDocUid);
@@ -839,10 +899,15 @@ void CProjectManagerContainer::OnQuickDownload()
     m_DownloadManager.m_nPageLimit = nChoice < 0 ? 0 : nChoice;
 
     CString failures;
-    for (const CString& line : SplitRequestLines(text)) {
-        CString number = CleanQuickDownloadNumber(line);
+    for (const CString& typed : SplitRequestNumbers(text)) {
+        CString number = CleanQuickDownloadNumber(typed);
         if (number.IsEmpty())
             continue;
+        const CString refused = RefusedNumberLine(typed, number);
+        if (!refused.IsEmpty()) {
+            failures += refused;
+            continue;
+        }
         number.Replace("US", "");
         const int result = HandOverToQueue(number, m_checkFileWrapperOnly.GetCheck() != 0);
         if (result == -1) {
@@ -1010,10 +1075,15 @@ void CProjectManagerContainer::DownloadRequestedDocument(CString strNumbers, int
     m_DownloadManager.m_nPageLimit = nPageChoice < 0 ? 1 : nPageChoice;
 
     CString failures;
-    for (const CString& line : SplitRequestLines(strNumbers)) {
-        const CString number = CleanToolbarNumber(line);
+    for (const CString& typed : SplitRequestNumbers(strNumbers)) {
+        const CString number = CleanToolbarNumber(typed);
         if (number.IsEmpty())
             continue;
+        const CString refused = RefusedNumberLine(typed, number);
+        if (!refused.IsEmpty()) {
+            failures += refused;
+            continue;
+        }
         const int result = HandOverToQueue(number, false);
         if (result == -1) {
             CString failure;
@@ -1430,11 +1500,15 @@ LRESULT CProjectManagerContainer::OnUnlinkDocuments(WPARAM, LPARAM)
         return 1;
     if (ConfirmOverMainWindow("Are you sure you want to UNLINK the selected documents?  This action cannot be undone.",
                               "Un-Link Selected Documents?")) {
-        // A shortcut row unlinks the document it shows; the document's shortcuts stay.
+        // A shortcut row unlinks the document it shows. Its shortcuts go with it: none may
+        // name a record that is not there.
         for (int row : m_PatentManager.GetSelectedRows()) {
             IXMLDOMNodePtr document = m_PatentManager.RowDocument(row);
             if (!document)
                 continue;
+            CString uid;
+            if (GetXmlAttribute(document, "UID", uid))
+                RemoveShortcutsOfDocument(uid);
             IXMLDOMNodeListPtr items = document->selectNodes(L"XMLCatalog/CatalogItem");
             for (long i = 0; i < items->Getlength(); ++i) {
                 IXMLDOMNodePtr item = items->Getitem(i);
@@ -1490,6 +1564,16 @@ LRESULT CProjectManagerContainer::OnDownloadDocument(WPARAM wParam, LPARAM)
         return 0;
     const CString number = *pNumber;
     m_checkFirstPage.SetCheck(0);
+    // A number the quick download would refuse, or that the queue still holds (a download
+    // that failed, or one that has just ended), is not asked for: its record is not cleared
+    // for nothing.
+    CString refused = RefusedNumberLine(number, CleanQuickDownloadNumber(number));
+    if (refused.IsEmpty() && m_DownloadManager.IsInQueue(number))
+        refused.Format("%s is currently being downloaded\n", number.GetString());
+    if (!refused.IsEmpty()) {
+        ShowFailureBalloon(refused, kBalloonOptions);
+        return 0;
+    }
     if (!RemoveSelectedForRedownload(number))
         return 0;
     m_editQuickDownload.SetWindowText(number);
@@ -1523,7 +1607,7 @@ int CProjectManagerContainer::RemoveSelectedForRedownload(CString strNumber)
         }
         if (result == RecordFiles::AllGone) {
             RemoveDocumentFolder(document, lastPath);
-            RemoveRecord(document);
+            AwaitWholeDocument(document);
         }
     }
     FinishDocumentChange();

@@ -64,7 +64,8 @@ public:
     // The five sample folders of a first run, in the store and in the tree.
     void CreateDefaultFolders();
 
-    // A shortcut of m_strShortcutDocUid into the folder of a tree item key.
+    // A shortcut of m_strShortcutDocUid into the folder of a tree item key; none when the
+    // store holds no such document.
     void AddShortcut(int key);
     // Removes every shortcut of a document, then writes the store.
     void DeleteShortcut(CString strDocUid);
@@ -112,9 +113,10 @@ public:
     // the copy failed. DeleteOldReports empties the old Reports folder: true when that failed.
     bool CopyReportsFolder(CString strNewFolder);
     bool DeleteOldReports();
-    // Clears the selected records and their files before a new download of the number: 1
-    // when done; 0 when a file could not be deleted (it is open elsewhere), after the user
-    // was told and what was cleared so far was written and shown.
+    // Clears the selected records' files before a new download of the number: 1 when done;
+    // 0 when a file could not be deleted (it is open elsewhere), after the user was told and
+    // what was cleared so far was written and shown. A cleared record stays in its folder,
+    // without files, until the download files the whole document in its place.
     int RemoveSelectedForRedownload(CString strNumber);
     // Puts every row of the document list on the clipboard as text, after two header lines.
     afx_msg void OnCopyToClipboard();
@@ -210,6 +212,14 @@ protected:
     void RemoveDocumentFolder(IXMLDOMNodePtr pDocument, const CString& strLastPath);
     // Takes a record out of the store and its Name out of the document index.
     void RemoveRecord(IXMLDOMNodePtr pDocument);
+    // A record whose files were cleared for a download of the whole document: it stays in
+    // the store, shown in its folder and by its shortcuts, its Name out of the index, until
+    // TakeAwaitedRecord hands it to the download that replaces it. A record without a Name
+    // or UID is taken out (RemoveRecord).
+    void AwaitWholeDocument(IXMLDOMNodePtr pDocument);
+    // The record of that Name that awaits its download, once: null when none does or it is
+    // no longer in the store.
+    IXMLDOMNodePtr TakeAwaitedRecord(const CString& strName);
     // The store's Folders, Documents and Shorts elements; false, with a log line, when one
     // is missing.
     bool RequireStoreLists(const char* who, IXMLDOMNodePtr& pDocuments, IXMLDOMNodePtr& pShorts);
@@ -268,6 +278,7 @@ protected:
     // The splitter's tracking line: the last one is erased, a new one drawn at the point.
     void DrawTrackingLine(bool bDrawNew, CPoint point = CPoint());
 
+    CMapStringToString m_mapAwaitedRecords; // Name -> UID of records awaiting their whole document
     CString m_strFoundDocUid;   // the record the quick download found
     CString m_strFoundPdfPath;
     CConSocket m_Listener;                          // the toolbar's port

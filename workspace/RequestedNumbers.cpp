@@ -1,5 +1,7 @@
 #include "RequestedNumbers.h"
 
+#include "DocumentNumbers.h"
+
 #include <cstring>
 
 namespace {
@@ -31,18 +33,85 @@ bool FieldText(const char* pField, int nSize, CString& text)
     return true;
 }
 
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool HoldsDigit(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            return true;
+    }
+    return false;
+}
+
+bool IsSeparator(char c)
+{
+    return c == ',' || c == ';' || c == ' ' || c == '\t';
+}
+
+// A text for a balloon line: at most nMost characters of it.
+CString Shortened(const CString& text, int nMost)
+{
+    return text.GetLength() <= nMost ? text : text.Left(nMost) + "...";
+}
+
 } // namespace
 
 std::vector<CString> SplitRequestLines(const CString& text)
 {
     std::vector<CString> lines;
-    CString rest = text + "\n";
-    int pos;
-    while ((pos = rest.Find('\n')) > 0) {
-        lines.push_back(rest.Left(pos));
-        rest = rest.Mid(pos + 1);
+    int start = 0;
+    for (int i = 0; i <= text.GetLength(); ++i) {
+        if (i < text.GetLength() && text[i] != '\r' && text[i] != '\n')
+            continue;
+        if (i > start)
+            lines.push_back(text.Mid(start, i - start));
+        start = i + 1;
     }
     return lines;
+}
+
+std::vector<CString> SplitLineNumbers(const CString& line)
+{
+    std::vector<CString> numbers;
+    CString current;   // the number being gathered, as typed
+    CString between;   // the separators since its last character
+    const int length = line.GetLength();
+    for (int i = 0; i < length;) {
+        if (IsSeparator(line[i])) {
+            between += line[i++];
+            continue;
+        }
+        int end = i;
+        while (end < length && !IsSeparator(line[end]))
+            ++end;
+        const CString token = line.Mid(i, end - i);
+        const bool bCountry = token.GetLength() >= 2 && IsLetter(token[0]) && IsLetter(token[1]);
+        if (!current.IsEmpty() && HoldsDigit(current) && (bCountry || between.Find(';') >= 0)) {
+            numbers.push_back(current);
+            current = token;
+        } else {
+            current += (current.IsEmpty() ? CString() : between) + token;
+        }
+        between.Empty();
+        i = end;
+    }
+    if (!current.IsEmpty())
+        numbers.push_back(current);
+    return numbers;
+}
+
+std::vector<CString> SplitRequestNumbers(const CString& text)
+{
+    std::vector<CString> numbers;
+    for (const CString& line : SplitRequestLines(text)) {
+        for (const CString& number : SplitLineNumbers(line))
+            numbers.push_back(number);
+    }
+    return numbers;
 }
 
 CString CleanQuickDownloadNumber(CString line)
@@ -71,6 +140,20 @@ CString CleanToolbarNumber(CString line)
     CString number = KeepNumberCharacters(line);
     number.Replace("SHORTCUT", "");
     return number;
+}
+
+CString RefusedNumberLine(const CString& typed, const CString& number)
+{
+    CString line;
+    if (!HoldsDigit(number)) {
+        CString shown = typed;
+        shown.Trim();
+        line.Format("\"%s\" cannot be read as a document number\n", Shortened(shown, 40).GetString());
+    } else if (!IsFetchableNumberLength(number)) {
+        line.Format("%s (%d characters) is too long for a document number\n", Shortened(number, 20).GetString(),
+                    number.GetLength());
+    }
+    return line;
 }
 
 bool ParseToolbarRequest(const char* pData, int nLength, ToolbarRequest& request)

@@ -8,9 +8,20 @@
 #include <cstdint>
 #include <vector>
 
-// The lines of a request text: the text is taken line by line up to its first empty line
-// (or its end); a trailing carriage return stays with its line.
+// The lines of a request text: every line that is not empty, whatever ends it (CR LF, a
+// bare LF or a bare CR); empty lines between them are passed over.
 std::vector<CString> SplitRequestLines(const CString& text);
+
+// The numbers of one line, each as typed: commas, blanks and tabs between two numbers
+// separate them where the next one begins with its country letters (two letters), and a
+// semicolon separates them wherever it stands, once the number before it holds a digit.
+// Everything else stays with the number it follows, so that a number written with its own
+// blanks and thousands commas ("US 5,123,456", "7123456 B2", "US RE12,345") stays one.
+std::vector<CString> SplitLineNumbers(const CString& line);
+
+// The numbers a request text names, each as typed: SplitLineNumbers of every line that
+// SplitRequestLines gives.
+std::vector<CString> SplitRequestNumbers(const CString& text);
 
 // The quick-download box's clean-up of one line: upper case; only A-Z, 0-9, "/" and "-"
 // kept; "EP" numbers padded with zeros to 9 characters; the long WO year forms shortened;
@@ -22,6 +33,12 @@ CString CleanQuickDownloadNumber(CString line);
 // The toolbar request's lighter clean-up: upper case, only A-Z, 0-9, "/" and "-" kept,
 // every "SHORTCUT" removed.
 CString CleanToolbarNumber(CString line);
+
+// Why a cleaned number is not handed to the download queue, as a line of the failure
+// balloon ("... cannot be read as a document number\n"); empty when it goes. A number
+// without any digit is no document number, nor one longer than any source can fetch
+// (IsFetchableNumberLength). typed: the piece as the user gave it.
+CString RefusedNumberLine(const CString& typed, const CString& number);
 
 // The toolbar link: a request is exactly kToolbarRequestSize bytes.
 constexpr int kToolbarRequestSize = 40;

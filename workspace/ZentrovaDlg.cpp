@@ -1082,6 +1082,9 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
     CProjectTree& tree = m_ProjectPane.GetProjectTree();
     if (!tree.m_hWnd)
         return;
+    // A folder of the library's own documents is never filed a second time.
+    CLibraryDocuments library(m_ProjectPane.GetDocument());
+    int nRecovered = 0, nHeld = 0, nWithoutDocument = 0;
     CString pattern = folder;
     if (pattern.Right(1) != "\\")
         pattern += "\\";
@@ -1089,7 +1092,8 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
     bool more = entries.FindFile(pattern + "*.*");
     while (more) {
         more = entries.FindNextFile();
-        if (entries.IsDots())
+        // The saved reports' folder holds reports, no document.
+        if (entries.IsDots() || !entries.IsDirectory() || entries.GetFileName().CompareNoCase("Reports") == 0)
             continue;
         CString pdfPath, htmlPath;
         CFileFind files;
@@ -1112,16 +1116,25 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
             if (bHtml)
                 htmlPath = files.GetFilePath();
         }
-        if (pdfPath.IsEmpty() && htmlPath.IsEmpty())
+        if (pdfPath.IsEmpty() && htmlPath.IsEmpty()) {
+            ++nWithoutDocument;
             continue;
+        }
+        const CString name = RecoveredDocumentName(pdfPath, htmlPath);
+        if (library.OwnsFolder(entries.GetFilePath()) || library.HoldsName(name)) {
+            ++nHeld;
+            continue;
+        }
         // The download folder as stored; a stored folder without its closing backslash
         // gets one, so that the documents' folders lie inside it.
         CString destination = m_Options.GetOptionValue("SavePath");
         if (!destination.IsEmpty() && destination.Right(1) != "\\")
             destination += "\\";
-        if (m_ProjectPane.GetDownloadManager().IsDownloading(RecoveredDocumentName(pdfPath, htmlPath)))
-            tree.RecoverDocument(pdfPath, htmlPath, destination);
+        tree.RecoverDocument(pdfPath, htmlPath, destination);
+        library.AddName(name);
+        ++nRecovered;
     }
+    ShowNotice("Recover Database", RecoverySummary(nRecovered, nHeld, nWithoutDocument));
 }
 
 // ---------------------------------------------------------------- painting and layout

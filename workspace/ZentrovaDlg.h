@@ -70,8 +70,11 @@ public:
     // Recover Database: asks for an old download folder and scans it.
     afx_msg void OnRecoverDatabase();
     // The scan: every sub-folder holding a document's PDF or HTML page (a file whose name
-    // contains ".pdf" or ".html"; the last one found of each kind) whose name the project
-    // lacks is re-created in NEW DOWNLOADS, its files copied under the download folder.
+    // contains ".pdf" or ".html"; the last one found of each kind) is re-created in NEW
+    // DOWNLOADS, its files copied under the download folder, unless it holds a document of
+    // the library (CLibraryDocuments) or the library has a record of its name; the saved
+    // reports' folder "Reports" is no document's. The user hears at the end how many were
+    // recovered and how many passed over.
     void RecoverDatabaseFrom(const CString& folder);
     // Import Zentrova 2.0 Files: starts the import wizard beside the program and watches it
     // without waiting for it: once the wizard has put an older project in place of

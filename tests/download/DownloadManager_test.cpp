@@ -313,6 +313,10 @@ TEST_F(DownloadQueueTest, AStartAnswersWhatItDid)
     EXPECT_EQ(CString("B2"), m_queue.GetThread(IdOf("US1111111B2"))->m_strKindCode);
     EXPECT_EQ(-2, m_queue.AddDownload(""));
     EXPECT_EQ(-2, m_queue.AddDownload(" / ,"));
+    // More than any document number has: no source is asked, no row waits for it.
+    EXPECT_EQ(-2, m_queue.AddDownload(CString('7', 5000)));
+    EXPECT_EQ(-2, m_queue.AddDownload("EP" + CString('1', kLongestDocumentNumber - 1)));
+    EXPECT_EQ(2, List().GetItemCount());
 
     CMapStringToString index;
     index.SetAt("US2222222", "DOCUIDUS2222222");
@@ -1038,3 +1042,4 @@ TEST_F(DownloadQueueTest, ScreenshotOfARunningAFailedAndAFinishedRow)
         GTEST_SKIP() << "no screenshot: " << why.GetString();
     std::printf("screenshot: %s\n", path.GetString());
 }
+

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <set>
@@ -261,6 +262,19 @@ TEST(WriteDataFile, ACopyOrAReplacementIsWholeOrNothing)
     EXPECT_FALSE(ReplaceDataFile(fresh, recipe));
     ASSERT_TRUE(testsupport::ReadBytes(recipe, bytes));
     EXPECT_EQ(bytes, "fresh recipe");
+}
+
+TEST(RunShellFileOperation, APathTooLongForTheShellFailsWithoutTouchingAnything)
+{
+    testsupport::TempDir dir;
+    const CString file = dir.File("kept.txt");
+    ASSERT_TRUE(testsupport::WriteBytes(file, "kept"));
+    const CString deep = dir.Path() + "\\" + CString('7', 1000);
+    EXPECT_FALSE(RunShellFileOperation(nullptr, FO_DELETE, deep));
+    EXPECT_FALSE(RunShellFileOperation(nullptr, FO_COPY, file, deep));
+    EXPECT_TRUE(testsupport::FileExists(file));
+    EXPECT_TRUE(RunShellFileOperation(nullptr, FO_DELETE, file));
+    EXPECT_FALSE(testsupport::FileExists(file));
 }
 
 TEST(SetDataFileAside, RenamesBesideItselfUnderANameThatSaysWhy)

@@ -785,9 +785,60 @@ TEST_F(DocumentCommandsTest, UnlinkTakesRecordsOutAndKeepsEveryFile)
         // The number counts as not downloaded: it can be downloaded again at once.
         EXPECT_TRUE(m_pPane->GetDownloadManager().IsDownloading(name)) << name;
     }
-    EXPECT_EQ((std::set<std::string>{"700", "701", "702"}), StoredShortcuts()) << "shortcuts stay";
+    EXPECT_TRUE(StoredShortcuts().empty()) << "no shortcut names a record that is gone";
     Show("50");
-    EXPECT_EQ(-1, Row("US1000001")) << "a shortcut of a missing document shows nothing";
+    EXPECT_EQ(-1, Row("US1000001"));
+    EXPECT_EQ(-1, Row("Missing"));
+}
+
+TEST_F(DocumentCommandsTest, AShortcutLeftWithoutItsDocumentSaysSoAndCanBeDeleted)
+{
+    // As an older version left them: a shortcut naming a record that is gone, alone in its folder.
+    ClosePane();
+    CString text = ProjectText();
+    text.Replace("</Shorts>", "<Short ShortUID=\"DOCUIDGONE\" UID=\"703\" ParentUID=\"51\"/></Shorts>");
+    WriteEnciphered(AppFile("Project.cfg"), text);
+    OpenPane();
+    Manager().m_pOptions = m_pOptions;
+    Show("51");
+    ASSERT_EQ(1, List().GetItemCount()) << "never an empty folder";
+    EXPECT_EQ(CString("Missing"), List().GetItemText(0, 1));
+    EXPECT_EQ(CString("Document no longer in the library"), List().GetItemText(0, 2));
+    EXPECT_EQ(RGB(128, 128, 128), List().GetCellRecord(0, 1)->textColour);
+    int image = -1, selected = -1;
+    Control().GetItemImage(Tree().FindItemByUid("51", Control(), Control().GetRootItem()), image, selected);
+    EXPECT_EQ(2, image) << "the folder shows it holds something";
+    PumpMessages(300);
+    CString why;
+    const bool shot = SaveScreenshot(ScreenshotPath("shortcut-missing-document.png"), &why);
+
+    SelectRows({"Missing"});
+    EXPECT_FALSE(Manager().CanDownloadEntireDocument());
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_CONTEXT_MENUS));
+    Manager().PrepareContextMenu(menu.GetSubMenu(3));
+    EXPECT_EQ((std::set<UINT>{ID_LIST_DOWNLOAD_ENTIRE, ID_LIST_COPY_SHORTCUT, ID_LIST_PRINT_HTML, ID_LIST_PRINT_PDF,
+                              ID_LIST_PRINT_FILE, ID_LIST_OPEN_HTML, ID_LIST_OPEN_PDF, ID_LIST_OPEN_FILE,
+                              ID_LIST_MARK_UNREAD, ID_LIST_MARK_READ, ID_LIST_UNLINK}),
+              GreyedItems(menu.GetSubMenu(3)->m_hMenu, kListCommands, std::size(kListCommands)));
+
+    EXPECT_EQ(1, m_pPane->SendMessage(UM_DELETE_DOCUMENTS, 0, 0));
+    EXPECT_EQ(0u, StoredShortcuts().count("703"));
+    EXPECT_EQ(3u, StoredShortcuts().size()) << "the others stay";
+    EXPECT_EQ(0, List().GetItemCount());
+    if (!shot)
+        GTEST_SKIP() << why.GetString();
+}
+
+TEST_F(DocumentCommandsTest, PasteFilesNoShortcutOfADocumentDeletedSinceItWasCopied)
+{
+    SelectRows({"US1000003"});
+    ListCommand(ID_LIST_COPY_SHORTCUT);
+    EXPECT_EQ(1, m_pPane->SendMessage(UM_DELETE_DOCUMENTS, 0, 0));
+    Select(Tree().FindItemByUid("51", Control(), Control().GetRootItem()));
+    Command(ID_TREE_PASTE_SHORTCUT);
+    EXPECT_EQ((std::set<std::string>{"700", "701", "702"}), StoredShortcuts());
+    EXPECT_EQ(0, List().GetItemCount());
 }
 
 TEST_F(DocumentCommandsTest, AStoreWithoutItsListsChangesNothing)
@@ -873,50 +924,215 @@ protected:
 
     void TearDown() override
     {
+        StopDownloads();
+        DocumentCommandsTest::TearDown();
+    }
+
+    // Besides the library, under "Clients": the folder "Client Acme", a whole record that
+    // Recover Database made (no FirstPage), and a first-pages record of a number the server
+    // does not serve.
+    CString ProjectText() override
+    {
+        CString text = DocumentCommandsTest::ProjectText();
+        text.Replace("</Folders>", "<Folder UID=\"52\" Name=\"Client Acme\" ParentUID=\"50\"/></Folders>");
+        CString more;
+        for (const char* record : {"US2222222\" UID=\"DOCUID22\"", "US1999999\" UID=\"DOCUID19\" FirstPage=\"1\""}) {
+            const CString name = CString(record).Left(9);
+            const CString pdf = Downloads() + name + "\\" + name + ".pdf";
+            MakeFile(pdf);
+            more += CString("<Document Name=\"") + record + " ParentUID=\"50\" DocumentTitle=\"Earlier\" "
+                    "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000010\" TotalSize=\"\"><XMLCatalog>"
+                    "<CatalogItem Title=\"\" FilePath=\"" + pdf + "\" DownloadSourceName=\"DoesNotMatter\" "
+                    "FileSize=\"7\" FileType=\"PDF\"/></XMLCatalog></Document>";
+        }
+        text.Replace("</Documents>", more + "</Documents>");
+        return text;
+    }
+
+    void StopDownloads()
+    {
         CDownloadManager& queue = m_pPane->GetDownloadManager();
         queue.StopAllDownloads();
         EXPECT_TRUE(PumpUntil([&] { return queue.IsStopped(); }, 60000)) << "threads left running";
-        DocumentCommandsTest::TearDown();
+    }
+
+    // The program's next start: the pane made anew over the stored project.
+    void Restart()
+    {
+        StopDownloads();
+        ClosePane();
+        OpenPane();
+        Manager().m_pOptions = m_pOptions;
+        m_pPane->realDownloads = true;
+    }
+
+    // Copy Shortcut on the document's row of the folder shown, Paste on each folder.
+    void FileInto(const char* name, std::initializer_list<const char*> folders)
+    {
+        const CString shown = Manager().m_strFolderUID;
+        SelectRows({name});
+        ListCommand(ID_LIST_COPY_SHORTCUT);
+        for (const char* folder : folders) {
+            Select(Tree().FindItemByUid(folder, Control(), Control().GetRootItem()));
+            Command(ID_TREE_PASTE_SHORTCUT);
+        }
+        Show(shown);
+    }
+
+    // The shortcuts of Project.cfg that name a record it does not hold.
+    long ShortcutsWithoutRecord()
+    {
+        IXMLDOMDocument2Ptr stored = StoredProject();
+        long missing = 0;
+        IXMLDOMNodeListPtr shorts = stored->selectNodes(L"/Project/Shorts/Short");
+        for (long i = 0; i < shorts->Getlength(); ++i) {
+            IXMLDOMNodePtr shortcut = shorts->Getitem(i);
+            if (!stored->selectSingleNode(
+                    _bstr_t("/Project/Documents/Document[@UID=" + XPathLiteral(Attribute(shortcut, "ShortUID")) + "]")))
+                ++missing;
+        }
+        return missing;
+    }
+
+    // The folders whose list shows a row of the number.
+    std::vector<CString> FoldersShowing(const char* name)
+    {
+        std::vector<CString> folders;
+        for (const char* folder : {"1", "50", "51", "52"}) {
+            Show(folder);
+            if (Row(name) >= 0)
+                folders.push_back(folder);
+        }
+        return folders;
     }
 };
 
-TEST_F(DownloadEntireTest, AFirstPagesRecordIsReplacedByTheWholeDocument)
+TEST_F(DownloadEntireTest, ADocumentDownloadedAgainStaysWhereTheUserFiledIt)
 {
-    m_pPane->PageChoice().SetCurSel(3);
-    m_pPane->FirstPageCheck().SetCheck(1);
-    const CString firstPages = FileOf("US1111111", "PDF");
-    SelectRows({"US1111111"});
-    ASSERT_TRUE(Manager().CanDownloadEntireDocument());
+    struct Case
+    {
+        const char* name;
+        const char* uid;
+        const char* number;
+        const char* pdf;
+    };
+    const Case cases[] = {
+        {"US1111111", "DOCUID7", "1111111", "D\\US1111111\\US1111111.pdf"}, // a first-pages record
+        {"US2222222", "DOCUID22", "2222222", "D\\US2222222\\US2222222.pdf"}, // a whole one, as Recover Database files them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureReset();
+        m_pPane->handOvers.clear();
+        m_pPane->messageBoxes.clear();
+        Show("50");
+        FileInto(c.name, {"52", "51"});
+        ASSERT_EQ(2, Count(StoredProject(), (CString("/Project/Shorts/Short[@ShortUID='") + c.uid + "']").GetString()));
+        m_pPane->PageChoice().SetCurSel(3);
+        m_pPane->FirstPageCheck().SetCheck(1);
+        SelectRows({c.name});
+        ASSERT_TRUE(Manager().CanDownloadEntireDocument());
+        ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
+
+        // Its files are gone before the download starts; the record stays where it was filed.
+        EXPECT_FALSE(Exists(Real(c.pdf)));
+        IXMLDOMNodePtr waiting = StoredDocument(c.name);
+        ASSERT_NE(nullptr, waiting);
+        EXPECT_EQ(CString(c.uid), Attribute(waiting, "UID"));
+        EXPECT_EQ(0u, SelectNodes(waiting, L"XMLCatalog/CatalogItem").size());
+        EXPECT_GE(Row(c.name), 0);
+        EXPECT_EQ(0, ShortcutsWithoutRecord());
+        EXPECT_EQ(0, m_pPane->FirstPageCheck().GetCheck());
+        EXPECT_EQ(3, m_pPane->PageChoice().GetCurSel()) << "the page choice shows what it showed";
+        ASSERT_EQ(1u, m_pPane->handOvers.size());
+        EXPECT_EQ(CString(c.number), m_pPane->handOvers[0].number);
+        EXPECT_EQ(0, m_pPane->handOvers[0].firstPageOnly) << "all pages";
+        EXPECT_TRUE(m_pPane->messageBoxes.empty());
+
+        // The whole document takes the record's place: its identifier and its folder.
+        IXMLDOMNodePtr filed;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                filed = m_pPane->GetDocument()->selectSingleNode(
+                    _bstr_t(CString("/Project/Documents/Document[@Name='") + c.name + "'][@FirstPage='0']"));
+                return filed != nullptr;
+            },
+            90000));
+        ASSERT_NE(nullptr, filed);
+        EXPECT_EQ(CString(c.uid), Attribute(filed, "UID"));
+        EXPECT_EQ(CString("50"), Attribute(filed, "ParentUID"));
+        const CString pdf = Attribute(filed->selectSingleNode(L"XMLCatalog/CatalogItem[@FileType='PDF']"), "FilePath");
+        std::string bytes;
+        ASSERT_TRUE(ReadBytes(pdf, bytes)) << pdf.GetString();
+        EXPECT_EQ(0u, bytes.find("%PDF-"));
+        EXPECT_EQ(3u, FixtureLog("/engine/images/").size()) << "every page was fetched";
+        EXPECT_EQ(1, Count(StoredProject(), (CString("/Project/Documents/Document[@Name='") + c.name + "']").GetString()));
+        EXPECT_EQ(0, ShortcutsWithoutRecord());
+        EXPECT_FALSE(m_pPane->GetDownloadManager().IsDownloading(c.name)) << "it counts as downloaded";
+
+        // Both folders list it, and its own; after a restart too.
+        const std::vector<CString> filedIn = {"50", "51", "52"};
+        EXPECT_EQ(filedIn, FoldersShowing(c.name));
+        Restart();
+        EXPECT_EQ(filedIn, FoldersShowing(c.name));
+        EXPECT_EQ(1, Count(StoredProject(), (CString("/Project/Documents/Document[@UID='") + c.uid + "'][@FirstPage='0']").GetString()));
+    }
+}
+
+TEST_F(DownloadEntireTest, AReDownloadThatFailsLeavesTheDocumentToDownloadWhereItWasFiled)
+{
+    FileInto("US1999999", {"52"});
+    SelectRows({"US1999999"});
     ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
+    CXListCtrl& queue = m_pPane->GetDownloadManager().GetList();
+    EXPECT_TRUE(PumpUntil([&] { return queue.GetItemCount() == 1 && queue.GetItemText(0, 1).Find("Download Failed") == 0; },
+                          60000));
+    EXPECT_EQ(1u, FixtureLog("/queue/1999999.html").size());
 
-    // The first-pages record and its file are gone before the download starts.
-    EXPECT_FALSE(Exists(firstPages));
-    EXPECT_EQ(nullptr, StoredDocument("US1111111"));
-    EXPECT_EQ(-1, Row("US1111111"));
-    EXPECT_EQ(0, m_pPane->FirstPageCheck().GetCheck());
-    EXPECT_EQ(3, m_pPane->PageChoice().GetCurSel()) << "the page choice shows what it showed";
-    ASSERT_EQ(1u, m_pPane->handOvers.size());
-    EXPECT_EQ(CString("1111111"), m_pPane->handOvers[0].number);
-    EXPECT_EQ(0, m_pPane->handOvers[0].firstPageOnly) << "all pages";
-    EXPECT_TRUE(m_pPane->messageBoxes.empty());
+    // The record stays, without files, its shortcut naming it: the document to download.
+    IXMLDOMNodePtr kept = StoredDocument("US1999999");
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(CString("DOCUID19"), Attribute(kept, "UID"));
+    EXPECT_EQ(CString("50"), Attribute(kept, "ParentUID"));
+    EXPECT_EQ(CString("1"), Attribute(kept, "FirstPage"));
+    EXPECT_EQ(0u, SelectNodes(kept, L"XMLCatalog/CatalogItem").size());
+    EXPECT_EQ(0, ShortcutsWithoutRecord());
+    EXPECT_TRUE(m_pPane->GetDownloadManager().IsDownloading("US1999999")) << "its number can be asked for again";
+    EXPECT_EQ((std::vector<CString>{"50", "52"}), FoldersShowing("US1999999"));
+    SelectRows({"US1999999"});
+    EXPECT_TRUE(Manager().CanDownloadEntireDocument()) << "offered for download again";
 
-    // The whole document is filed in NEW DOWNLOADS.
-    IXMLDOMNodePtr filed;
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            filed = m_pPane->GetDocument()->selectSingleNode(L"/Project/Documents/Document[@Name='US1111111']");
-            return filed != nullptr;
-        },
-        90000));
-    ASSERT_NE(nullptr, filed);
-    EXPECT_EQ(CString("1"), Attribute(filed, "ParentUID"));
-    EXPECT_EQ(CString("0"), Attribute(filed, "FirstPage"));
-    const CString pdf = Attribute(filed->selectSingleNode(L"XMLCatalog/CatalogItem[@FileType='PDF']"), "FilePath");
-    std::string bytes;
-    ASSERT_TRUE(ReadBytes(pdf, bytes)) << pdf.GetString();
-    EXPECT_EQ(0u, bytes.find("%PDF-"));
-    EXPECT_EQ(3u, FixtureLog("/engine/images/").size()) << "every page was fetched";
-    EXPECT_NE(nullptr, StoredDocument("US1111111")) << "and stored";
+    // While its failed download is still in the queue, the command is refused before it
+    // touches anything.
+    m_pPane->handOvers.clear();
+    const std::string stored = RawBytes(AppFile("Project.cfg"));
+    ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
+    EXPECT_TRUE(m_pPane->handOvers.empty());
+    ASSERT_EQ(1u, m_pPane->balloons.size());
+    EXPECT_EQ("Sorry....|Sorry, the following document(s) could not be downloaded because:\n\n"
+              "US1999999 is currently being downloaded\n|exclamation|",
+              m_pPane->balloons[0]);
+    EXPECT_EQ(stored, RawBytes(AppFile("Project.cfg")));
+    Restart();
+    EXPECT_EQ((std::vector<CString>{"50", "52"}), FoldersShowing("US1999999"));
+}
+
+TEST_F(DownloadEntireTest, ARecordWhoseNameIsNoNumberIsNotClearedForNothing)
+{
+    // A file of the user's, imported into a folder: the command is offered, as for every
+    // record that is not marked complete, but no number can be asked for.
+    Show("1");
+    SelectRows({"notes.doc"});
+    ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
+    EXPECT_TRUE(m_pPane->handOvers.empty());
+    ASSERT_EQ(1u, m_pPane->balloons.size());
+    EXPECT_EQ("Sorry....|Sorry, the following document(s) could not be downloaded because:\n\n"
+              "\"notes.doc\" cannot be read as a document number\n|exclamation|",
+              m_pPane->balloons[0]);
+    IXMLDOMNodePtr kept = StoredDocument("notes.doc");
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(FileOf("notes.doc", "OTHER"),
+              Attribute(kept->selectSingleNode(L"XMLCatalog/CatalogItem[@FileType='OTHER']"), "FilePath"));
 }
 
 TEST_F(DownloadEntireTest, AFileOpenElsewhereStopsTheDownloadAfterWritingWhatWasCleared)
@@ -1180,3 +1396,4 @@ TEST_F(DocumentCommandsTest, TheMainWindowsDocumentMenuFollowsTheListsChecks)
     if (!shot.IsEmpty())
         GTEST_SKIP() << shot.GetString();
 }
+

@@ -187,8 +187,18 @@ protected:
         if (CString(folder) == "20") {
             docs.push_back(&m_specs[0]);
             docs.push_back(&m_specs[5]);
+            docs.push_back(&m_missing);
         }
         return docs;
+    }
+    // The row of the shortcut whose document does not exist.
+    DocSpec m_missing = MissingRow();
+    static DocSpec MissingRow()
+    {
+        DocSpec d;
+        d.name = "Missing";
+        d.title = "Document no longer in the library";
+        return d;
     }
 
     const DocSpec* Spec(const CString& name)
@@ -307,13 +317,22 @@ TEST_F(DocumentListTest, RowsShowReadMarksPartialDownloadsFileKindsAndDates)
         found = found || List().GetItemText(row, 2) == "Gear <b> & \"spring\"";
     EXPECT_TRUE(found);
 
-    // "Titles" adds a row for each shortcut whose document exists, marked in the hidden
-    // columns and drawn like the document's own row.
+    // "Titles" adds a row for each shortcut, marked in the hidden columns and drawn like the
+    // document's own row; the one whose document is gone says so, in grey, and names none.
     Show("20");
-    int shortcuts = 0;
+    int shortcuts = 0, missing = 0;
     for (int row = 0; row < List().GetItemCount(); ++row) {
         if (List().GetItemText(row, 6) != "SHORTCUT")
             continue;
+        if (List().GetItemText(row, 1) == "Missing") {
+            ++missing;
+            EXPECT_EQ(CString("Document no longer in the library"), List().GetItemText(row, 2));
+            EXPECT_EQ(CString("9002"), List().GetItemText(row, 7));
+            EXPECT_EQ(CString(""), Manager().UidOfRowData(List().GetItemData(row)));
+            EXPECT_EQ(RGB(128, 128, 128), List().GetCellRecord(row, 2)->textColour);
+            EXPECT_EQ(0, List().GetCellRecord(row, 2)->bold);
+            continue;
+        }
         ++shortcuts;
         const DocSpec* d = Spec(List().GetItemText(row, 1));
         ASSERT_NE(nullptr, d);
@@ -324,6 +343,7 @@ TEST_F(DocumentListTest, RowsShowReadMarksPartialDownloadsFileKindsAndDates)
         EXPECT_EQ(List().GetBkColor(), List().GetCellRecord(row, 6)->textColour);
     }
     EXPECT_EQ(2, shortcuts);
+    EXPECT_EQ(1, missing);
 }
 
 TEST_F(DocumentListTest, HeaderClicksSortAndAreStoredOnTheFolder)
@@ -1133,6 +1153,13 @@ protected:
                 list.SetItemText(0, 7, shortcutUid.GetString());
             }
         };
+        auto addMissing = [&](const CString& shortcutUid) {
+            list.InsertItem(LVIF_TEXT | LVIF_PARAM, 0, "", 0, 0, 0, static_cast<LPARAM>(++data));
+            list.SetItemText(0, 1, "Missing");
+            list.SetItemText(0, 2, "Document no longer in the library");
+            list.SetItemText(0, 6, "SHORTCUT");
+            list.SetItemText(0, 7, shortcutUid.GetString());
+        };
         for (long i = 0; i < documents->Getlength(); ++i)
             add(documents->Getitem(i), "");
         IXMLDOMNodeListPtr shorts = store->selectNodes(L"/Project/Shorts/Short[@ParentUID='1']");
@@ -1141,6 +1168,8 @@ protected:
                 _bstr_t("/Project/Documents/Document[@UID=" + XPathLiteral(Attribute(shorts->Getitem(i), "ShortUID")) + "]"));
             if (target)
                 add(target, Attribute(shorts->Getitem(i), "UID"));
+            else
+                addMissing(Attribute(shorts->Getitem(i), "UID"));
         }
         if (column >= 0) {
             CSortClass sorter(&list, column, column == 5);
@@ -1191,7 +1220,7 @@ TEST_F(DocumentOrderTest, RowsStandInTheOrderOfTheStylesheetAndTheListsSort)
         SetSort(c.direction, c.column);
         Manager().RefreshView("1");
         const std::vector<std::string> shown = ShownOrder();
-        ASSERT_EQ(static_cast<size_t>(std::size(kTies) + 3), shown.size());
+        ASSERT_EQ(static_cast<size_t>(std::size(kTies) + 4), shown.size());
         if (c.column >= 0) {
             EXPECT_EQ(ReferenceOrder(c.direction, c.column), shown);
         } else {

@@ -571,12 +571,17 @@ class CRecoveringDlg : public CTestMainDlg
 public:
     CString chosenFolder;
     int pickerShown = 0;
+    std::vector<std::string> notices; // "caption|text"
 
 protected:
     CString BrowseForRecoverFolder() override
     {
         ++pickerShown;
         return chosenFolder;
+    }
+    void ShowNotice(const CString& caption, const CString& text) override
+    {
+        notices.push_back(std::string(caption.GetString()) + "|" + text.GetString());
     }
 };
 
@@ -751,6 +756,13 @@ TEST_F(MainWindowFolderTest, RecoverDatabaseRefilesTheDocumentsTheProjectLacks)
     }));
     EXPECT_EQ(3, dlg.pickerShown);
     EXPECT_EQ(firstRun, secondRun) << "a second run finds every name in the project";
+    EXPECT_EQ((std::vector<std::string>{
+                  "Recover Database|3 documents recovered, 1 already in the library; 1 folder without a PDF or "
+                  "HTML page was passed over.",
+                  "Recover Database|0 documents recovered, 4 already in the library; 1 folder without a PDF or "
+                  "HTML page was passed over."}),
+              dlg.notices)
+        << "said at the end of each run; nothing when the picker is cancelled";
     EXPECT_EQ(CString("1"), shown);
 
     IXMLDOMDocument2Ptr stored = StoredProject();
@@ -814,6 +826,9 @@ TEST_F(MainWindowFolderTest, RecoverDatabasePassesOverFilesThatNameNoDocument)
         testsupport::PumpMessages();
         dlg.OnExit();
     }));
+    EXPECT_EQ(std::vector<std::string>{"Recover Database|1 document recovered, 0 already in the library; 1 folder "
+                                       "without a PDF or HTML page was passed over."},
+              dlg.notices);
     IXMLDOMDocument2Ptr stored = StoredProject();
     EXPECT_EQ(7, Count(stored, "/Project/Documents/Document")) << "six of the fixture and one recovered";
     EXPECT_EQ(0, Count(stored, "/Project/Documents/Document[@Name='']"));
@@ -830,6 +845,60 @@ TEST_F(MainWindowFolderTest, RecoverDatabasePassesOverFilesThatNameNoDocument)
                   log.find(std::string("CZentrovaDlg::RecoverDatabaseFrom-") + file.GetString() +
                            " names no document; the file was passed over"))
             << file.GetString();
+}
+
+TEST_F(MainWindowFolderTest, RecoverDatabaseNeverFilesADocumentOfTheLibraryAgain)
+{
+    // The library downloaded EP2400812A1 into its folder, which holds the merged PDF named
+    // without the kind; US5000007 lies elsewhere under its own name; a search report was saved.
+    const CString downloads = m_downloads.Path() + "\\";
+    const CString own = downloads + "EP2400812A1\\", moved = downloads + "Moved\\";
+    const std::string pdf = "%PDF-1.4\n% a document\n";
+    ASSERT_TRUE(::CreateDirectoryA(own, nullptr) && ::CreateDirectoryA(moved, nullptr));
+    ASSERT_TRUE(testsupport::WriteBytes(own + "EP2400812.pdf", pdf));
+    ASSERT_TRUE(testsupport::WriteBytes(own + "EP2400812A1.html", "<html></html>"));
+    ASSERT_TRUE(testsupport::WriteBytes(moved + "US5000007.pdf", pdf));
+    ASSERT_TRUE(::CreateDirectoryA(downloads + "Reports", nullptr));
+    ASSERT_TRUE(testsupport::WriteBytes(downloads + "Reports\\Search report.pdf", pdf)); // a saved report
+    CString store = ProjectText();
+    store.Replace("</Documents>",
+                  "<Document Name=\"EP2400812A1\" ParentUID=\"1\" DocumentTitle=\"BLUETOOTH NETWORKING\" "
+                  "UID=\"DOCUIDEP2400812A1\" FirstPage=\"0\"><XMLCatalog><CatalogItem FilePath=\"" + own +
+                      "EP2400812.pdf\" FileType=\"PDF\"/></XMLCatalog></Document>"
+                      "<Document Name=\"US5000007\" ParentUID=\"1\" UID=\"DOCUIDUS5000007\"><XMLCatalog>"
+                      "<CatalogItem FilePath=\"" + moved + "US5000007.pdf\" FileType=\"PDF\"/></XMLCatalog></Document>"
+                      "</Documents>");
+    WriteEnciphered(AppFile("Project.cfg"), store);
+
+    // An old download folder: the library's document again, by its folder's name with and
+    // without the kind, and one document the library lacks.
+    testsupport::TempDir old;
+    for (const char* folder : {"EP2400812A1", "ep2400812", "EP3100004B1"}) {
+        ASSERT_TRUE(::CreateDirectoryA(old.File(folder), nullptr));
+        ASSERT_TRUE(testsupport::WriteBytes(old.File(folder) + "\\" + CString(folder).Left(9) + ".pdf", pdf));
+    }
+
+    CRecoveringDlg dlg;
+    std::vector<long> records;
+    EXPECT_EQ(IDOK, RunMainWindow(dlg, [&] {
+        for (const CString& folder : {m_downloads.Path(), old.Path(), old.Path()}) {
+            dlg.chosenFolder = folder;
+            dlg.SendMessage(WM_COMMAND, ID_FILE_RECOVER_DATABASE, 0);
+            testsupport::PumpMessages();
+            records.push_back(Count(StoredProject(), "/Project/Documents/Document"));
+        }
+        dlg.OnExit();
+    }));
+    EXPECT_EQ((std::vector<long>{8, 9, 9}), records) << "nothing of its own folder; the lacking one once";
+    EXPECT_EQ((std::vector<std::string>{"Recover Database|0 documents recovered, 2 already in the library.",
+                                        "Recover Database|1 document recovered, 2 already in the library.",
+                                        "Recover Database|0 documents recovered, 3 already in the library."}),
+              dlg.notices);
+    IXMLDOMDocument2Ptr stored = StoredProject();
+    EXPECT_EQ(0, Count(stored, "/Project/Documents/Document[@Name='EP2400812' or @DocumentTitle='N/A' and "
+                               "@Name!='EP3100004']"))
+        << "no blank copy";
+    EXPECT_EQ(1, Count(stored, "/Project/Documents/Document[@Name='EP3100004']"));
 }
 
 TEST_F(MainWindowFolderTest, ImportZentrovaFilesStartsTheWizardWithItsCommandLine)

@@ -52,33 +52,121 @@ int RowCount(HWND hList)
     return static_cast<int>(SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0));
 }
 
+namespace {
+
+// Memory in the process of a window, for the time of a message whose argument points to it.
+class RemoteMemory
+{
+public:
+    RemoteMemory(HWND hWnd, SIZE_T size)
+    {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hWnd, &pid);
+        m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (m_process)
+            m_remote = static_cast<char*>(VirtualAllocEx(m_process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    }
+    ~RemoteMemory()
+    {
+        if (m_remote)
+            VirtualFreeEx(m_process, m_remote, 0, MEM_RELEASE);
+        if (m_process)
+            CloseHandle(m_process);
+    }
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+    bool IsThere() const { return m_remote != nullptr; }
+    char* At(SIZE_T offset) const { return m_remote + offset; }
+    LPARAM Address() const { return reinterpret_cast<LPARAM>(m_remote); }
+    bool Write(SIZE_T offset, const void* data, SIZE_T size) const
+    {
+        SIZE_T done = 0;
+        return m_remote && WriteProcessMemory(m_process, m_remote + offset, data, size, &done) && done == size;
+    }
+    bool Read(SIZE_T offset, void* data, SIZE_T size) const
+    {
+        SIZE_T done = 0;
+        return m_remote && ReadProcessMemory(m_process, m_remote + offset, data, size, &done);
+    }
+
+private:
+    HANDLE m_process = nullptr;
+    char* m_remote = nullptr;
+};
+
+const SIZE_T kTextSize = 1024;
+
+// The text of a tree item of another process.
+CString TreeItemText(HWND hTree, HTREEITEM hItem)
+{
+    RemoteMemory remote(hTree, sizeof(TVITEMA) + kTextSize);
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = hItem;
+    item.pszText = remote.At(sizeof(TVITEMA));
+    item.cchTextMax = static_cast<int>(kTextSize);
+    char buffer[kTextSize] = {};
+    if (!remote.Write(0, &item, sizeof item) || !SendMessageA(hTree, TVM_GETITEMA, 0, remote.Address()) ||
+        !remote.Read(sizeof(TVITEMA), buffer, kTextSize - 1))
+        return CString();
+    return CString(buffer);
+}
+
+HTREEITEM FindTreeItem(HWND hTree, HTREEITEM hFirst, const char* label)
+{
+    for (HTREEITEM h = hFirst; h; h = TreeView_GetNextSibling(hTree, h)) {
+        if (TreeItemText(hTree, h) == label)
+            return h;
+        if (HTREEITEM hFound = FindTreeItem(hTree, TreeView_GetChild(hTree, h), label))
+            return hFound;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 CString ListItemText(HWND hList, int row, int column)
 {
     // The item and its text buffer live in the list's process for the time of the call.
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hList, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process)
+    RemoteMemory remote(hList, sizeof(LVITEMA) + kTextSize);
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = remote.At(sizeof(LVITEMA));
+    item.cchTextMax = static_cast<int>(kTextSize);
+    char buffer[kTextSize] = {};
+    if (!remote.Write(0, &item, sizeof item) ||
+        SendMessageA(hList, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), remote.Address()) < 0 ||
+        !remote.Read(sizeof(LVITEMA), buffer, kTextSize - 1))
         return CString();
-    const SIZE_T textSize = 1024;
-    char* remote = static_cast<char*>(
-        VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + textSize, MEM_COMMIT, PAGE_READWRITE));
-    CString text;
-    if (remote) {
-        LVITEMA item{};
-        item.iSubItem = column;
-        item.pszText = remote + sizeof(LVITEMA);
-        item.cchTextMax = static_cast<int>(textSize);
-        char buffer[textSize] = {};
-        SIZE_T done = 0;
-        if (WriteProcessMemory(process, remote, &item, sizeof item, &done) &&
-            SendMessageA(hList, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote)) >= 0 &&
-            ReadProcessMemory(process, remote + sizeof(LVITEMA), buffer, textSize - 1, &done))
-            text = buffer;
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    }
-    CloseHandle(process);
-    return text;
+    return CString(buffer);
+}
+
+void SelectListRow(HWND hList, int row)
+{
+    RemoteMemory remote(hList, sizeof(LVITEMA));
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = 0;
+    if (remote.Write(0, &item, sizeof item))
+        SendMessageA(hList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), remote.Address());
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    if (remote.Write(0, &item, sizeof item))
+        SendMessageA(hList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), remote.Address());
+}
+
+bool SelectTreeFolder(HWND hTree, const char* label)
+{
+    HTREEITEM hItem = FindTreeItem(hTree, TreeView_GetRoot(hTree), label);
+    return hItem && TreeView_SelectItem(hTree, hItem);
+}
+
+LRESULT SendWithText(HWND hWnd, UINT message, WPARAM wParam, const CString& text)
+{
+    RemoteMemory remote(hWnd, static_cast<SIZE_T>(text.GetLength()) + 1);
+    if (!remote.Write(0, text.GetString(), static_cast<SIZE_T>(text.GetLength()) + 1))
+        return 0;
+    return SendMessageA(hWnd, message, wParam, remote.Address());
 }
 
 int FindListRow(HWND hList, int column, const CString& text)

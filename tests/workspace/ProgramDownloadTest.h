@@ -18,6 +18,13 @@ HWND ProgramControl(HWND hMain, int id, const char* className);
 int RowCount(HWND hList);
 // The text of a cell of a list view of another process.
 CString ListItemText(HWND hList, int row, int column);
+// Selects one row of a list view of another process, the others no longer selected.
+void SelectListRow(HWND hList, int row);
+// Selects the item of that label in a tree view of another process (at any depth, the first
+// found); false when there is none.
+bool SelectTreeFolder(HWND hTree, const char* label);
+// Sends a message whose lParam points to a text, copied into the window's process for it.
+LRESULT SendWithText(HWND hWnd, UINT message, WPARAM wParam, const CString& text);
 // The row of the list whose cell in that column holds the text; -1 when none does.
 int FindListRow(HWND hList, int column, const CString& text);
 // Types a number into the quick-download box as the user does and presses Enter.

@@ -94,7 +94,7 @@ TEST_F(QuickDownloadTest, LinesAreCleanedAndHandedOverWithThePageChoiceAndTheFil
 {
     SelectPages(3); // "First 3"
     m_pPane->m_bToolbarRequest = true;
-    // A line of the box that looks empty still holds its carriage return: the list goes on.
+    // Lines that clean to nothing are passed over: the list goes on.
     QuickDownload("ep 12.345\r\nus 7,123,456\r\nPCT/US1999/123456\r\nUS12/345\r\n.,;\r\nshortcut\r\nwo2001123456\r\n"
                   "\r\n7654321");
     EXPECT_FALSE(m_pPane->m_bToolbarRequest);
@@ -124,6 +124,43 @@ TEST_F(QuickDownloadTest, LinesAreCleanedAndHandedOverWithThePageChoiceAndTheFil
     EXPECT_TRUE(m_pPane->handOvers.empty());
     EXPECT_EQ(1, m_pPane->GetDownloadManager().m_nPageLimit);
     EXPECT_EQ(CString("7654321"), BoxText());
+}
+
+TEST_F(QuickDownloadTest, EveryNumberOfEveryLineIsHandedOverWhateverEndsTheLines)
+{
+    struct Case
+    {
+        const char* box;
+        std::vector<CString> handed;
+    };
+    const Case cases[] = {
+        {"EP3100004, EP3100005; EP3100006", {"EP3100004", "EP3100005", "EP3100006"}},
+        {"EP3100004 EP3100005", {"EP3100004", "EP3100005"}},
+        {"US 5,123,456", {"5123456"}},
+        {"EP3100040\n\nEP3100041", {"EP3100040", "EP3100041"}},
+        {"EP3100040\r\rEP3100041\r\n\r\nus 7,123,456 B2, ep 12.345\n", {"EP3100040", "EP3100041", "7123456B2", "EP0012345"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        m_pPane->handOvers.clear();
+        QuickDownload(c.box);
+        EXPECT_EQ(c.handed, Handed());
+        EXPECT_TRUE(m_pPane->balloons.empty());
+        EXPECT_EQ(CString("ENTER PATENT"), BoxText());
+    }
+}
+
+TEST_F(QuickDownloadTest, ANumberNoSourceCanFetchIsRefusedAtOnceWithAWord)
+{
+    const std::string digits(5000, '7');
+    QuickDownload(("EP3100004\r\n" + digits + "\r\nhello world\r\nEP3100005").c_str());
+    EXPECT_EQ((std::vector<CString>{"EP3100004", "EP3100005"}), Handed()) << "nothing of the refused ones";
+    ASSERT_EQ(1u, m_pPane->balloons.size());
+    EXPECT_EQ("Sorry....|Sorry, the following document(s) could not be downloaded because:\n\n"
+              "77777777777777777777... (5000 characters) is too long for a document number\n"
+              "\"hello world\" cannot be read as a document number\n|exclamation|",
+              m_pPane->balloons[0]);
+    EXPECT_EQ(CString("ENTER PATENT"), BoxText());
 }
 
 TEST_F(QuickDownloadTest, NumbersAlreadyQueuedAreListedInOneBalloonBesideTheButton)
@@ -431,7 +468,8 @@ TEST_F(ToolbarLinkTest, ARequestWithTheStoredIdentifierIsHandedOverWithItsPageCh
     };
     const Case cases[] = {
         {"us 7,123,456\n12/345", 3, {Fields("US7123456", 1, 3, 0), Fields("12/345", 1, 3, 0)}},
-        {"ep 123\n\n2222222", -1, {Fields("EP123", 0, 1, 0)}},  // an empty line ends the list
+        {"ep 123\n\n2222222", -1, {Fields("EP123", 0, 1, 0), Fields("2222222", 0, 1, 0)}},  // past an empty line
+        {"EP1 EP2\r3333333", -1, {Fields("EP1", 0, 1, 0), Fields("EP2", 0, 1, 0), Fields("3333333", 0, 1, 0)}},
         {"SHORTCUT\nwo2001123", 0, {Fields("WO2001123", 1, 0, 0)}},
         {"", 2, {}},
     };
@@ -593,4 +631,13 @@ TEST_F(ToolbarLinkTest, NumbersQueuedOrInTheProjectGetTheirOwnAnswers)
     EXPECT_EQ(CString("DOCUIDEP0000002"), m_pPane->m_strShortcutDocUid);
     EXPECT_EQ(CString("ENTER PATENT"), BoxText());
     EXPECT_TRUE(m_pPane->balloons.empty());
+
+    // A line that is no number: said in the balloon, the others handed over.
+    m_pPane->handOvers.clear();
+    Ask(Request("TB-4711", "no number\n4444444", -1));
+    EXPECT_EQ(std::vector<CString>{"4444444"}, Handed());
+    ASSERT_EQ(1u, m_pPane->balloons.size());
+    EXPECT_EQ("Sorry....|Sorry, the following document(s) could not be downloaded because:\n\n"
+              "\"no number\" cannot be read as a document number\n|exclamation|",
+              m_pPane->balloons[0]);
 }

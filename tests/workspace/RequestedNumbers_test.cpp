@@ -1,25 +1,72 @@
-// Document numbers from the quick-download box and the toolbar: line splitting, the two
-// clean-ups, and the toolbar's fixed 40-byte request.
+// Document numbers from the quick-download box and the toolbar: lines and the numbers on a
+// line, the two clean-ups, the numbers refused, and the toolbar's fixed 40-byte request.
 #include "RequestedNumbers.h"
+
+#include "DocumentNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-TEST(RequestedNumbers, LinesEndAtTheFirstEmptyLine)
+TEST(RequestedNumbers, EveryLineThatIsNotEmptyCountsWhateverEndsIt)
 {
     struct Case { const char* text; std::vector<CString> lines; };
     const Case cases[] = {
         {"", {}},
         {"US123", {"US123"}},
-        {"a\r\nb\r\n", {"a\r", "b\r"}},
+        {"a\r\nb\r\n", {"a", "b"}},
         {"a\nb", {"a", "b"}},
-        {"a\n\nb", {"a"}},
-        {"\na", {}},
-        {"a\r\n\r\nb", {"a\r", "\r", "b"}},
+        {"a\rb", {"a", "b"}},
+        {"EP3100040\n\nEP3100041", {"EP3100040", "EP3100041"}},
+        {"\na\n\n\n", {"a"}},
+        {"a\r\n\r\nb\n\rc", {"a", "b", "c"}},
+        {"a\n \nb", {"a", " ", "b"}}, // a line of blanks is a line; its clean-up skips it
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.lines, SplitRequestLines(c.text)) << c.text;
+}
+
+TEST(RequestedNumbers, ALineSplitsWhereANumberBeginsWithItsCountryLetters)
+{
+    struct Case { const char* line; std::vector<CString> numbers; };
+    const Case cases[] = {
+        {"EP3100004, EP3100005; EP3100006", {"EP3100004", "EP3100005", "EP3100006"}},
+        {"EP3100004 EP3100005", {"EP3100004", "EP3100005"}},
+        {"EP3100004,EP3100005\tEP3100006", {"EP3100004", "EP3100005", "EP3100006"}},
+        {"EP 3100004  EP 3100005", {"EP 3100004", "EP 3100005"}},
+        // A number's own blanks, thousands commas and kind code stay with it.
+        {"US 5,123,456", {"US 5,123,456"}},
+        {"us 7,123,456 B2, ep 12.345", {"us 7,123,456 B2", "ep 12.345"}},
+        {"US RE12,345", {"US RE12,345"}},
+        {"WO 2003/123456 A1", {"WO 2003/123456 A1"}},
+        // A semicolon ends a number wherever it stands.
+        {"5123456; 6123456", {"5123456", "6123456"}},
+        {"5123456, 6123456", {"5123456, 6123456"}},
+        {"  ", {}},
+        {"hello world", {"hello world"}},
+        {"EP3100004, hello", {"EP3100004", "hello"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.numbers, SplitLineNumbers(c.line)) << c.line;
+    EXPECT_EQ((std::vector<CString>{"EP3100004", "EP3100005", "US 5,123,456", "EP3100040"}),
+              SplitRequestNumbers("EP3100004 EP3100005\n\nUS 5,123,456\rEP3100040\r\n"));
+}
+
+TEST(RequestedNumbers, NumbersWithoutDigitsOrLongerThanAnyDocumentNumberAreRefused)
+{
+    const CString longest('1', kLongestDocumentNumber);
+    const CString digits5000('7', 5000);
+    struct Case { CString typed; CString number; CString line; };
+    const Case cases[] = {
+        {"EP3100004", "EP3100004", ""},
+        {longest, longest, ""},
+        {" hello world ", "HELLOWORLD", "\"hello world\" cannot be read as a document number\n"},
+        {"US-/", "US-/", "\"US-/\" cannot be read as a document number\n"},
+        {longest + "1", longest + "1", "11111111111111111111... (41 characters) is too long for a document number\n"},
+        {digits5000, digits5000, "77777777777777777777... (5000 characters) is too long for a document number\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.line, RefusedNumberLine(c.typed, c.number)) << c.typed.Left(50).GetString();
 }
 
 TEST(RequestedNumbers, QuickDownloadCleanUp)

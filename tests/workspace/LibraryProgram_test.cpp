@@ -1,0 +1,283 @@
+// The real program's library as a user keeps it, with the recipe it ships against the fixture
+// server's imitation of OPS: a document downloaded with its first page, filed into two client
+// folders with Copy Shortcut and Paste, and completed with Download Entire Patent while the
+// service refuses (then tried again from the queue) stays in both folders, also after a
+// restart; Recover Database over the library's own download folder adds nothing and says so,
+// and over an old folder adds the document the library lacks once; several numbers typed on
+// one line, a list with bare line feeds and empty lines, and a number of 5,000 digits in the
+// quick-download box.
+// The lines starting "QUEUE" give what the queue received for each typed text. The program
+// shares its mutex and registry key with every other start of it, so CTest runs it alone.
+#include "WorkspaceTest.h"
+
+#include "FixtureServer.h"
+#include "ProgramDownloadTest.h"
+#include "WindowBench.h"
+#include "XmlHelpers.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+using namespace workspacetest;
+
+namespace {
+
+const int kMessageText = 1150; // the text of the program's message box
+
+// The shipped store with two client folders beside NEW DOWNLOADS.
+const char kClientFolders[] =
+    "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders>"
+    "<Folder UID=\"1\" Name=\"NEW DOWNLOADS\" ParentUID=\"ROOT\"/>"
+    "<Folder UID=\"60\" Name=\"Client Acme\" ParentUID=\"ROOT\"/>"
+    "<Folder UID=\"61\" Name=\"Client Beta\" ParentUID=\"ROOT\"/>"
+    "</Folders><Shorts></Shorts><Documents></Documents></Project>";
+
+class LibraryProgramTest : public ShippedRecipeDownloadTest
+{
+protected:
+    void SetUp() override
+    {
+        ShippedRecipeDownloadTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_folder.SetOption("RetryFailedDownloads", "0");
+        WriteEnciphered(m_folder.File("Project.cfg"), kClientFolders);
+    }
+
+    void Start(Started& run)
+    {
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        m_hQueue = ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32");
+        ASSERT_NE(nullptr, m_hQueue);
+    }
+
+    // The record of that name, wherever it is filed.
+    IXMLDOMNodePtr AnyRecord(const char* name) const
+    {
+        return Project()->selectSingleNode(_bstr_t(CString("/Project/Documents/Document[@Name='") + name + "']"));
+    }
+    bool WaitForWhole(const char* name) const
+    {
+        return WaitUntil(
+            [&] {
+                IXMLDOMNodePtr record = AnyRecord(name);
+                CString firstPage;
+                return record && GetXmlAttribute(record, "FirstPage", firstPage) && firstPage == "0";
+            },
+            60000, 200);
+    }
+    // The shortcuts of Project.cfg that name a record it does not hold.
+    long ShortcutsWithoutRecord() const
+    {
+        IXMLDOMDocument2Ptr doc = Project();
+        IXMLDOMNodeListPtr shorts = doc->selectNodes(L"/Project/Shorts/Short");
+        long missing = 0;
+        for (long i = 0; i < shorts->Getlength(); ++i) {
+            CString uid;
+            GetXmlAttribute(shorts->Getitem(i), "ShortUID", uid);
+            if (!doc->selectSingleNode(_bstr_t("/Project/Documents/Document[@UID=" + XPathLiteral(uid) + "]")))
+                ++missing;
+        }
+        return missing;
+    }
+    // The rows of the document list once the folder of that label is selected.
+    std::vector<CString> FolderRows(const char* folder)
+    {
+        std::vector<CString> rows;
+        EXPECT_TRUE(SelectTreeFolder(m_hTree, folder)) << folder;
+        Sleep(300);
+        for (int row = 0; row < RowCount(m_hList); ++row)
+            rows.push_back(ListItemText(m_hList, row, 1) + " " + ListItemText(m_hList, row, 2));
+        return rows;
+    }
+    void Command(UINT nID) { SendMessageA(m_hMain, WM_COMMAND, nID, 0); }
+    void Shot(const char* name, DWORD pid = 0)
+    {
+        // Once the balloons of finished downloads have gone, when the program is named.
+        if (pid)
+            WaitUntil([&] { return !BalloonShows(pid, "Download Complete"); }, 8000);
+        Sleep(400); // the windows finish painting
+        CString why;
+        if (!SaveScreenshot(ScreenshotPath(name), &why))
+            std::printf("no screenshot %s: %s\n", name, why.GetString());
+    }
+
+    // Puts the text into the quick-download box as a paste does and presses "download now";
+    // prints the queue's rows that the hand-over made.
+    void DownloadNow(const CString& text, const char* what)
+    {
+        SendMessageA(m_hBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
+        const int before = RowCount(m_hQueue);
+        HWND hButton = ProgramControl(m_hMain, IDC_DOWNLOAD_NOW, "Button");
+        ASSERT_NE(nullptr, hButton);
+        SendMessageA(hButton, BM_CLICK, 0, 0);
+        std::printf("QUEUE %s:", what);
+        for (int row = 0; row < RowCount(m_hQueue) - before; ++row)
+            std::printf(" [%s]", ListItemText(m_hQueue, row, 0).GetString());
+        std::printf("\n");
+    }
+
+    HWND m_hQueue = nullptr;
+};
+
+} // namespace
+
+TEST_F(LibraryProgramTest, ACompletedDocumentStaysInTheFoldersItWasFiledIn)
+{
+    Started run;
+    Start(run);
+    if (HasFatalFailure())
+        return;
+    // Its first page, filed into both client folders with Copy Shortcut and Paste.
+    HWND hPages = ProgramControl(m_hMain, IDC_PAGE_CHOICE, "ComboBox");
+    ASSERT_NE(nullptr, hPages);
+    SendMessageA(hPages, CB_SETCURSEL, 1, 0); // "First 1"
+    TypeNumber(m_hBox, "EP3100004");
+    ASSERT_TRUE(WaitForRecord("EP3100004")) << m_folder.Log();
+    EXPECT_EQ(CString("1"), RecordAttribute("EP3100004", "FirstPage"));
+    const CString uid = RecordAttribute("EP3100004", "UID");
+    ASSERT_TRUE(WaitUntil([&] { return FindListRow(m_hList, 1, "EP3100004") >= 0; }, 5000));
+    SelectListRow(m_hList, FindListRow(m_hList, 1, "EP3100004"));
+    Command(ID_PATENTS_COPY_SHORTCUT);
+    for (const char* folder : {"Client Acme", "Client Beta"}) {
+        ASSERT_TRUE(SelectTreeFolder(m_hTree, folder));
+        SendMessageA(GetParent(m_hTree), WM_COMMAND, ID_TREE_PASTE_SHORTCUT, 0);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Project()->selectNodes(L"/Project/Shorts/Short")->Getlength() == 2; }, 5000));
+
+    // Completed while the service refuses: the download fails, and the document stays where
+    // it was filed, as the document to download.
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 10000)) << "the first download has left the queue";
+    FixtureRefuseQuota(50);
+    ASSERT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+    Sleep(300);
+    SelectListRow(m_hList, FindListRow(m_hList, 1, "EP3100004"));
+    Command(ID_PATENTS_DOWNLOAD_ENTIRE);
+    EXPECT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 1 && ListItemText(m_hQueue, 0, 1).Find("Download Failed") == 0; },
+                          60000))
+        << RowCount(m_hQueue) << " rows: " << ListItemText(m_hQueue, 0, 1);
+    FixtureReset();
+    EXPECT_EQ(uid, RecordAttribute("EP3100004", "UID"));
+    EXPECT_EQ(0, ShortcutsWithoutRecord());
+    EXPECT_EQ(std::vector<CString>{"EP3100004 Rail coupling of series 004"}, FolderRows("Client Acme"));
+    Shot("client-acme-after-failed-redownload.png", run.pi.dwProcessId);
+
+    // Tried again from the queue: the whole document in the record's place.
+    SelectListRow(m_hQueue, 0);
+    SendMessageA(GetParent(m_hQueue), WM_COMMAND, ID_DOWNLOAD_RETRY, 0);
+    ASSERT_TRUE(WaitForWhole("EP3100004")) << m_folder.Log();
+    EXPECT_EQ(uid, RecordAttribute("EP3100004", "UID")) << "the same record";
+    EXPECT_EQ(1, Records());
+    EXPECT_EQ(0, ShortcutsWithoutRecord());
+    EXPECT_EQ(2, Project()->selectNodes(_bstr_t("/Project/Shorts/Short[@ShortUID=" + XPathLiteral(uid) + "]"))->Getlength());
+    FiledPdf("EP3100004");
+    for (const char* folder : {"Client Beta", "Client Acme"})
+        EXPECT_EQ(std::vector<CString>{"EP3100004 Rail coupling of series 004"}, FolderRows(folder)) << folder;
+    Shot("client-acme-after-redownload.png", run.pi.dwProcessId);
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    // And after a restart.
+    Started again;
+    Start(again);
+    if (HasFatalFailure())
+        return;
+    for (const char* folder : {"Client Beta", "Client Acme"})
+        EXPECT_EQ(std::vector<CString>{"EP3100004 Rail coupling of series 004"}, FolderRows(folder)) << folder;
+    Shot("client-acme-after-restart.png");
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, again));
+}
+
+TEST_F(LibraryProgramTest, RecoverDatabaseTellsWhatItAddedAndWhatTheLibraryHeld)
+{
+    Started run;
+    Start(run);
+    if (HasFatalFailure())
+        return;
+    TypeNumber(m_hBox, "EP3100004");
+    ASSERT_TRUE(WaitForRecord("EP3100004")) << m_folder.Log();
+
+    // An old download folder with the library's document and one it lacks.
+    TempDir old;
+    for (const char* folder : {"EP3100004", "EP3100009B1"}) {
+        ASSERT_TRUE(CreateDirectoryA(old.File(folder), nullptr));
+        ASSERT_TRUE(WriteBytes(old.File(folder) + "\\" + CString(folder).Left(9) + ".pdf", "%PDF-1.4\n%%EOF\n"));
+    }
+    // The command, the folder chosen in its picker, and what it says at the end.
+    auto recover = [&](const CString& folder, const char* screenshot) {
+        PostMessageA(m_hMain, WM_COMMAND, ID_FILE_RECOVER_DATABASE, 0);
+        HWND hPicker = ShownWindow(run.pi.dwProcessId, "Browse for Folder", 10000);
+        if (!hPicker) {
+            ADD_FAILURE() << "no folder picker";
+            return CString();
+        }
+        SendWithText(hPicker, BFFM_SETSELECTIONA, TRUE, folder);
+        Sleep(300);
+        PressButton(hPicker, IDOK);
+        HWND hSummary = ShownWindow(run.pi.dwProcessId, "Recover Database", 20000);
+        if (!hSummary) {
+            ADD_FAILURE() << "no summary";
+            return CString();
+        }
+        const CString text = ControlText(hSummary, kMessageText);
+        Shot(screenshot);
+        PressButton(hSummary, IDOK);
+        WaitUntil([&] { return !IsWindow(hSummary) || !IsWindowVisible(hSummary); }, 5000);
+        return text;
+    };
+    EXPECT_EQ(CString("0 documents recovered, 1 already in the library."),
+              recover(m_save.Path(), "recover-database-own-folder.png"));
+    EXPECT_EQ(1, Records()) << "no blank copy of the library's document";
+    EXPECT_EQ(CString("1 document recovered, 1 already in the library."),
+              recover(old.Path(), "recover-database-old-folder.png"));
+    EXPECT_EQ(CString("0 documents recovered, 2 already in the library."), recover(old.Path(), "recover-database-again.png"));
+    EXPECT_EQ(2, Records());
+    EXPECT_NE(nullptr, AnyRecord("EP3100009"));
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
+}
+
+TEST_F(LibraryProgramTest, TypedLinesAndListsHandEveryNumberOverAndRefuseWhatNoSourceCanFetch)
+{
+    Started run;
+    Start(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+
+    // Several numbers on one line, and a number written with its own blank and commas.
+    DownloadNow("EP3100004, EP3100005; EP3100006", "EP3100004, EP3100005; EP3100006");
+    DownloadNow("EP3100007 EP3100008", "EP3100007 EP3100008");
+    DownloadNow("US 5,123,456", "US 5,123,456");
+    for (const char* name : {"EP3100004", "EP3100005", "EP3100006", "EP3100007", "EP3100008"})
+        EXPECT_TRUE(WaitForRecord(name)) << name << m_folder.Log();
+    EXPECT_TRUE(WaitUntil([&] { return FindListRow(m_hQueue, 0, " US5123456") >= 0 && RowCount(m_hQueue) == 1; },
+                          30000))
+        << "one number, which the service does not know";
+    EXPECT_FALSE(FixtureLog("5123456").empty());
+    Shot("typed-lines.png", pid);
+
+    // A list pasted with bare line feeds and an empty line between.
+    DownloadNow("EP3100040\n\nEP3100041", "EP3100040 LF LF EP3100041");
+    for (const char* name : {"EP3100040", "EP3100041"})
+        EXPECT_TRUE(WaitForRecord(name)) << name << m_folder.Log();
+    EXPECT_EQ(7, Records());
+    Shot("typed-list-line-feeds.png", pid);
+
+    // A number of 5,000 digits: refused at once with a word, no row, nothing asked.
+    const int rows = RowCount(m_hQueue);
+    DownloadNow(CString('7', 5000), "5,000 digits");
+    EXPECT_TRUE(WaitUntil([&] { return BalloonShows(pid, "Sorry...."); }, 5000));
+    Shot("typed-number-too-long.png");
+    EXPECT_EQ(rows, RowCount(m_hQueue));
+    EXPECT_TRUE(FixtureLog("77777777").empty());
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
+}
