@@ -196,7 +196,9 @@ void ChooseInBrowser(HWND hBrowser, std::function<void(HWND)> select, CString na
 
 void WhenBrowserShows(std::function<void(HWND)> select, const CString& name, HWND hSkip)
 {
-    WhenDialogShows([select, name](HWND hBrowser) { ChooseInBrowser(hBrowser, select, name, 100); }, nullptr,
+    // The shell fills the browser's tree in its own time; on a loaded machine that takes
+    // seconds. OK is pressed as soon as the folder shows selected, at the latest after 30 s.
+    WhenDialogShows([select, name](HWND hBrowser) { ChooseInBrowser(hBrowser, select, name, 600); }, nullptr,
                     hSkip);
 }
 
