@@ -11,7 +11,6 @@ CBindStatusCallback::CBindStatusCallback()
 
 CBindStatusCallback::~CBindStatusCallback()
 {
-    ReleaseBinding();
     if (m_pNegotiate)
         m_pNegotiate->Release();
 }
@@ -46,22 +45,9 @@ STDMETHODIMP_(ULONG) CBindStatusCallback::Release()
     return static_cast<ULONG>(InterlockedDecrement(&m_nRefCount));
 }
 
-STDMETHODIMP CBindStatusCallback::OnStartBinding(DWORD, IBinding* pib)
+STDMETHODIMP CBindStatusCallback::OnStartBinding(DWORD, IBinding*)
 {
     m_dwLastProgress = GetTickCount();
-    if (!pib)
-        return E_NOTIMPL;
-    ReleaseBinding();
-    pib->AddRef();
-    bool bAbortNow;
-    {
-        std::lock_guard<std::mutex> hold(m_bindingLock);
-        m_pBinding = pib;
-        bAbortNow = m_bAborted;
-    }
-    // An abort that came before the transfer began ends it now.
-    if (bAbortNow)
-        pib->Abort();
     return E_NOTIMPL;
 }
 
@@ -78,13 +64,11 @@ STDMETHODIMP CBindStatusCallback::OnLowResource(DWORD)
 STDMETHODIMP CBindStatusCallback::OnProgress(ULONG, ULONG, ULONG, LPCWSTR)
 {
     m_dwLastProgress = GetTickCount();
-    std::lock_guard<std::mutex> hold(m_bindingLock);
     return m_bAborted ? E_ABORT : S_OK;
 }
 
 STDMETHODIMP CBindStatusCallback::OnStopBinding(HRESULT, LPCWSTR)
 {
-    ReleaseBinding();
     return E_NOTIMPL;
 }
 
@@ -110,35 +94,10 @@ DWORD CBindStatusCallback::GetResponseStatus() const
 
 void CBindStatusCallback::Abort()
 {
-    IBinding* binding;
-    {
-        std::lock_guard<std::mutex> hold(m_bindingLock);
-        m_bAborted = true;
-        binding = m_pBinding;
-        if (binding)
-            binding->AddRef();
-    }
-    // urlmon takes the abort from another thread: it ends the transfer at once, also while
-    // the reply stalls.
-    if (binding) {
-        binding->Abort();
-        binding->Release();
-    }
+    m_bAborted = true;
 }
 
 DWORD CBindStatusCallback::IdleTime() const
 {
     return GetTickCount() - m_dwLastProgress;
-}
-
-void CBindStatusCallback::ReleaseBinding()
-{
-    IBinding* binding;
-    {
-        std::lock_guard<std::mutex> hold(m_bindingLock);
-        binding = m_pBinding;
-        m_pBinding = nullptr;
-    }
-    if (binding)
-        binding->Release();
 }

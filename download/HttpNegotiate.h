@@ -1,11 +1,11 @@
-// CHttpNegotiate: the request negotiator urlmon asks the page-transfer callback for. It adds
-// the bearer line of the current OPS access token to requests for the OPS service, and it
-// turns every reply status other than 200 into a failure of the transfer. It also keeps the
-// last status it saw, since urlmon does not always pass the failure on to the caller.
+// CHttpNegotiate: the request negotiator a page transfer asks its callback for. It adds the
+// bearer line of the current OPS access token to requests for the OPS service, and it turns
+// every reply status other than 200 into a failure of the transfer. It also keeps the last
+// status it saw, which the transfer's caller reads to tell a refused token from other faults.
 //
 // Reference counting: the object is created with new and starts with one reference, held by
-// its owner (the page-transfer callback), which gives it up with Release; urlmon's own
-// AddRef/Release pairs come on top. The object frees itself when the last one is released.
+// its owner (the page-transfer callback), which gives it up with Release; the references of
+// those it is handed to come on top. The object frees itself when the last one is released.
 #pragma once
 
 #include <windows.h>
@@ -24,7 +24,7 @@ public:
     STDMETHODIMP_(ULONG) Release() override;
 
     // The OPS service: "Authorization:Bearer TOKEN\r\n" as additional headers, allocated with
-    // CoTaskMemAlloc (urlmon frees it). Any other URL: nothing added.
+    // CoTaskMemAlloc (the caller frees it). Any other URL: nothing added.
     STDMETHODIMP BeginningTransaction(LPCWSTR szURL, LPCWSTR szHeaders, DWORD dwReserved,
                                       LPWSTR* pszAdditionalHeaders) override;
     // S_OK for 200, minus the status for any other.

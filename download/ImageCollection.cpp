@@ -1,9 +1,9 @@
 // The ImageCollection step of the document threads: a document fetched page by page, one URL
 // per page, each reply stored as one file in the document's folder and recorded as one
 // catalog file; a page that does not come in any of its attempts fails the step. The
-// transfers run through urlmon with the program's own callback object, which puts the OPS
-// bearer line on image requests and fails every reply other than 200, each on a worker thread
-// of its own (PageTransfer), so that a stop ends the step at once however the server stalls.
+// transfers run with the program's own callback object, which puts the OPS bearer line on
+// image requests and fails every reply other than 200, each on a worker thread of its own
+// (PageTransfer), so that a stop ends the step at once however the server stalls.
 // Which pages a step fetches is the thread's plan (PlanPages).
 #include "DocumentThread.h"
 

@@ -1,11 +1,21 @@
 #include "PageTransfer.h"
 
 #include "BindStatusCallback.h"
+#include "Framework.h"
+#include "ServiceHosts.h"
+#include "TextConversion.h"
 #include "WorkerTask.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+
+_COM_SMARTPTR_TYPEDEF(IHttpNegotiate, __uuidof(IHttpNegotiate));
 
 namespace {
+
+// The most one read of the reply's body takes.
+const UINT kPieceSize = 8192;
 
 // A new empty file in the system's temporary folder for one transfer; empty when none can
 // be made.
@@ -21,33 +31,152 @@ CString NewTransferFile()
     return CString(file);
 }
 
+// The headers the negotiator adds to the request for the URL (the OPS bearer line); empty
+// when it adds none.
+CString AdditionalHeaders(const IHttpNegotiatePtr& negotiate, const CString& url)
+{
+    LPWSTR extra = nullptr;
+    if (FAILED(negotiate->BeginningTransaction(AnsiToUtf16(url).c_str(), L"", 0, &extra)) || !extra)
+        return CString();
+    const CString headers = Utf16ToAnsi(extra);
+    ::CoTaskMemFree(extra);
+    return headers;
+}
+
+// The worker's side of one transfer: the request, the reply's status, the body into the file.
 class CPageTransferTask : public CWorkerTask
 {
 public:
-    CPageTransferTask(const CString& url, const CString& file) : m_url(url), m_file(file) {}
+    CPageTransferTask(const CString& url, const CString& file, DWORD dwReplyTimeout)
+        : m_url(url), m_file(file), m_dwReplyTimeout(dwReplyTimeout)
+    {
+    }
 
     CBindStatusCallback m_callback;
     HRESULT m_hr = E_FAIL;
     DWORD m_dwStatus = 0;
 
 protected:
-    void Perform() override
-    {
-        // The worker is a thread of its own: urlmon wants COM there.
-        const HRESULT hrCom = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        m_hr = ::URLDownloadToFileA(nullptr, m_url, m_file, 0, &m_callback);
-        m_dwStatus = m_callback.GetResponseStatus();
-        if (IsLetGo())
-            ::DeleteFileA(m_file);
-        if (SUCCEEDED(hrCom))
-            ::CoUninitialize();
-    }
+    void Perform() override;
+    // Only the flag: the worker ends the transfer itself.
     void OnLetGo() override { m_callback.Abort(); }
 
 private:
+    HRESULT Transfer();
+    HRESULT ReadBody(CHttpFile& request);
+
     const CString m_url;
     const CString m_file;
+    const DWORD m_dwReplyTimeout;
 };
+
+void CPageTransferTask::Perform()
+{
+    // A transfer let go of before it began makes no request.
+    m_hr = E_ABORT;
+    if (!IsLetGo()) {
+        try {
+            m_hr = Transfer();
+        } catch (CInternetException* e) {
+            // A failed connect or send, a reply that broke off, the receive timeout.
+            m_hr = HRESULT_FROM_WIN32(e->m_dwError);
+            e->Delete();
+            if (SUCCEEDED(m_hr))
+                m_hr = INET_E_DOWNLOAD_FAILURE;
+        }
+    }
+    m_dwStatus = m_callback.GetResponseStatus();
+    if (IsLetGo())
+        ::DeleteFileA(m_file);
+}
+
+// The request and its reply. Its session, connection and request are this thread's own and
+// closed here, whatever happens.
+HRESULT CPageTransferTask::Transfer()
+{
+    DWORD service;
+    CString server, object;
+    INTERNET_PORT port;
+    if (!AfxParseURL(m_url, service, server, object, port))
+        return INET_E_INVALID_URL;
+    if (service != AFX_INET_SERVICE_HTTP && service != AFX_INET_SERVICE_HTTPS)
+        return INET_E_UNKNOWN_PROTOCOL;
+
+    IHttpNegotiatePtr negotiate;
+    if (FAILED(m_callback.QueryInterface(IID_IHttpNegotiate, reinterpret_cast<void**>(&negotiate))))
+        return E_OUTOFMEMORY;
+    m_callback.OnStartBinding(0, nullptr);
+
+    const DWORD secure = service == AFX_INET_SERVICE_HTTPS ? INTERNET_FLAG_SECURE : 0;
+    CInternetSession session(GetApplicationAgent(), 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
+    std::unique_ptr<CHttpConnection> connection(session.GetHttpConnection(server, secure, port));
+    static const char* kAccept[] = {"*/*", nullptr};
+    std::unique_ptr<CHttpFile> request(connection->OpenRequest(
+        "GET", object, nullptr, 1, kAccept, nullptr, secure | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE));
+    // WinINet takes the timeouts for the connection from the request before it is sent: no
+    // connect and no read of this transfer waits longer than the reply time-out.
+    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+        DWORD timeout = m_dwReplyTimeout;
+        InternetSetOptionA(*request, option, &timeout, sizeof timeout);
+    }
+
+    const CString headers = AdditionalHeaders(negotiate, m_url);
+    if (m_callback.OnProgress(0, 0, BINDSTATUS_SENDINGREQUEST, nullptr) == E_ABORT)
+        return E_ABORT;
+    request->SendRequest(headers.IsEmpty() ? nullptr : headers.GetString(),
+                         static_cast<DWORD>(headers.GetLength()));
+    DWORD status = 0;
+    if (!request->QueryInfoStatusCode(status) || status == 0)
+        return INET_E_CONNECTION_TIMEOUT;
+    CString rawHeaders;
+    request->QueryInfo(HTTP_QUERY_RAW_HEADERS_CRLF, rawHeaders);
+    LPWSTR extra = nullptr;
+    const HRESULT verdict = negotiate->OnResponse(status, AnsiToUtf16(rawHeaders).c_str(), nullptr, &extra);
+    if (extra)
+        ::CoTaskMemFree(extra);
+    if (verdict != S_OK)
+        return verdict;
+    return ReadBody(*request);
+}
+
+// The body, piece by piece; each piece is a sign of progress, at which a transfer let go of
+// ends. The transfer's file is written once the whole body has come: a transfer let go of
+// while its reply stalls holds no file that its caller could not remove.
+HRESULT CPageTransferTask::ReadBody(CHttpFile& request)
+{
+    DWORD length = 0;
+    request.QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, length);
+    std::string body;
+    std::unique_ptr<char[]> piece(new char[kPieceSize]);
+    if (m_callback.OnProgress(0, length, BINDSTATUS_BEGINDOWNLOADDATA, nullptr) == E_ABORT)
+        return E_ABORT;
+    for (;;) {
+        // What has come, as soon as something has: a read of a whole piece would wait until the
+        // piece is full, however slowly the reply trickles in.
+        DWORD available = 0;
+        if (!::InternetQueryDataAvailable(request, &available, 0, 0))
+            AfxThrowInternetException(request.GetContext());
+        const UINT n = request.Read(piece.get(), available ? std::min<UINT>(available, kPieceSize) : kPieceSize);
+        if (n == 0)
+            break;
+        body.append(piece.get(), n);
+        if (m_callback.OnProgress(static_cast<ULONG>(body.size()), length, BINDSTATUS_DOWNLOADINGDATA, nullptr) ==
+            E_ABORT)
+            return E_ABORT;
+    }
+    if (m_callback.OnProgress(static_cast<ULONG>(body.size()), length, BINDSTATUS_ENDDOWNLOADDATA, nullptr) == E_ABORT)
+        return E_ABORT;
+
+    HANDLE h = ::CreateFileA(m_file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return HRESULT_FROM_WIN32(::GetLastError());
+    DWORD written = 0;
+    const bool bWritten = ::WriteFile(h, body.data(), static_cast<DWORD>(body.size()), &written, nullptr) &&
+                          written == body.size();
+    const DWORD dwError = ::GetLastError();
+    ::CloseHandle(h);
+    return bWritten ? S_OK : HRESULT_FROM_WIN32(dwError ? dwError : ERROR_WRITE_FAULT);
+}
 
 } // namespace
 
@@ -58,15 +187,15 @@ PageTransfer TransferPageFile(const CString& url, const std::function<bool()>& i
     if (file.IsEmpty())
         return result;
 
-    auto task = std::make_shared<CPageTransferTask>(url, file);
+    auto task = std::make_shared<CPageTransferTask>(url, file, dwReplyTimeout);
     bool bStopped = false;
     const bool bFinished = CWorkerTask::Run(task, [&] {
         bStopped = isStopped();
         return bStopped || task->m_callback.IdleTime() >= dwReplyTimeout;
     });
     if (!bFinished) {
-        // The worker deletes the file once urlmon returns; when it has already returned, this
-        // does.
+        // The worker deletes the file once its request has ended; when it has already ended,
+        // this does.
         ::DeleteFileA(file);
         result.outcome = bStopped ? PageTransfer::Stopped : PageTransfer::TimedOut;
         return result;

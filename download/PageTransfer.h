@@ -1,10 +1,16 @@
-// One page transfer of the document threads: URLDownloadToFileA, with the program's callback
-// object, into a new file of the system's temporary folder. urlmon makes no call at all while
-// a reply stalls, so the transfer runs on a worker thread of its own (CWorkerTask) while the
+// One page transfer of the document threads: a GET of the page into a new file of the
+// system's temporary folder, with the program's callback object, whose negotiator puts the
+// OPS bearer line on the request and fails every reply other than 200.
+//
+// The transfer runs on a worker thread of its own (CWorkerTask), a WinINet request of that
+// thread's own with the reply time-out as its receive (and connect) timeout, while the
 // document thread waits and watches its stop test: a stop lets go of the transfer at once,
-// and so does a transfer that has made no progress for the reply time-out; both abort its
-// binding. A transfer let go of deletes its file once urlmon hands it back: nothing of it is
-// left, and it never writes into a document's folder.
+// and so does a transfer that has made no progress for the reply time-out. Letting go only
+// sets the callback's abort flag; the worker sees it at its next piece, or its stalled read
+// ends at the receive timeout, and it then closes its request and connection and deletes its
+// file itself, on its own thread. So a transfer let go of gives back its thread, connection
+// and memory within the reply time-out, however the server stalls; nothing of it is left, and
+// it never writes into a document's folder.
 #pragma once
 
 #include "String.h"
@@ -18,7 +24,7 @@ struct PageTransfer
     enum Outcome
     {
         Done,      // the page came (status 200): its file is the caller's to read and delete
-        Failed,    // urlmon or the reply refused it; nothing is left
+        Failed,    // the request or the reply refused it; nothing is left
         TimedOut,  // no progress within the reply time-out; nothing is left
         Stopped,   // the stop test let go of it; nothing is left
         NoFile,    // no temporary file could be made; nothing was sent

@@ -75,6 +75,9 @@ int CHttpChannel::OpenAndSend(bool bRetried)
     COpsTokenCache::Instance();
     Close();
     m_bReplyBroken = false;
+    // An aborted request makes no new connect, also when the abort came before it began.
+    if (m_bAbort)
+        return SendAborted;
 
     DWORD service;
     CString server, object;
@@ -125,7 +128,7 @@ int CHttpChannel::OpenAndSend(bool bRetried)
     }
 
     DWORD status = 0;
-    if (!m_bPostMode && ops && !bRetried && m_pRequest->QueryInfoStatusCode(status) &&
+    if (!m_bPostMode && ops && !bRetried && !m_bAbort && m_pRequest->QueryInfoStatusCode(status) &&
         status == 400) {
         COpsTokenCache::ForceRefresh();
         return OpenAndSend(true);
@@ -135,7 +138,6 @@ int CHttpChannel::OpenAndSend(bool bRetried)
 
 int CHttpChannel::Send()
 {
-    m_bAbort = false;
     try {
         int r = OpenAndSend(false);
         if (r != SendOk)
@@ -230,7 +232,6 @@ int CHttpChannel::ReadText(CString& out, int& nLimit)
 {
     if (m_pRequest)
         m_pRequest->SetReadBufferSize(kPieceSize);
-    m_bAbort = false;
     char piece[kPieceSize + 1];
     std::memset(piece, 0, sizeof piece);
     m_nBytesRead = 0;

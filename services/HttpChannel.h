@@ -26,6 +26,10 @@ public:
     // Results of Send.
     enum { SendOk = 0, SendAborted = 1, SendNotHttp = 2, SendNoLocation = 3, SendFailed = 4 };
 
+    // The abort flag is the owner's to clear before a new request: Send and the readers keep
+    // an abort that came before they began, so an aborted request makes no new connect and
+    // reads nothing more.
+    //
     // Sends the request for the URL and settles the status: SendOk for a final 200;
     // SendAborted when aborted or the URL cannot be parsed; SendNotHttp for a scheme other
     // than http or https; SendNoLocation for a redirect without a Location header;

@@ -106,6 +106,9 @@ int CWebGrab::GrabWebPage(CString url, CString& out, int /*nUnused*/, bool bExac
 
     if (!m_pChannel)
         m_pChannel = std::make_shared<CHttpChannel>();
+    // The channel of a fetch that was let go of stays with its worker; this one starts clear,
+    // and only this fetch's own let-go sets its abort flag again.
+    m_pChannel->m_bAbort = false;
     m_pChannel->m_dwReceiveTimeout = m_dwReceiveTimeout;
     auto fetch = std::make_shared<Fetch>();
     fetch->channel = m_pChannel;

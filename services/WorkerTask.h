@@ -1,10 +1,12 @@
-// CWorkerTask: a blocking transfer that must never hold its caller. WinINet reads and urlmon
-// transfers cannot be broken off from outside: a server that sends part of its reply and then
-// nothing holds the thread that waits in them. So the search fetcher, the page fetcher and
-// the page transfers make each request on a worker thread of its own, while the calling
-// thread waits for it and watches its stop test (an abort, a quit, a cancel, a time-out). A
-// stop lets go of the task at once: the caller goes its way, and the task is told (IsLetGo,
-// OnLetGo) and ends on its own as soon as its blocking call returns, removing what it made.
+// CWorkerTask: a blocking transfer that must never hold its caller. WinINet reads cannot be
+// broken off from outside: a server that sends part of its reply and then nothing holds the
+// thread that waits in them. So the search fetcher, the page fetcher and the page transfers
+// make each request on a worker thread of its own, while the calling thread waits for it and
+// watches its stop test (an abort, a quit, a cancel, a time-out). A stop lets go of the task
+// at once: the caller goes its way, and the task is told (IsLetGo, OnLetGo: a flag, nothing
+// of the task's requests is touched from the caller's thread) and ends on its own as soon as
+// its blocking call returns (at the latest at its request's receive timeout), closing and
+// removing what it made on its own thread.
 //
 // What the caller and the worker share lives in the task object, which both hold; a task let
 // go of therefore never touches the caller's memory, also after the caller's thread object

@@ -4,6 +4,7 @@
 #include <wininet.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace testsupport {
@@ -165,6 +166,18 @@ void FixtureRefuseQuota(int count, const char* path)
 void FixtureRefuseKeys(const char* basic)
 {
     Control(CString("/_keys?refuse=") + Encode(basic));
+}
+
+FixtureConnectionCount FixtureConnections()
+{
+    FixtureConnectionCount count;
+    const CString text = Control("/_connections");
+    int open = 0, stalled = 0;
+    if (std::sscanf(text.GetString(), "open %d\nstalled %d", &open, &stalled) == 2) {
+        count.open = open;
+        count.stalled = stalled;
+    }
+    return count;
 }
 
 void FixtureTest::SetUp()

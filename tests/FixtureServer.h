@@ -59,6 +59,15 @@ void FixtureRefuseQuota(int count, const char* path = nullptr);
 // next FixtureReset, as OPS refuses keys it does not know.
 void FixtureRefuseKeys(const char* basic);
 
+// The connections the server holds open (besides the control request asking), and of them
+// those held by a stalled reply (fault=stall); -1 each when the server does not answer.
+struct FixtureConnectionCount
+{
+    int open = -1;
+    int stalled = -1;
+};
+FixtureConnectionCount FixtureConnections();
+
 // Base of tests that talk to the fixture server: fails at once when there is none and starts
 // each test with a fresh log.
 class FixtureTest : public ::testing::Test

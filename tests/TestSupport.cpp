@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -150,6 +151,21 @@ LockedFile::~LockedFile()
 bool LockedFile::IsHeld() const
 {
     return m_h != INVALID_HANDLE_VALUE;
+}
+
+int ThreadCount(unsigned long processId)
+{
+    const DWORD owner = processId ? processId : GetCurrentProcessId();
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == owner ? 1 : 0;
+    CloseHandle(snapshot);
+    return count;
 }
 
 } // namespace testsupport

@@ -78,4 +78,8 @@ int FilesIn(const CString& folder);
 // The names of the files (not folders) directly in the folder, lower case, sorted.
 std::vector<CString> FileNamesIn(const CString& folder);
 
+// The number of threads of the process (by default this one), from a Toolhelp snapshot; -1
+// when no snapshot can be taken.
+int ThreadCount(unsigned long processId = 0);
+
 } // namespace testsupport

@@ -149,6 +149,9 @@ Control paths (never logged):
                     received, an empty line, the body bytes and "\\n"
     GET /_reset     forget the log, the once= counts, the plans, a pending expiry and quota
                     refusals (issued tokens stay)
+    GET /_connections
+                    the connections the server holds open, besides the one asking, as
+                    "open N\nstalled M\n": M of them are held by fault=stall
     GET /_plan?path=P&as=Q[&count=N]
                     the next N (default 1) requests for path P behave as if Q (a query text)
                     were added to their query
@@ -199,6 +202,8 @@ class State:
         self.seq = 0
         self.once_seen = set()
         self.plans = {}          # path -> list of query texts, one per planned request
+        self.open = 0            # connections accepted and not yet closed
+        self.stalled = 0         # of them, those held by fault=stall
 
     def reset(self):
         with self.lock:
@@ -401,6 +406,9 @@ class Handler(BaseHTTPRequestHandler):
             state.reset()
             self.server.ops.reset()
             content = b"reset\n"
+        elif path == "/_connections":
+            with state.lock:
+                content = b"open %d\nstalled %d\n" % (state.open - 1, state.stalled)
         elif path == "/_plan":
             target = q.get("path", [""])[0]
             count = int(q.get("count", ["1"])[0])
@@ -1400,16 +1408,40 @@ def stall_reply(handler, content, part):
     handler.wfile.flush()
     deadline = time.monotonic() + STALL_LIMIT
     conn = handler.connection
-    while time.monotonic() < deadline:
-        readable, _, _ = select.select([conn], [], [], 0.5)
-        if readable and not conn.recv(4096, socket.MSG_PEEK):
-            break
+    state = handler.server.state
+    with state.lock:
+        state.stalled += 1
+    began, why = time.monotonic(), "held to its limit"
+    try:
+        while time.monotonic() < deadline:
+            readable, _, _ = select.select([conn], [], [], 0.5)
+            if readable and not conn.recv(4096, socket.MSG_PEEK):
+                why = "closed by the client"
+                break
+    except OSError as e:
+        why = "ended by %s" % e
+        raise
+    finally:
+        with state.lock:
+            state.stalled -= 1
+        handler.log_message("stall of %s %s after %.1f s", handler.path, why, time.monotonic() - began)
     handler.close_connection = True
 
 
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+    # Every accepted connection is counted until it is closed (/_connections).
+    def process_request(self, request, client_address):
+        with self.state.lock:
+            self.state.open += 1
+        super().process_request(request, client_address)
+
+    def shutdown_request(self, request):
+        with self.state.lock:
+            self.state.open -= 1
+        super().shutdown_request(request)
 
     def handle_error(self, request, client_address):
         if not isinstance(sys.exc_info()[1], (ConnectionError, OSError, ValueError)):

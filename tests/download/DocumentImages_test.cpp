@@ -353,8 +353,8 @@ TEST_F(DocumentImagesTest, AQuitBetweenPagesFilesNoDocumentOfThePagesSoFar)
 }
 
 // A reply that stalls: the server sends part of it and then nothing, holding the connection
-// open, so that urlmon and WinINet wait in it for ever. Where the page images stall and where
-// the Process step's page does.
+// open, so that a request waits in it until its receive timeout. Where the page images stall
+// and where the Process step's page does.
 struct Stall
 {
     const char* what;
@@ -369,7 +369,7 @@ const Stall kStalls[] = {
 
 // Stopped as the queue stops it, a download whose reply stalls ends within a second: the page
 // so far and the HTML file are removed with the document's folder, and the transfer the job let
-// go of leaves no transfer file once urlmon hands it back.
+// go of leaves no transfer file.
 TEST_F(DocumentImagesTest, AStalledReplyEndsAtAStopWithinASecondAndLeavesNothing)
 {
     const std::vector<CString> transferFiles = TransferFiles();

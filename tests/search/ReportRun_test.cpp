@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,22 +52,6 @@ CString Today()
     SYSTEMTIME now = {};
     GetLocalTime(&now);
     return FormatReportDate(now);
-}
-
-// The threads of this process now.
-int ThreadCount()
-{
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return -1;
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId())
-            ++count;
-    CloseHandle(snapshot);
-    return count;
 }
 
 // Puts a recipe in place of the test program's Download.cfg while it lives, and the report

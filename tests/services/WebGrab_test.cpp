@@ -264,6 +264,38 @@ TEST_F(WebGrabTest, AStalledReplyEndsAtTheReceiveTimeoutOrAtOnceOnAnAbortOrAQuit
     EXPECT_EQ(m_out, page);
 }
 
+// An abort is kept until the owner starts a new request: a channel aborted before it sends
+// makes no connect and reads nothing, and a fetch let go of while its first answer is awaited
+// follows neither the redirect nor the refusal that then comes.
+TEST_F(WebGrabTest, AnAbortedRequestMakesNoNewConnect)
+{
+    CHttpChannel channel;
+    channel.SetUrl(FixtureUrl("/pages/small.html"));
+    channel.m_bAbort = true;
+    EXPECT_EQ(channel.Send(), CHttpChannel::SendAborted);
+    CString text;
+    int limit = 5000;
+    EXPECT_EQ(channel.ReadText(text, limit), 0);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_TRUE(FixtureLog().empty());
+
+    for (const char* path : {"/late?delay=1500&redirect=302&to=/pages/small.html", "/late?delay=1500&once=401"}) {
+        SCOPED_TRACE(path);
+        FixtureReset();
+        std::thread stop([&] {
+            Sleep(500);
+            m_fetcher.Abort();
+        });
+        EXPECT_EQ(Grab(path), 0);
+        stop.join();
+        // The answer comes a second later; the worker that waited for it then ends.
+        Sleep(2500);
+        const auto log = FixtureLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].target, path);
+    }
+}
+
 TEST_F(WebGrabTest, SetQuitFlagRefusesTheFetch)
 {
     volatile int quit = 1;

@@ -19,6 +19,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
+#include <psapi.h>
 #include <commctrl.h>
 
 #include <algorithm>
@@ -74,6 +75,44 @@ std::vector<std::string> ToolbarListeners()
         }
     }
     return found;
+}
+
+// Selects the row of a list view of another process, and only it, as a click does.
+void SelectOnlyRow(HWND hList, int row)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hList, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return;
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(LVITEMA), MEM_COMMIT, PAGE_READWRITE);
+    if (remote) {
+        for (const auto& [index, state] : {std::pair<int, UINT>{-1, 0}, {row, LVIS_SELECTED | LVIS_FOCUSED}}) {
+            LVITEMA item{};
+            item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            item.state = state;
+            SIZE_T done = 0;
+            if (WriteProcessMemory(process, remote, &item, sizeof item, &done))
+                SendMessageA(hList, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote));
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+}
+
+// The private bytes of another process, in KB; -1 when they cannot be read.
+long PrivateKilobytes(DWORD pid)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process)
+        return -1;
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    const long kb = GetProcessMemoryInfo(process, &counters, sizeof counters)
+                        ? static_cast<long>(counters.PagefileUsage / 1024)
+                        : -1;
+    CloseHandle(process);
+    return kb;
 }
 
 class QuickDownloadProgramTest : public ProgramDownloadTest
@@ -368,4 +407,77 @@ TEST_F(QuickDownloadProgramTest, ClosingWhileADownloadStallsEndsTheProgramInSeco
         EXPECT_FALSE(FileExists(m_save.Path() + "\\US1111111"));
         EXPECT_EQ(0, Records());
     }
+}
+
+// Thirty downloads whose page image stalls (the server sends part of it, then nothing, and
+// holds the connection open), each cancelled from the queue's menu once it stalls: each
+// Cancel takes its row away at once, and the page transfers let go of give back their threads
+// and their connections within the program's receive timeout of 60 s. The program's threads
+// and the connections the server holds are printed before the first download, right after the
+// last Cancel and 90 s after it.
+TEST_F(QuickDownloadProgramTest, CancelledStalledDownloadsGiveBackTheirThreadsAndConnections)
+{
+    const int kCancels = 30;
+    const char kStalledPage[] = "/engine/images/p2.tif";
+    FixturePlan(kStalledPage, "fault=stall&part=380", kCancels);
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    HWND hQueue = ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32");
+    ASSERT_TRUE(hQueue);
+    ::Sleep(2000);  // the start-up's own requests are done
+    const int threadsBefore = ThreadCount(pid);
+    const long memoryBefore = PrivateKilobytes(pid);
+    const FixtureConnectionCount before = FixtureConnections();
+
+    DWORD slowestCancel = 0;
+    for (int i = 0; i < kCancels; ++i) {
+        SCOPED_TRACE(i);
+        TypeNumber(m_hBox, "1111111");
+        // Cancelled once the page stalls: the server has answered and holds the rest.
+        ASSERT_TRUE(WaitUntil([&] { return static_cast<int>(FixtureLog(kStalledPage).size()) == i + 1; }, 30000))
+            << m_folder.Log();
+        ::Sleep(500);
+        ASSERT_EQ(1, RowCount(hQueue));
+        SelectOnlyRow(hQueue, 0);
+        if (i == 0)
+            SaveScreenshot(ScreenshotPath("cancel-stalled-page-before.png"));
+        const DWORD asked = ::GetTickCount();
+        ::SendMessageA(::GetParent(hQueue), WM_COMMAND, ID_DOWNLOAD_CANCEL, 0);
+        ASSERT_TRUE(WaitUntil([&] { return RowCount(hQueue) == 0; }, 15000));
+        slowestCancel = std::max(slowestCancel, ::GetTickCount() - asked);
+    }
+    const DWORD cancelled = ::GetTickCount();
+    SaveScreenshot(ScreenshotPath("cancel-stalled-page-after.png"));
+    const int threadsAfter = ThreadCount(pid);
+    const long memoryAfter = PrivateKilobytes(pid);
+    const FixtureConnectionCount after = FixtureConnections();
+
+    // Back at the latest after the receive timeout; looked at again 90 s after the last Cancel.
+    DWORD backAfter = 0;
+    WaitUntil(
+        [&] {
+            if (!backAfter && ThreadCount(pid) <= threadsBefore && FixtureConnections().stalled == 0)
+                backAfter = ::GetTickCount() - cancelled;
+            return ::GetTickCount() - cancelled >= 90000;
+        },
+        100000, 1000);
+    const int threadsLater = ThreadCount(pid);
+    const long memoryLater = PrivateKilobytes(pid);
+    const FixtureConnectionCount later = FixtureConnections();
+    std::printf("FIGURE %d cancels of a stalled page: threads of the program %d before, %d right after, %d 90 s "
+                "after; connections open %d, %d, %d (stalled %d, %d, %d); private KB %ld, %ld, %ld; back after "
+                "%lu ms; the slowest Cancel took its row away in %lu ms\n",
+                kCancels, threadsBefore, threadsAfter, threadsLater, before.open, after.open, later.open,
+                before.stalled, after.stalled, later.stalled, memoryBefore, memoryAfter, memoryLater,
+                static_cast<unsigned long>(backAfter), static_cast<unsigned long>(slowestCancel));
+    EXPECT_LE(threadsLater, threadsBefore);
+    EXPECT_EQ(0, later.stalled);
+    EXPECT_LE(later.open, before.open);
+    EXPECT_GT(backAfter, 0u) << "not back within 90 s";
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, run)) << m_folder.Log();
+    EXPECT_FALSE(FileExists(m_save.Path() + "\\US1111111"));
+    EXPECT_EQ(0, Records());
 }
