@@ -159,6 +159,17 @@ CString CHyperLink::CommandForAddress(CString command, const char* address)
         pos = command.Find("%1");
     if (pos >= 0)
         command = command.Left(pos);
+    // A program path with blanks that the command does not quote is quoted up to its ".exe":
+    // WinExec would otherwise start the first program it finds at a shorter prefix of the
+    // path (C:\Program.exe for C:\Program Files\...).
+    if (!command.IsEmpty() && command[0] != '"') {
+        CString lower = command;
+        lower.MakeLower();
+        const int exe = lower.Find(".exe");
+        const int end = exe + 4;
+        if (exe > 0 && (end == command.GetLength() || command[end] == ' ') && command.Left(end).Find(' ') >= 0)
+            command = "\"" + command.Left(end) + "\"" + command.Mid(end);
+    }
     return command + " " + address;
 }
 

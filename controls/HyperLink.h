@@ -23,7 +23,8 @@ public:
     // Opens the address; the shell's result (greater than 32 is success). When the shell
     // cannot open it, the program registered for HTML files is started with the address.
     static HINSTANCE GotoURL(const char* address, int nShowCmd);
-    // The program of an HTML-file open command, with the address in place of "%1".
+    // The program of an HTML-file open command, with the address in place of "%1"; a program
+    // path with blanks that the command leaves unquoted is quoted.
     static CString CommandForAddress(CString command, const char* address);
     // "Unable to open hyperlink:\n\n" and the text for a failed shell result.
     static CString ErrorText(int code);

@@ -81,10 +81,12 @@ CNewMenuHook::CNewMenuHook()
     hc.cbSize = sizeof hc;
     if (::SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0))
         f.bHighContrast = (hc.dwFlags & HCF_HIGHCONTRASTON) != 0;
-    f.hUxTheme = ::LoadLibraryA("uxtheme.dll");
+    // Both come from the system folder only, never from a file of that name beside the
+    // program or in the current folder.
+    f.hUxTheme = ::LoadLibraryExA("uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (f.hUxTheme)
         f.pIsThemeActive = ::GetProcAddress(f.hUxTheme, "IsThemeActive");
-    f.hMsimg32 = ::LoadLibraryA("Msimg32.dll");
+    f.hMsimg32 = ::LoadLibraryExA("Msimg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (f.hMsimg32 && f.nVersionClass != 3)
         f.pGradientFill = ::GetProcAddress(f.hMsimg32, "GradientFill");
 

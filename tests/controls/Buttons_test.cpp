@@ -67,6 +67,10 @@ TEST(HyperLink, OpenCommandTakesTheAddressInPlaceOfThePlaceholder)
         {"C:\\Browser\\browse.exe \"%1\" -new", "C:\\Browser\\browse.exe  http://a.example/"},
         {"C:\\Browser\\browse.exe %1 -new", "C:\\Browser\\browse.exe  http://a.example/"},
         {"C:\\Browser\\browse.exe", "C:\\Browser\\browse.exe http://a.example/"},
+        // A path with blanks is started by that path, never by a program at a shorter prefix.
+        {"C:\\Program Files\\Browser\\browse.exe \"%1\"", "\"C:\\Program Files\\Browser\\browse.exe\"  http://a.example/"},
+        {"C:\\Program Files\\Browser\\browse.exe -new %1", "\"C:\\Program Files\\Browser\\browse.exe\" -new  http://a.example/"},
+        {"C:\\Program Files\\Browser\\browse.exe", "\"C:\\Program Files\\Browser\\browse.exe\" http://a.example/"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CString(c.want), CHyperLink::CommandForAddress(c.command, "http://a.example/")) << c.command;
