@@ -166,6 +166,9 @@ HRESULT CPageTransferTask::ReadBody(CHttpFile& request)
     }
     if (m_callback.OnProgress(static_cast<ULONG>(body.size()), length, BINDSTATUS_ENDDOWNLOADDATA, nullptr) == E_ABORT)
         return E_ABORT;
+    // A reply that ended before the length it named broke off: no page is made of it.
+    if (length != 0 && body.size() != length)
+        return INET_E_DOWNLOAD_FAILURE;
 
     HANDLE h = ::CreateFileA(m_file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)

@@ -256,10 +256,13 @@ bool WriteDataFile(const CString& path, const char* data, size_t length, DWORD* 
         return fail(error);
     }
     // The stamp of the written file is taken from its own handle, so that no file put in
-    // place meanwhile can pass for it; the hash of its bytes goes with it.
+    // place meanwhile can pass for it; the hash of its bytes goes with it, for a caller that
+    // keeps the stamp.
     DataFileStamp stamp = StampOfHandle(h);
-    stamp.bHashed = true;
-    stamp.nHash = DataFileHash(data, length);
+    if (pWritten) {
+        stamp.bHashed = true;
+        stamp.nHash = DataFileHash(data, length);
+    }
     if (!g_pfnClose(h))
         return fail(GetLastError());
     Step(DataFileTemporaryClosed, h);
@@ -268,10 +271,12 @@ bool WriteDataFile(const CString& path, const char* data, size_t length, DWORD* 
     Step(DataFileReplaced, h);
     // A file system may set the time of the last write at the close: once the file lies in
     // its place, that time is taken, from the file of the same identity only.
-    const DataFileStamp placed = StampOfDataFile(path);
-    if (placed.bExists && placed.dwVolume == stamp.dwVolume && placed.dwIndexHigh == stamp.dwIndexHigh &&
-        placed.dwIndexLow == stamp.dwIndexLow && placed.nSize == stamp.nSize)
-        stamp.nWritten = placed.nWritten;
+    if (pWritten) {
+        const DataFileStamp placed = StampOfDataFile(path);
+        if (placed.bExists && placed.dwVolume == stamp.dwVolume && placed.dwIndexHigh == stamp.dwIndexHigh &&
+            placed.dwIndexLow == stamp.dwIndexLow && placed.nSize == stamp.nSize)
+            stamp.nWritten = placed.nWritten;
+    }
     RemoveStaleTemps(path);
     if (pWritten)
         *pWritten = stamp;
