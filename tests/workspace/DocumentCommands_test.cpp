@@ -1270,6 +1270,33 @@ TEST_F(DownloadEntireTest, FilesARecordNamesOutsideItsFolderStayAndTheUserIsTold
     EXPECT_EQ(0u, SelectNodes(waiting, L"XMLCatalog/CatalogItem").size()) << "cleared as before";
 }
 
+TEST_F(DownloadEntireTest, ADocumentsFolderThatLeadsElsewhereIsNeitherEmptiedNorWrittenInto)
+{
+    // The first-pages record's folder in the download folder is a link into the user's
+    // folder, as a junction is: its PDF lies in the user's folder.
+    const CString canary = UserFolder() + "canary";
+    MakeFile(canary + "\\keep.txt");
+    MakeFile(canary + "\\US1111111.pdf");
+    const CString own = Downloads() + "US1111111";
+    ASSERT_TRUE(::DeleteFileA(own + "\\US1111111.pdf"));
+    ASSERT_TRUE(::RemoveDirectoryA(own));
+    UnixLink link(own, canary);
+    if (!link.Made())
+        GTEST_SKIP() << "no link could be made on the Linux side";
+    SelectRows({"US1111111"});
+    ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
+    ASSERT_EQ(1u, m_pPane->messageBoxes.size());
+    EXPECT_NE(std::string::npos, m_pPane->messageBoxes[0].find(std::string(own.GetString()) + "\\US1111111.pdf\n"));
+    CXListCtrl& queue = m_pPane->GetDownloadManager().GetList();
+    EXPECT_TRUE(PumpUntil([&] { return queue.GetItemCount() == 1 && queue.GetItemText(0, 1).Find("Download Failed") == 0; },
+                          60000));
+    // Nothing of the user's folder went, and nothing was fetched into it.
+    EXPECT_TRUE(Exists(canary + "\\keep.txt"));
+    EXPECT_TRUE(Exists(canary + "\\US1111111.pdf"));
+    EXPECT_EQ(2, FilesIn(canary));
+    EXPECT_TRUE(FixtureLog("/queue/1111111.html").empty());
+}
+
 TEST_F(DownloadEntireTest, ARecordWhoseNameIsNoNumberIsNotClearedForNothing)
 {
     // A file of the user's, imported into a folder: the command is offered, as for every
