@@ -96,6 +96,7 @@ TEST_F(OwnedFilesTest, OnlyAFileInTheRecordsOwnFolderIsItsWhateverFormItsPathTak
         {"forward slashes", "EP1234567", slashes, true},
         {"short names", "EP1234567", ShortPathOf(Own()), true},
         {"a trailing dot", "EP1234567", Own() + ".", true},
+        {"trailing blanks and dots", "EP1234567", Own() + " . ", true},
         {"a trailing dot on the folder", "EP1234567", m_own + ".\\EP1234567.pdf", true},
         {"there and back", "EP1234567", m_own + "\\..\\EP1234567\\EP1234567.pdf", true},
         {"\\\\?\\", "EP1234567", "\\\\?\\" + Own(), true},
