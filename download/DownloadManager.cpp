@@ -197,7 +197,9 @@ int CDownloadManager::RowOf(int nDownloadID) const
 bool CDownloadManager::IsQueued(const CString& key) const
 {
     for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
-        if (m_Jobs.GetNext(pos)->strKey == key)
+        const DownloadJob* job = m_Jobs.GetNext(pos);
+        // A failed download being cancelled writes nothing more: its thread is idle.
+        if (job->strKey == key && !(job->nStopping && job->nFailed))
             return true;
     }
     return false;
@@ -207,6 +209,38 @@ bool CDownloadManager::IsInQueue(CString number) const
 {
     const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
     return !queued.number.IsEmpty() && IsQueued(queued.Key());
+}
+
+DownloadJob* CDownloadManager::LiveJobOf(const CString& number) const
+{
+    const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
+    if (queued.number.IsEmpty())
+        return nullptr;
+    for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
+        DownloadJob* job = m_Jobs.GetNext(pos);
+        if (job->strKey == queued.Key() && !job->nStopping)
+            return job;
+    }
+    return nullptr;
+}
+
+bool CDownloadManager::HasFailed(CString number) const
+{
+    const DownloadJob* job = LiveJobOf(number);
+    return job && job->nFailed;
+}
+
+bool CDownloadManager::DropFailedDownload(CString number)
+{
+    const DownloadJob* job = LiveJobOf(number);
+    if (!job || !job->nFailed)
+        return false;
+    const int nDownloadID = job->nDownloadID;
+    const int row = RowOf(nDownloadID);
+    if (row >= 0)
+        m_List.DeleteItem(row);
+    CancelDownload(nDownloadID);
+    return true;
 }
 
 bool CDownloadManager::IsDownloading(CString name) const
@@ -275,9 +309,11 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
 
 void CDownloadManager::RestartDownload(int nDownloadID)
 {
-    const DownloadJob* job = Job(nDownloadID);
-    if (job && !job->nStopping && job->pThread)
+    DownloadJob* job = Job(nDownloadID);
+    if (job && !job->nStopping && job->pThread) {
+        job->nFailed = 0;
         job->pThread->PostThreadMessage(UM_THREAD_START, 0, 0);
+    }
 }
 
 // ---------------------------------------------------------------- progress
@@ -306,6 +342,7 @@ LRESULT CDownloadManager::OnDownloadProgress(WPARAM wParam, LPARAM /*lParam*/)
     COLORREF crText = kNormalText;
     COLORREF crBack = kNormalBack;
     if (bFinished && status.m_nSuccess != 1) {
+        job->nFailed = 1;
         crText = kFailedText;
         crBack = kFailedBack;
         ::SendMessageA(m_hOwner, UM_PLAY_ERROR_SOUND, 0, 0);
