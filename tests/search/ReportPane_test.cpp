@@ -11,6 +11,7 @@
 #include "ReportTestSupport.h"
 #include "SearchPaneMessages.h"
 #include "SearchThread.h"
+#include "SessionExport.h"
 #include "TestSupport.h"
 #include "WindowBench.h"
 #include "WorkspaceTest.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -217,4 +219,114 @@ TEST_F(ReportPaneTest, TheRunsRequestOpensTheSavedReportsTab)
     EXPECT_EQ(Pane().SendMessage(UM_SHOW_SAVED_REPORTS, 0, 0), 0);
     EXPECT_EQ(Pane().GetSheet().GetActiveIndex(), 4);
     EXPECT_TRUE(::IsWindowVisible(Pane().GetSavedReportsPage().m_hWnd));
+}
+
+namespace {
+
+// A session of count documents, numbered from first, each titled after its number.
+SearchSession NumberedSession(const char* name, int first, int count)
+{
+    SearchSession session;
+    session.strName = name;
+    session.strMark = "Imported";
+    for (int i = 0; i < count; ++i) {
+        SessionResult result;
+        result.strNumber.Format("EP%07d", first + i);
+        result.strTitle.Format("Imported document %d of %s", i + 1, name);
+        session.results.Add(result);
+    }
+    return session;
+}
+
+// Result rows of a search for the numbers, as the search thread hands them to the pane.
+CString ResultSetOf(int first, int count)
+{
+    CString text = "<ResultSet>\r\n";
+    for (int i = 0; i < count; ++i) {
+        CString row;
+        row.Format("\t<Result ID=\"%d\">\r\n\t\t<PATNUM>EP%07d</PATNUM>\r\n\t\t<TITLE>Found %d</TITLE>\r\n\t</Result>\r\n",
+                   i + 1, first + i, i + 1);
+        text += row;
+    }
+    return text + "</ResultSet>\r\n";
+}
+
+double Milliseconds(const LARGE_INTEGER& from)
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(now.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+} // namespace
+
+// Sessions of 100, 1,000 and 17,000 documents imported from their files as the main window's
+// import does, beside a search of 200 results some of which they hold; the largest then chosen
+// again after "No Session Selected", and a search of 17,000 results added to the Search Report
+// page. Every document stands once, in its order, and the results it holds are ticked.
+TEST_F(ReportPaneTest, SessionsOfThousandsOfDocumentsAreImportedChosenAndAdded)
+{
+    CSearchReport& page = Pane().GetReportPage();
+    CXListCtrl& rows = page.GetReportList();
+    CXListCtrl& results = Pane().GetResultsPage().m_listResults;
+    Pane().AddResultRows(ResultSetOf(1, 200));
+    ASSERT_EQ(results.GetItemCount(), 200);
+
+    const struct
+    {
+        const char* name;
+        int count;
+    } sizes[] = {{"Import 100", 100}, {"Import 1000", 1000}, {"Import 17000", 17000}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.name);
+        SearchSession written = NumberedSession(size.name, 101, size.count);
+        written.results.Add(written.results[0]);  // a number twice stands once
+        const CString file = m_dir.File("import.qvx");
+        const CString text = SessionExportText(written);
+        ASSERT_TRUE(WriteBytes(file, std::string(text.GetString(), text.GetLength())));
+
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        SearchSession read;
+        CString why;
+        ASSERT_TRUE(ReadSessionExport(file, read, why)) << why.GetString();
+        Pane().AddSession(read);
+        const double ms = Milliseconds(start);
+        std::printf("FIGURE session import of %d documents: %.0f ms\n", size.count, ms);
+
+        ASSERT_EQ(rows.GetItemCount(), size.count);
+        EXPECT_EQ(rows.GetItemText(0, 2), CString("EP0000101"));
+        EXPECT_EQ(rows.GetItemText(size.count - 1, 2), written.results[size.count - 1].strNumber);
+        EXPECT_EQ(rows.GetCheckbox(size.count - 1, 1), 1);
+        EXPECT_EQ(results.GetCheckbox(0, 1), 0) << "EP0000001 is not in the session";
+        EXPECT_EQ(results.GetCheckbox(100, 1), 1) << "EP0000101 is";
+        EXPECT_EQ(results.GetCheckbox(199, 1), size.count >= 100 ? 1 : 0);
+    }
+
+    // Away to "No Session Selected" and back to the largest session.
+    CComboBox& combo = Pane().GetSessionCombo();
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    combo.SetCurSel(0);
+    Pane().OnSelchangeSession();
+    combo.SetCurSel(combo.GetCount() - 1);
+    Pane().OnSelchangeSession();
+    std::printf("FIGURE session of 17000 documents chosen again: %.0f ms\n", Milliseconds(start));
+    ASSERT_EQ(rows.GetItemCount(), 17000);
+    EXPECT_EQ(rows.GetItemText(16999, 2), CString("EP0017100"));
+
+    // A search of 17,000 results, every one ticked and added to the report page.
+    combo.SetCurSel(0);
+    Pane().OnSelchangeSession();
+    results.DeleteAllItems();
+    Pane().AddResultRows(ResultSetOf(1, 17000));
+    ASSERT_EQ(results.GetItemCount(), 17000);
+    for (int i = 0; i < results.GetItemCount(); ++i)
+        results.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    QueryPerformanceCounter(&start);
+    Pane().OnAddSelectionToReport();
+    std::printf("FIGURE 17000 results added to the Search Report page: %.0f ms\n", Milliseconds(start));
+    ASSERT_EQ(rows.GetItemCount(), 17000);
+    EXPECT_EQ(rows.GetItemText(16999, 2), CString("EP0017000"));
 }
