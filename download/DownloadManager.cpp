@@ -6,11 +6,11 @@
 #include "PatentThread.h"
 #include "PatentThreadMessages.h"
 #include "ProgramOptions.h"
+#include "RetryPlan.h"
 #include "TextHelpers.h"
 #include "XmlHelpers.h"
 #include "resource.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -39,9 +39,6 @@ const UINT_PTR kShutdownTimer = 1;
 const UINT kShutdownPollMs = 500;
 // Retry timers take ids above this one.
 const UINT_PTR kLastFixedTimer = 99;
-// A wait shorter than this between attempts (an option that is not a number reads as 0)
-// would make the retry timer fire without pause.
-const int kShortestRetryWaitMs = 1000;
 
 enum Column
 {
@@ -420,19 +417,19 @@ void CDownloadManager::UpdateRow(int nRow, const DownloadJob& job, COLORREF crTe
 
 bool CDownloadManager::ScheduleRetry(int nDownloadID)
 {
-    const UINT nWait = static_cast<UINT>(std::max(m_nWaitBetweenAttempts, kShortestRetryWaitMs));
+    const RetryPlan plan = QueueRetryPlan(m_nAttemptLimit, m_nWaitBetweenAttempts);
     const POSITION pos = RetryPosition(nDownloadID);
     if (!pos) {
         auto* record = new RetryRecord;
         record->nDownloadID = nDownloadID;
         record->nAttempts = 0;
         record->nTimerID = m_nNextRetryTimerID++;
-        record->nTimer = SetTimer(record->nTimerID, nWait, nullptr);
+        record->nTimer = SetTimer(record->nTimerID, plan.WaitBefore(0), nullptr);
         m_Retries.AddTail(record);
         return true;
     }
     RetryRecord* record = m_Retries.GetAt(pos);
-    if (record->nAttempts >= m_nAttemptLimit - 1) {
+    if (!plan.AllowsRetry(record->nAttempts + 1)) {
         if (record->nTimer != static_cast<UINT_PTR>(-1))
             KillTimer(record->nTimer);
         m_Retries.RemoveAt(pos);
@@ -441,7 +438,7 @@ bool CDownloadManager::ScheduleRetry(int nDownloadID)
     }
     ++record->nAttempts;
     record->nTimerID = m_nNextRetryTimerID++;
-    record->nTimer = SetTimer(record->nTimerID, nWait, nullptr);
+    record->nTimer = SetTimer(record->nTimerID, plan.WaitBefore(record->nAttempts), nullptr);
     return true;
 }
 
