@@ -70,6 +70,11 @@ public:
     // cleans it: one running, failed, or ended and not yet gone.
     bool IsInQueue(CString number) const;
 
+    // The downloads that are still to be filed: started or running, finished and not yet
+    // filed, failed and waiting for another attempt, and PCT numbers waiting for their
+    // look-up. Rows that failed for good and downloads being stopped do not count.
+    int CountUnfinishedDownloads() const;
+
     // Begins stopping every download; IsStopped answers true once every thread has ended.
     void StopAllDownloads();
     bool IsStopped() const { return m_nStopped != 0; }
