@@ -2,6 +2,7 @@
 
 #include "DocumentNumbers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -144,6 +145,7 @@ std::vector<CString> SplitLineNumbers(const CString& line)
 {
     std::vector<CString> numbers;
     CString current;          // the number being gathered, as typed
+    int nLongestPiece = 0;    // the most digits one of its pieces holds
     bool bAfterWord = false;  // a joining word has just ended the number before
     const std::vector<LinePiece> pieces = LinePieces(line);
     for (size_t k = 0; k < pieces.size(); ++k) {
@@ -153,17 +155,21 @@ std::vector<CString> SplitLineNumbers(const CString& line)
             if (!current.IsEmpty())
                 numbers.push_back(current);
             current.Empty();
+            nLongestPiece = 0;
             bAfterWord = true;
             continue;
         }
         bAfterWord = false;
+        const int nDigits = CountDigits(piece.text);
         const bool bCountry = piece.text.GetLength() >= 2 && IsLetter(piece.text[0]) && IsLetter(piece.text[1]);
-        const bool bBothLong = CountDigits(current) >= 5 && CountDigits(piece.text) >= 5;
+        const bool bBothLong = nLongestPiece >= 5 && nDigits >= 5;
         if (HoldsDigit(current) && (bCountry || piece.before.Find(';') >= 0 || bBothLong)) {
             numbers.push_back(current);
             current = piece.text;
+            nLongestPiece = nDigits;
         } else {
             current += (current.IsEmpty() ? CString() : piece.before) + piece.text;
+            nLongestPiece = std::max(nLongestPiece, nDigits);
         }
     }
     if (!current.IsEmpty())

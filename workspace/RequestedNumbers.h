@@ -16,7 +16,8 @@ std::vector<CString> SplitRequestLines(const CString& text);
 // blanks and tabs; a comma that groups thousands ("5,123,456") belongs to its piece. Once
 // the number gathered holds a digit, a new number begins at a piece that begins with its
 // country letters (two letters), after a semicolon, and at a piece of five or more digits
-// when the number already holds five or more. A word between numbers that joins them in a
+// when a piece of the number already holds five or more (so that "DE 10 2004 012345", whose
+// earlier pieces are short, stays one). A word between numbers that joins them in a
 // list ("and", "or": letters only, three or more of them, or "or") belongs to none and ends
 // the number before it. Everything else stays with the number it follows, so that a number
 // written with its own blanks and thousands commas ("US 5,123,456", "EP 1 234 567",

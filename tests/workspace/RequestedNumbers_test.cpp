@@ -35,7 +35,7 @@ TEST(RequestedNumbers, ALineSplitsWhereANewNumberBegins)
         {"EP3100004 EP3100005", {"EP3100004", "EP3100005"}},
         {"EP3100004,EP3100005\tEP3100006", {"EP3100004", "EP3100005", "EP3100006"}},
         {"EP 3100004  EP 3100005", {"EP 3100004", "EP 3100005"}},
-        // Bare numbers: a piece of five or more digits after a number that holds as many.
+        // Bare numbers: a piece of five or more digits after a number with a piece as long.
         {"7123456, 7234567", {"7123456", "7234567"}},
         {"7123456 7234567", {"7123456", "7234567"}},
         {"7123456,7234567", {"7123456", "7234567"}},
@@ -45,6 +45,9 @@ TEST(RequestedNumbers, ALineSplitsWhereANewNumberBegins)
         {"WO 03/012345 03/012346", {"WO 03/012345", "03/012346"}},
         {"12345 67890", {"12345", "67890"}},
         {"1234 56789", {"1234 56789"}},  // the first holds only four digits
+        {"DE 10 2004 012345", {"DE 10 2004 012345"}},  // no earlier piece holds five
+        {"KR 10 2005 0012345 A", {"KR 10 2005 0012345 A"}},
+        {"DE 10 2004 012345, DE 10 2005 012346", {"DE 10 2004 012345", "DE 10 2005 012346"}},
         // A word that joins numbers belongs to none.
         {"EP1234567 and EP2345678", {"EP1234567", "EP2345678"}},
         {"EP1234567 or EP2345678", {"EP1234567", "EP2345678"}},
