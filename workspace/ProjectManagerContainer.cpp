@@ -884,6 +884,9 @@ int CProjectManagerContainer::HandOverToQueue(const CString& number, bool bFileW
     m_DownloadManager.m_nFileWrapperMode = bFileWrapper ? 1 : 0;
     m_DownloadManager.m_dwMainWindow = reinterpret_cast<DWORD_PTR>(::GetParent(m_hWnd));
     m_strFoundPdfPath.Empty();
+    // A number whose earlier download failed is asked for afresh: the failed row gives way,
+    // so that the user is never told it is still being downloaded.
+    m_DownloadManager.DropFailedDownload(number);
     const int result = QueueDownload(number);
     m_DownloadManager.m_bShowWrapperDialog = 0;
     return result;

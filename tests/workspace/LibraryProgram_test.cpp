@@ -476,6 +476,17 @@ TEST_F(LibraryProgramTest, DownloadEntirePatentStartsAFailedDownloadAfreshAndCom
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ((std::vector<CString>{"US1111111 First queued widget", "WO03123456 Thermal widget of 2003"}), rows);
     Shot("download-entire-wo2003-in-client-folder.png", pid);
+
+    // A number typed again after its download failed and was given up starts afresh too.
+    FixturePlan("/queue/2222222.html", "fault=empty");
+    DownloadNow("US2222222", "US2222222");
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 1 && ListItemText(m_hQueue, 0, 1) == "Download Failed"; },
+                          30000))
+        << ListItemText(m_hQueue, 0, 1);
+    DownloadNow("US2222222", "US2222222 again");
+    EXPECT_FALSE(BalloonShows(pid, "Sorry....")) << "never that it is being downloaded";
+    ASSERT_TRUE(WaitForRecord("US2222222")) << m_folder.Log();
+    EXPECT_EQ(2u, FixtureLog("/queue/2222222.html").size());
     EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
 }
 
