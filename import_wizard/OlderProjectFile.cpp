@@ -40,10 +40,7 @@ bool IsProjectText(const std::string& text)
         if (doc->loadXML(_bstr_t(text.c_str())) != VARIANT_TRUE)
             return false;
         IXMLDOMElementPtr root = doc->GetdocumentElement();
-        if (!root || std::wstring(static_cast<const wchar_t*>(root->GettagName())) != L"Project")
-            return false;
-        IXMLDOMNodePtr folders = root->selectSingleNode(L"Folders");
-        return static_cast<bool>(folders);
+        return root && std::wstring(static_cast<const wchar_t*>(root->GettagName())) == L"Project";
     } catch (const _com_error&) {
         return false;
     }

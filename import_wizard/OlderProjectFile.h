@@ -1,5 +1,6 @@
 // What the wizard takes over: a project file of the older version, whose bytes decipher (with
-// the cipher of the program's data files) to a project, a root Project with its Folders.
+// the cipher of the program's data files) to a project: well-formed XML whose root is Project,
+// as the main program reads it.
 // Anything else (random bytes, a file cut short, another program's file of that name) is no
 // project it can import.
 #pragma once

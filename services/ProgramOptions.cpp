@@ -40,13 +40,19 @@ struct KnownOption
     const char* key;
     int nMin;
     int nMax;
+    bool bEmptyAllowed; // an empty text is a value of its own (no choice made)
 };
 const KnownOption kKnownOptions[] = {
-    {"PlaySoundAfterDownload", 0, 1},        {"PlaySoundAfterAllDownloads", 0, 1},
-    {"PlaySoundAfterError", 0, 1},           {"RetryFailedDownloads", 0, 1},
-    {"Showsearchsessiondialog", 0, 1},       {"NotifyOfFinishedDownloadWhen", 0, 3},
-    {"NumberOfAttemptsBeforeFailure", 1, 99999}, {"WaitTimeBetweenAttempts", 1, 99999},
-    {"PatentDisplaySortColumn", 0, 7},       {"PatentDisplaySortDirection", 0, 1},
+    {"PlaySoundAfterDownload", 0, 1, false},
+    {"PlaySoundAfterAllDownloads", 0, 1, false},
+    {"PlaySoundAfterError", 0, 1, false},
+    {"RetryFailedDownloads", 0, 1, false},
+    {"Showsearchsessiondialog", 0, 1, false},
+    {"NotifyOfFinishedDownloadWhen", 0, 3, true},
+    {"NumberOfAttemptsBeforeFailure", 1, 99999, false},
+    {"WaitTimeBetweenAttempts", 1, 99999, false},
+    {"PatentDisplaySortColumn", 0, 7, false},
+    {"PatentDisplaySortDirection", 0, 1, false},
 };
 
 const KnownOption* FindKnown(const CString& key)
@@ -62,7 +68,9 @@ const KnownOption* FindKnown(const CString& key)
 bool IsOfItsKind(const KnownOption& known, const CString& text)
 {
     const CString digits = TrimmedBoth(text);
-    if (digits.IsEmpty() || digits.GetLength() > 9)
+    if (digits.IsEmpty())
+        return known.bEmptyAllowed;
+    if (digits.GetLength() > 9)
         return false;
     for (int i = 0; i < digits.GetLength(); ++i)
         if (digits[i] < '0' || digits[i] > '9')

@@ -222,7 +222,7 @@ CProjectStore::StoreFile CProjectStore::LoadFrom(const CString& path, bool bKeep
 bool CProjectStore::IsProject(IXMLDOMDocument2Ptr doc)
 {
     IXMLDOMElementPtr root = doc ? doc->GetdocumentElement() : nullptr;
-    return root && ToAnsi(root->GettagName()) == "Project" && root->selectSingleNode(L"Folders") != nullptr;
+    return root && ToAnsi(root->GettagName()) == "Project";
 }
 
 void CProjectStore::ForgetWrites()

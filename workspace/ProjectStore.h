@@ -114,7 +114,7 @@ public:
 
     // The Shorts repair of a project text; answers whether it inserted the pair.
     static bool RepairShorts(CString& text);
-    // Whether a document holds a project: a root Project with its Folders.
+    // Whether a document holds a project: its root is Project.
     static bool IsProject(IXMLDOMDocument2Ptr doc);
 
 private:

@@ -220,6 +220,9 @@ CZentrovaDlg::~CZentrovaDlg()
     m_ProjectPane.SaveLayout();
     m_Options.Save();
     // No window shows what comes now; the progress log has it.
+    const DataFileNoticeHandler handler = SetDataFileNoticeHandler(nullptr);
+    if (handler != &QueueNotice)
+        SetDataFileNoticeHandler(handler);
     std::lock_guard<std::mutex> hold(g_noticeLock);
     g_hNoticeWindow = nullptr;
     g_notices.clear();

@@ -139,6 +139,23 @@ int SavedReportRows(HWND hMain)
     return search.rows;
 }
 
+// Whether a list of the Saved Reports page's id shows.
+bool SavedReportsShow(HWND hMain)
+{
+    bool shown = false;
+    EnumChildWindows(
+        hMain,
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            char cls[32] = {};
+            GetClassNameA(hWnd, cls, sizeof cls);
+            if (GetDlgCtrlID(hWnd) == IDC_SAVED_LIST && lstrcmpA(cls, "SysListView32") == 0 && IsWindowVisible(hWnd))
+                *reinterpret_cast<bool*>(lParam) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
+}
+
 // The data files of the search side, each as a file of its kind far beyond 16 MB (its
 // records repeated), and a well-formed file of another kind in its place.
 struct DataFileCase
@@ -393,6 +410,14 @@ TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved
         EXPECT_EQ(0, SavedReportRows(m_hMain));
 
         ASSERT_TRUE(SetPreferences(run, m_hMain, m_save.Path() + "\\", "45"));
+        // The Saved Reports page opens on its fresh list (past the session chooser that the
+        // options as installed offer).
+        PostMessageA(m_hMain, WM_COMMAND, ID_SEARCH_SAVED_REPORT, 0);
+        if (HWND hChooser = bTold ? ShownWindow(run.pi.dwProcessId, "Search Session", 10000) : nullptr)
+            PressButton(hChooser, IDOK);
+        EXPECT_TRUE(WaitUntil([&] { return SavedReportsShow(m_hMain); }, 10000));
+        EXPECT_EQ(0, SavedReportRows(m_hMain));
+        SendMessageA(m_hMain, WM_COMMAND, IDC_PROJECTS_BUTTON, 0);
         ASSERT_TRUE(MakeFolder(m_hMain, m_hTree, "Kept folder"));
         TypeNumber(m_hBox, "1111111");
         ASSERT_TRUE(WaitForRecord("US1111111")) << m_folder.Log();
