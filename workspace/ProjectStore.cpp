@@ -27,6 +27,13 @@ const char kFreshProject[] =
     "the documents of the download folder.";
 const char kHeldProject[] = "Until then Zentrova shows no library.";
 
+// Whether a document holds a project: its root is Project.
+bool IsProject(IXMLDOMDocument2Ptr doc)
+{
+    IXMLDOMElementPtr root = doc ? doc->GetdocumentElement() : nullptr;
+    return root && ToAnsi(root->GettagName()) == "Project";
+}
+
 // "Project.cfg.20260314-101500.kept" beside the file, with "-2", "-3" ... when it is taken.
 CString FreeAsidePath(const CString& path)
 {
@@ -217,12 +224,6 @@ CProjectStore::StoreFile CProjectStore::LoadFrom(const CString& path, bool bKeep
             m_strCipher = std::move(cipher);
     }
     return StoreFile::Read;
-}
-
-bool CProjectStore::IsProject(IXMLDOMDocument2Ptr doc)
-{
-    IXMLDOMElementPtr root = doc ? doc->GetdocumentElement() : nullptr;
-    return root && ToAnsi(root->GettagName()) == "Project";
 }
 
 void CProjectStore::ForgetWrites()

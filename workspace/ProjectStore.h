@@ -114,8 +114,6 @@ public:
 
     // The Shorts repair of a project text; answers whether it inserted the pair.
     static bool RepairShorts(CString& text);
-    // Whether a document holds a project: its root is Project.
-    static bool IsProject(IXMLDOMDocument2Ptr doc);
 
 private:
     // Load, or with bKeepOnFault LoadReplacement.
