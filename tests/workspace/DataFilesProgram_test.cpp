@@ -350,8 +350,8 @@ bool SetPreferences(const Started& run, HWND hMain, const CString& savePath, con
 // Database), kept whole beside it, and the program goes on with fresh files: NEW DOWNLOADS and
 // the sample folders, the options as installed. Values of the wrong kind are read as their
 // defaults. Preferences changed, a folder made and a document downloaded in that run are all
-// there at the next start, which tells nothing. The screen with the notice is kept
-// (data-files-not-read.png).
+// there at the next start, which tells nothing. The screens with the notice and of the next
+// start are kept (data-files-not-read.png, data-files-next-start.png).
 TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved)
 {
     InstallQueueRecipe();
@@ -431,6 +431,13 @@ TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved
         if (HasFatalFailure())
             return;
         EXPECT_TRUE(TakeNotReadNotice(again, 3000).IsEmpty());
+        EXPECT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+        if (fault.screenshot) {
+            CString why;
+            Sleep(400); // the list finishes painting
+            if (!SaveScreenshot(ScreenshotPath("data-files-next-start.png"), &why))
+                std::printf("no screenshot: %s\n", why.GetString());
+        }
         EXPECT_TRUE(SelectTreeFolder(m_hTree, "Kept folder"));
         EXPECT_TRUE(Record("US1111111"));
         EXPECT_EQ("45", m_folder.Option("WaitTimeBetweenAttempts"));
