@@ -263,9 +263,7 @@ TEST_F(LibraryProgramTest, RecoverDatabaseTellsWhatItAddedAndWhatTheLibraryHeld)
             ADD_FAILURE() << "no folder picker";
             return CString();
         }
-        SendWithText(hPicker, BFFM_SETSELECTIONA, TRUE, folder);
-        Sleep(300);
-        PressButton(hPicker, IDOK);
+        EXPECT_TRUE(ChooseFolderInPicker(hPicker, folder)) << folder.GetString() << " never showed selected";
         HWND hSummary = ShownWindow(run.pi.dwProcessId, "Recover Database", 20000);
         if (!hSummary) {
             ADD_FAILURE() << "no summary";

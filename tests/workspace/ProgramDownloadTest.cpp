@@ -4,6 +4,7 @@
 #include "resource.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <fstream>
 
@@ -167,6 +168,24 @@ LRESULT SendWithText(HWND hWnd, UINT message, WPARAM wParam, const CString& text
     if (!remote.Write(0, text.GetString(), static_cast<SIZE_T>(text.GetLength()) + 1))
         return 0;
     return SendMessageA(hWnd, message, wParam, remote.Address());
+}
+
+bool ChooseFolderInPicker(HWND hPicker, const CString& folder, DWORD timeoutMs)
+{
+    // The shell fills the picker's tree in its own time, and a selection asked for before it
+    // is ready is dropped: ask again until the tree shows the folder selected.
+    const CString name = folder.Mid(folder.ReverseFind('\\') + 1);
+    const DWORD start = GetTickCount();
+    bool bShown = false;
+    while (!bShown && GetTickCount() - start < timeoutMs) {
+        SendWithText(hPicker, BFFM_SETSELECTIONA, TRUE, folder);
+        Sleep(100);
+        HWND hTree = FindWindowExA(hPicker, nullptr, "SysTreeView32", nullptr);
+        HTREEITEM hCaret = hTree ? TreeView_GetSelection(hTree) : nullptr;
+        bShown = hCaret && TreeItemText(hTree, hCaret).CompareNoCase(name) == 0;
+    }
+    PressButton(hPicker, IDOK);
+    return bShown;
 }
 
 int FindListRow(HWND hList, int column, const CString& text)

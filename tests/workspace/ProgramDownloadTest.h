@@ -25,6 +25,9 @@ void SelectListRow(HWND hList, int row);
 bool SelectTreeFolder(HWND hTree, const char* label);
 // Sends a message whose lParam points to a text, copied into the window's process for it.
 LRESULT SendWithText(HWND hWnd, UINT message, WPARAM wParam, const CString& text);
+// Selects the folder in the program's folder picker, once the picker's tree shows it selected
+// (at the latest after the time-out), and presses OK; false when it never showed selected.
+bool ChooseFolderInPicker(HWND hPicker, const CString& folder, DWORD timeoutMs = 30000);
 // The row of the list whose cell in that column holds the text; -1 when none does.
 int FindListRow(HWND hList, int column, const CString& text);
 // Types a number into the quick-download box as the user does and presses Enter.
