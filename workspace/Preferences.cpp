@@ -5,6 +5,7 @@
 #include "DialogBackground.h"
 #include "FileDialog.h"
 #include "FolderPicker.h"
+#include "LibraryMove.h"
 #include "ProgramOptions.h"
 #include "ProjectManagerContainer.h"
 #include "WinApp.h"
@@ -32,6 +33,7 @@ namespace {
 
 const char kHeading[] = "Here you can adjust specific Zentrova settings. Adjust how and when Zentrova will notify "
                         "you of successful or failed downloads, and much more!";
+const char kMoveLabel[] = "Move all documents to this location";
 const unsigned kBalloonOptions =
     CBalloonHelp::ShowCloseButton | CBalloonHelp::ShowInnerShadow | CBalloonHelp::ShowTopmost;
 
@@ -59,6 +61,22 @@ void InitEdit(CMyEdit& edit, const CString& text)
 CString Flag(const CMyCheckboxButton& check)
 {
     return check.GetCheck() == 1 ? "1" : "0";
+}
+
+// Lets the windows of the thread paint and answer while a long piece of work runs in a
+// handler: the messages waiting for windows are handled; a message for the thread itself
+// (and the end of the program) stays for the loop that runs the handler.
+void PumpWaitingMessages()
+{
+    MSG msg;
+    for (int i = 0; i < 200; ++i) {
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) || !msg.hwnd)
+            return;
+        if (!::PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE))
+            return;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
 }
 
 } // namespace
@@ -133,7 +151,7 @@ BOOL CPreferences::OnInitDialog()
     InitCheck(m_checkRetry, "Retry failed downloads.", options.GetBoolOption("RetryFailedDownloads"));
     InitLabel(m_labelAttempts, "Number of attempts before failure", DT_WORDBREAK);
     InitLabel(m_labelWait, "Wait time between attempts (sec)", DT_WORDBREAK);
-    InitLabel(m_labelMove, "Move all documents to this location", DT_RIGHT);
+    InitLabel(m_labelMove, kMoveLabel, DT_RIGHT);
 
     InitEdit(m_editAttempts, options.GetOptionValue("NumberOfAttemptsBeforeFailure"));
     InitEdit(m_editWait, options.GetOptionValue("WaitTimeBetweenAttempts"));
@@ -389,9 +407,31 @@ void CPreferences::OnMoveDocuments()
     ClientToScreen(&point);
     if (pMain)
         pMain->ScreenToClient(&point);
-    const int moved = m_pProjectManager->MoveAllDocuments(folder);
+    // The dialog takes no input while the files move; it shows how far the move is, and
+    // the windows go on painting and answering.
+    const HWND hFocus = ::GetFocus();
+    EnableWindow(FALSE);
+    CString lastShown;
+    const auto progress = [&](int nDone, int nTotal) {
+        CString text;
+        text.Format("Moving documents: %d of %d", nDone, nTotal);
+        if (text != lastShown) {
+            m_labelMove.SetText(text);
+            m_labelMove.Invalidate();
+            lastShown = text;
+        }
+        PumpWaitingMessages();
+    };
+    LibraryMoveOutcome outcome;
+    const int moved = m_pProjectManager->MoveAllDocuments(folder, &outcome, progress);
+    m_labelMove.SetText(kMoveLabel);
+    m_labelMove.Invalidate();
+    EnableWindow(TRUE);
+    if (hFocus && ::IsWindow(hFocus))
+        ::SetFocus(hFocus);
     ShowBalloon("Move Documents...",
-                moved ? "Your documents were moved successfully!" : "An error occured attempting to move your files.",
+                moved ? CString("Your documents were moved successfully!")
+                      : "An error occured attempting to move your files.\r\n\r\n" + LibraryMoveStopText(outcome),
                 point, pMain);
     m_pProjectManager->SaveProjectConfig();
 }
