@@ -458,7 +458,8 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
     std::vector<CString> made;
     std::vector<CString> left;
     bool bChanged = false;
-    for (const Item& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
         const Place& place = item.place;
         DWORD error = 0;
         if (item.kind == Item::Move) {
@@ -494,7 +495,8 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
         }
         bChanged = true;
         left.push_back(place.oldFolder);
-        Progress();
+        if (i + 1 < items.size())
+            Progress(); // between the files of a record too
     }
     // The folders the files left go when nothing else lies in them.
     for (const CString& folder : left)

@@ -388,6 +388,16 @@ void CPreferences::OnNotifyNever()
 
 // ---------------------------------------------------------------- moving the library
 
+void CPreferences::ShowMoveLabel(const CString& strText)
+{
+    m_labelMove.SetText(strText);
+    // The label is transparent: the dialog paints the ground under it anew.
+    CRect rect;
+    m_labelMove.GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    ::RedrawWindow(m_hWnd, &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void CPreferences::OnMoveDocuments()
 {
     CString target;
@@ -397,7 +407,10 @@ void CPreferences::OnMoveDocuments()
     question.Format("This will move all documents to the target directory\r\n '%s'.\r\n\r\nAre you sure you want "
                     "to do this?",
                     target.GetString());
-    if (ShowMessageBox(pMain, question, "Are you sure..?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    // Owned by the dialog, which stays in front when the question closes and shows how far
+    // the move is: a question owned by the main window gives the main window the front, over
+    // the dialog that is still open.
+    if (ShowMessageBox(this, question, "Are you sure..?", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     // The target must be a folder there is or can be: an empty one would be the drive's root.
     const CString folder = CheckedDownloadFolder();
@@ -411,21 +424,22 @@ void CPreferences::OnMoveDocuments()
     // the windows go on painting and answering.
     const HWND hFocus = ::GetFocus();
     EnableWindow(FALSE);
-    CString lastShown;
+    // The count is drawn anew at most every 100 ms: drawing it for every document of a quick
+    // move would take longer than the move.
+    DWORD dwShown = 0;
     const auto progress = [&](int nDone, int nTotal) {
-        CString text;
-        text.Format("Moving documents: %d of %d", nDone, nTotal);
-        if (text != lastShown) {
-            m_labelMove.SetText(text);
-            m_labelMove.Invalidate();
-            lastShown = text;
+        const DWORD now = ::GetTickCount();
+        if (!dwShown || now - dwShown >= 100) {
+            CString text;
+            text.Format("Moving documents: %d of %d", nDone, nTotal);
+            ShowMoveLabel(text);
+            dwShown = now ? now : 1;
         }
         PumpWaitingMessages();
     };
     LibraryMoveOutcome outcome;
     const int moved = m_pProjectManager->MoveAllDocuments(folder, &outcome, progress);
-    m_labelMove.SetText(kMoveLabel);
-    m_labelMove.Invalidate();
+    ShowMoveLabel(kMoveLabel);
     EnableWindow(TRUE);
     if (hFocus && ::IsWindow(hFocus))
         ::SetFocus(hFocus);

@@ -3,12 +3,14 @@
 // a saved report, each file holding bytes of its own. The store's writes are kept as the
 // text each one wrote, and a restart loads the last of them. The file operations go through
 // a seam that imitates a move across volumes, a full disk, a copy that says it is whole when
-// it is not, and a program killed after any of its steps.
+// it is not, and a program killed after any of its steps. A move of 300 documents prints its
+// time (a line starting "FIGURE").
 #include "LibraryMove.h"
 
 #include "WorkspaceTest.h"
 #include "XmlHelpers.h"
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -133,8 +135,8 @@ public:
     CString ProjectText()
     {
         const auto item = [](const CString& path, const char* type) {
-            return "<CatalogItem Title=\"\" FilePath=\"" + path + "\" DownloadSourceName=\"x\" FileSize=\"1\" FileType=\"" +
-                   type + "\"/>";
+            return "<CatalogItem Title=\"\" FilePath=\"" + path +
+                   "\" DownloadSourceName=\"x\" FileSize=\"1\" FileType=\"" + type + "\"/>";
         };
         return "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders><Folder UID=\"1\" "
                "Name=\"NEW DOWNLOADS\" ParentUID=\"ROOT\"/></Folders><Shorts/><Documents>"
@@ -322,14 +324,16 @@ TEST_F(LibraryMoveTest, AMoveThatStopsNamesTheDocumentAndWhyAndMoveAgainMovesThe
         {"a file held open",
          [&](LibraryMoveTest& t) { locked.reset(new LockedFile(t.Old() + "US1000002\\US1000002.pdf")); },
          [&](LibraryMoveTest&) { locked.reset(); },
-         LibraryMoveStop::Held, "US1000002", "its file\r\n{old}US1000002\\US1000002.pdf\r\nis open in another program.", 2},
+         LibraryMoveStop::Held, "US1000002",
+         "its file\r\n{old}US1000002\\US1000002.pdf\r\nis open in another program.", 2},
         {"a file held open, across volumes",
          [&](LibraryMoveTest& t) {
              t.m_files.bAcrossVolumes = true;
              locked.reset(new LockedFile(t.Old() + "US1000002\\US1000002.pdf"));
          },
          [&](LibraryMoveTest&) { locked.reset(); },
-         LibraryMoveStop::Held, "US1000002", "its file\r\n{old}US1000002\\US1000002.pdf\r\nis open in another program.", 2},
+         LibraryMoveStop::Held, "US1000002",
+         "its file\r\n{old}US1000002\\US1000002.pdf\r\nis open in another program.", 2},
         {"a file missing",
          [](LibraryMoveTest& t) { MoveFileA(t.Old() + "US1000002\\US1000002.pdf", t.Old() + "kept.pdf"); },
          [](LibraryMoveTest& t) { MoveFileA(t.Old() + "kept.pdf", t.Old() + "US1000002\\US1000002.pdf"); },
@@ -517,4 +521,25 @@ TEST_F(LibraryMoveTest, AMoveThatCannotBeNotedMovesNothing)
     EXPECT_EQ("", Listing(m_new->Path()));
     EXPECT_EQ(0, LibraryMoveStopText(outcome).Find("Nothing was moved: Zentrova could not write\r\n" +
                                                    LibraryMoveNotePath() + "\r\n("));
+}
+
+// The time of a move of 300 documents within a volume, without windows, and how often the
+// store was handed the records (a few times a second).
+TEST_F(LibraryMoveTest, ThreeHundredDocumentsMoveWithAFewWritesOfTheStore)
+{
+    CString xml = "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders/><Shorts/><Documents>";
+    for (int i = 0; i < 300; ++i) {
+        CString name;
+        name.Format("EP%07d", i);
+        Make(name + "\\" + name + ".pdf", std::string(name.GetString()) + "|PDF");
+        xml += "<Document Name=\"" + name + "\" UID=\"D" + name + "\"><XMLCatalog><CatalogItem FilePath=\"" + Old() +
+               name + "\\" + name + ".pdf\" FileType=\"PDF\"/></XMLCatalog></Document>";
+    }
+    m_doc->loadXML(_bstr_t(xml + "</Documents></Project>"));
+    const DWORD start = GetTickCount();
+    const LibraryMoveOutcome outcome = Move();
+    std::printf("FIGURE library move without windows: 300 documents within a volume in %lu ms, %d writes\n",
+                GetTickCount() - start, m_nSaves);
+    EXPECT_TRUE(outcome.bComplete);
+    EXPECT_EQ(300, ExpectEveryRecordNamesItsFile(New()));
 }

@@ -15,6 +15,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -432,7 +433,7 @@ TEST_F(PreferencesTest, MoveAsksThenMovesTheLibraryAndSaysHowItWent)
               afterNo[0]);
     EXPECT_EQ("kept", afterNo[1]);
     ASSERT_EQ(2u, dlg.boxOwners.size());
-    EXPECT_EQ(&m_host, dlg.boxOwners[0]);
+    EXPECT_EQ(static_cast<CWnd*>(&dlg), dlg.boxOwners[0]) << "the question stands over the dialog";
     ASSERT_EQ(1u, dlg.balloons.size());
     EXPECT_EQ("Move Documents...|Your documents were moved successfully!", dlg.balloons[0]);
     EXPECT_EQ(expectedAnchor, dlg.anchors[0]);
@@ -764,8 +765,10 @@ TEST_F(MoveTest, EachMoveSaysWhatBecameOfItAndEveryRecordNamesItsFileAfterAResta
                       words);
             step.after(*this);
             const std::vector<std::string> told = Restart();
-            EXPECT_EQ(step.notice.empty() ? std::vector<std::string>() : std::vector<std::string>{Words(step.notice.c_str()).GetString()},
-                      told);
+            std::vector<std::string> notice;
+            if (!step.notice.empty())
+                notice.push_back(Words(step.notice.c_str()).GetString());
+            EXPECT_EQ(notice, told);
             EXPECT_EQ(step.inNew, RecordsInNewFolder());
             EXPECT_EQ(step.act == MoveOK ? New() : Old(), CProgramOptions().GetOptionValue("SavePath"))
                 << "the download folder changes on OK only";
@@ -859,6 +862,7 @@ TEST_F(MoveTest, ALargeMoveShowsHowFarItIsAndTheWindowsGoOnAnswering)
     HWND hDialog = nullptr;
     m_files.bAcrossVolumes = true;
     m_files.onRename = [&] {
+        ::Sleep(120); // a slow disk: the dialog draws its count at most every 100 ms
         probe();
         const std::string label = dlg.m_labelMove.GetText().GetString();
         if (labels.empty() || labels.back() != label)
@@ -899,7 +903,15 @@ TEST_F(MoveTest, ALargeMoveShowsHowFarItIsAndTheWindowsGoOnAnswering)
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ("Moving documents: 0 of 30", labels.front());
     EXPECT_EQ("Moving documents: 29 of 30", labels.back());
-    EXPECT_GE(labels.size(), 30u);
+    int last = -1;
+    for (const std::string& label : labels) {
+        int done = -1, total = -1;
+        EXPECT_EQ(2, std::sscanf(label.c_str(), "Moving documents: %d of %d", &done, &total)) << label;
+        EXPECT_EQ(30, total);
+        EXPECT_GT(done, last) << label;
+        last = done;
+    }
+    EXPECT_EQ(30u, labels.size()) << "the count follows the move";
     EXPECT_EQ("Move all documents to this location", afterLabel);
     EXPECT_TRUE(bEnabledAfter);
 }
