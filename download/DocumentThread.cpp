@@ -4,6 +4,7 @@
 
 #include "DocumentRecord.h"
 #include "OpsTokenCache.h"
+#include "RetryPlan.h"
 #include "ServiceHosts.h"
 #include "TextHelpers.h"
 #include "TraceLine.h"
@@ -59,6 +60,7 @@ void CDocumentThread::RunJob()
     m_nJobFault = JobFaultNone;
     m_strJobFault.Empty();
     m_bAskedOps = false;
+    m_bMetPassingFault = false;
 
     // No exception may leave the job: the owner must hear of its end in every case.
     RecipeFileState recipeState = RecipeFileState::Read;
@@ -228,6 +230,10 @@ int CDocumentThread::FetchProcessPage(IXMLDOMNodePtr, const CString& url, CStrin
         m_bAskedOps = true;
     m_WebGrab.m_dwReceiveTimeout = m_dwReplyTimeout;
     const int nSize = m_WebGrab.GrabWebPage(url, page, 320, false);
+    const int nEnd = m_WebGrab.m_nFetchEnd;
+    if (nEnd == CWebGrab::FetchNoReply || nEnd == CWebGrab::FetchBroken ||
+        (nEnd == CWebGrab::FetchReplied && IsPassingFaultStatus(m_WebGrab.m_dwReplyStatus)))
+        m_bMetPassingFault = true;
     RewritePage(page);
     // The page fetcher hands on no reply headers.
     m_mapVariables.SetAt("HTTPHEADER", "");

@@ -106,6 +106,11 @@ public:
     enum { JobFaultNone = 0, JobFaultRecipe = 1, JobFaultKeys = 2 };
     int m_nJobFault = JobFaultNone;
     CString m_strJobFault;
+    // The job met a fault of the moment on its way (RetryPlan.h): a request without a reply, a
+    // reply that broke off or stalled, or a status by which the service is busy or failing for
+    // now. Another attempt a little later may deliver what this one could not. Cleared at the
+    // start of every job.
+    bool m_bMetPassingFault = false;
 
 protected:
     CDocumentThread(const RecipeRules& recipeRules, const DocumentRules& documentRules);

@@ -6,11 +6,11 @@
 #include "PatentThread.h"
 #include "PatentThreadMessages.h"
 #include "ProgramOptions.h"
+#include "RetryPlan.h"
 #include "TextHelpers.h"
 #include "XmlHelpers.h"
 #include "resource.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -39,9 +39,6 @@ const UINT_PTR kShutdownTimer = 1;
 const UINT kShutdownPollMs = 500;
 // Retry timers take ids above this one.
 const UINT_PTR kLastFixedTimer = 99;
-// A wait shorter than this between attempts (an option that is not a number reads as 0)
-// would make the retry timer fire without pause.
-const int kShortestRetryWaitMs = 1000;
 
 enum Column
 {
@@ -197,7 +194,9 @@ int CDownloadManager::RowOf(int nDownloadID) const
 bool CDownloadManager::IsQueued(const CString& key) const
 {
     for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
-        if (m_Jobs.GetNext(pos)->strKey == key)
+        const DownloadJob* job = m_Jobs.GetNext(pos);
+        // A failed download being cancelled writes nothing more: its thread is idle.
+        if (job->strKey == key && !(job->nStopping && job->nFailed))
             return true;
     }
     return false;
@@ -207,6 +206,38 @@ bool CDownloadManager::IsInQueue(CString number) const
 {
     const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
     return !queued.number.IsEmpty() && IsQueued(queued.Key());
+}
+
+DownloadJob* CDownloadManager::LiveJobOf(const CString& number) const
+{
+    const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
+    if (queued.number.IsEmpty())
+        return nullptr;
+    for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
+        DownloadJob* job = m_Jobs.GetNext(pos);
+        if (job->strKey == queued.Key() && !job->nStopping)
+            return job;
+    }
+    return nullptr;
+}
+
+bool CDownloadManager::HasFailed(CString number) const
+{
+    const DownloadJob* job = LiveJobOf(number);
+    return job && job->nFailed;
+}
+
+bool CDownloadManager::DropFailedDownload(CString number)
+{
+    const DownloadJob* job = LiveJobOf(number);
+    if (!job || !job->nFailed)
+        return false;
+    const int nDownloadID = job->nDownloadID;
+    const int row = RowOf(nDownloadID);
+    if (row >= 0)
+        m_List.DeleteItem(row);
+    CancelDownload(nDownloadID);
+    return true;
 }
 
 bool CDownloadManager::IsDownloading(CString name) const
@@ -275,9 +306,11 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
 
 void CDownloadManager::RestartDownload(int nDownloadID)
 {
-    const DownloadJob* job = Job(nDownloadID);
-    if (job && !job->nStopping && job->pThread)
+    DownloadJob* job = Job(nDownloadID);
+    if (job && !job->nStopping && job->pThread) {
+        job->nFailed = 0;
         job->pThread->PostThreadMessage(UM_THREAD_START, 0, 0);
+    }
 }
 
 // ---------------------------------------------------------------- progress
@@ -306,6 +339,7 @@ LRESULT CDownloadManager::OnDownloadProgress(WPARAM wParam, LPARAM /*lParam*/)
     COLORREF crText = kNormalText;
     COLORREF crBack = kNormalBack;
     if (bFinished && status.m_nSuccess != 1) {
+        job->nFailed = 1;
         crText = kFailedText;
         crBack = kFailedBack;
         ::SendMessageA(m_hOwner, UM_PLAY_ERROR_SOUND, 0, 0);
@@ -383,19 +417,19 @@ void CDownloadManager::UpdateRow(int nRow, const DownloadJob& job, COLORREF crTe
 
 bool CDownloadManager::ScheduleRetry(int nDownloadID)
 {
-    const UINT nWait = static_cast<UINT>(std::max(m_nWaitBetweenAttempts, kShortestRetryWaitMs));
+    const RetryPlan plan = QueueRetryPlan(m_nAttemptLimit, m_nWaitBetweenAttempts);
     const POSITION pos = RetryPosition(nDownloadID);
     if (!pos) {
         auto* record = new RetryRecord;
         record->nDownloadID = nDownloadID;
         record->nAttempts = 0;
         record->nTimerID = m_nNextRetryTimerID++;
-        record->nTimer = SetTimer(record->nTimerID, nWait, nullptr);
+        record->nTimer = SetTimer(record->nTimerID, plan.WaitBefore(0), nullptr);
         m_Retries.AddTail(record);
         return true;
     }
     RetryRecord* record = m_Retries.GetAt(pos);
-    if (record->nAttempts >= m_nAttemptLimit - 1) {
+    if (!plan.AllowsRetry(record->nAttempts + 1)) {
         if (record->nTimer != static_cast<UINT_PTR>(-1))
             KillTimer(record->nTimer);
         m_Retries.RemoveAt(pos);
@@ -404,7 +438,7 @@ bool CDownloadManager::ScheduleRetry(int nDownloadID)
     }
     ++record->nAttempts;
     record->nTimerID = m_nNextRetryTimerID++;
-    record->nTimer = SetTimer(record->nTimerID, nWait, nullptr);
+    record->nTimer = SetTimer(record->nTimerID, plan.WaitBefore(record->nAttempts), nullptr);
     return true;
 }
 

@@ -26,6 +26,7 @@ struct DownloadJob
     int nQuitPosted = 0;               // UM_THREAD_QUIT has been posted to the thread
     int nDownloadID = 0;               // the thread's id; the row's data word
     CString strKey;                    // normalised number followed by the kind code
+    int nFailed = 0;                   // its last attempt failed and no other has begun: the thread is idle
 };
 
 // A download that has failed at least once and is still retried.
@@ -67,8 +68,16 @@ public:
     // index is attached. The queue itself is not looked at.
     bool IsDownloading(CString name) const;
     // Whether the queue holds a download of the number (and kind code) as StartDownload
-    // cleans it: one running, failed, or ended and not yet gone.
+    // cleans it: one running, failed, or ended and not yet gone. A failed one being
+    // cancelled no longer holds it: its thread is idle, and a new download may begin.
     bool IsInQueue(CString number) const;
+    // Whether the queue's download of the number failed at its last attempt (given up, or
+    // waiting for its next one).
+    bool HasFailed(CString number) const;
+    // Takes a failed download of the number out of the queue so that a new one can begin:
+    // its row goes at once, a restart it waited for with it, and its idle thread is told to
+    // end. False when the queue holds no failed download of the number.
+    bool DropFailedDownload(CString number);
 
     // Begins stopping every download; IsStopped answers true once every thread has ended.
     void StopAllDownloads();
@@ -143,6 +152,8 @@ private:
     POSITION RetryPosition(int nDownloadID) const;
     int RowOf(int nDownloadID) const;
     bool IsQueued(const CString& key) const;
+    // The job of the number that has not been told to stop; null when there is none.
+    DownloadJob* LiveJobOf(const CString& number) const;
 
     // Schedules the next automatic restart; false when the download has used up its
     // attempts (its record is then gone).

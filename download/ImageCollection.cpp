@@ -218,6 +218,12 @@ CDocumentThread::TransferResult CDocumentThread::TransferPage(const CString& url
             return TransferNoFile;
         if (IsWorkStopped())
             return TransferQuit;
+        if (transfer.bPassingFault)
+            m_bMetPassingFault = true;
+        // A source that answers with more than any page can be sends no page: another attempt
+        // would only bring as much again.
+        if (transfer.outcome == PageTransfer::TooLong)
+            return TransferFailed;
         // The OPS service refuses a token it no longer accepts with 400: the token is
         // renewed once for the page, and that attempt does not count. A renewal the token
         // endpoint refuses leaves the old token, which the page's attempts then meet. The

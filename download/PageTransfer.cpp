@@ -2,12 +2,16 @@
 
 #include "BindStatusCallback.h"
 #include "Framework.h"
+#include "RetryPlan.h"
 #include "ServiceHosts.h"
 #include "TextConversion.h"
+#include "TraceLine.h"
 #include "WorkerTask.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 
 _COM_SMARTPTR_TYPEDEF(IHttpNegotiate, __uuidof(IHttpNegotiate));
@@ -47,14 +51,17 @@ CString AdditionalHeaders(const IHttpNegotiatePtr& negotiate, const CString& url
 class CPageTransferTask : public CWorkerTask
 {
 public:
-    CPageTransferTask(const CString& url, const CString& file, DWORD dwReplyTimeout)
-        : m_url(url), m_file(file), m_dwReplyTimeout(dwReplyTimeout)
+    CPageTransferTask(const CString& url, const CString& file, DWORD dwReplyTimeout,
+                      unsigned long long nLongestReply)
+        : m_url(url), m_file(file), m_dwReplyTimeout(dwReplyTimeout), m_nLongestReply(nLongestReply)
     {
     }
 
     CBindStatusCallback m_callback;
     HRESULT m_hr = E_FAIL;
     DWORD m_dwStatus = 0;
+    bool m_bPassingFault = false;  // see PageTransfer
+    bool m_bTooLong = false;       // the reply was longer than nLongestReply
 
 protected:
     void Perform() override;
@@ -65,9 +72,14 @@ private:
     HRESULT Transfer();
     HRESULT ReadBody(CHttpFile& request);
 
+    // The attempt fails with a line in the log: what went wrong, and the page's URL.
+    void Fail(HRESULT hr, const char* what);
+    HRESULT FailTooLong();
+
     const CString m_url;
     const CString m_file;
     const DWORD m_dwReplyTimeout;
+    const unsigned long long m_nLongestReply;
 };
 
 void CPageTransferTask::Perform()
@@ -75,6 +87,7 @@ void CPageTransferTask::Perform()
     // A transfer let go of before it began makes no request.
     m_hr = E_ABORT;
     if (!IsLetGo()) {
+        // Nothing thrown here may leave the worker: the program would end with it.
         try {
             m_hr = Transfer();
         } catch (CInternetException* e) {
@@ -83,11 +96,39 @@ void CPageTransferTask::Perform()
             e->Delete();
             if (SUCCEEDED(m_hr))
                 m_hr = INET_E_DOWNLOAD_FAILURE;
+            m_bPassingFault = true;
+        } catch (CException* e) {
+            char cause[256] = "";
+            e->GetErrorMessage(cause, sizeof cause);
+            e->Delete();
+            Fail(E_FAIL, cause[0] ? cause : "an error of the framework");
+        } catch (const std::bad_alloc&) {
+            Fail(E_OUTOFMEMORY, "no memory for the reply");
+        } catch (const std::exception& e) {
+            Fail(E_FAIL, e.what());
+        } catch (...) {
+            Fail(E_FAIL, "an unknown error");
         }
     }
     m_dwStatus = m_callback.GetResponseStatus();
     if (IsLetGo())
         ::DeleteFileA(m_file);
+}
+
+void CPageTransferTask::Fail(HRESULT hr, const char* what)
+{
+    m_hr = hr;
+    m_bPassingFault = false;
+    WriteTraceLine(CString("PageTransfer-The page transfer failed: ") + what + ". URL: " + m_url);
+}
+
+HRESULT CPageTransferTask::FailTooLong()
+{
+    CString what;
+    what.Format("the reply is longer than any page image (more than %llu MB)", m_nLongestReply / (1024 * 1024));
+    Fail(HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), what);
+    m_bTooLong = true;
+    return m_hr;
 }
 
 // The request and its reply. Its session, connection and request are this thread's own and
@@ -126,16 +167,20 @@ HRESULT CPageTransferTask::Transfer()
     request->SendRequest(headers.IsEmpty() ? nullptr : headers.GetString(),
                          static_cast<DWORD>(headers.GetLength()));
     DWORD status = 0;
-    if (!request->QueryInfoStatusCode(status) || status == 0)
+    if (!request->QueryInfoStatusCode(status) || status == 0) {
+        m_bPassingFault = true;
         return INET_E_CONNECTION_TIMEOUT;
+    }
     CString rawHeaders;
     request->QueryInfo(HTTP_QUERY_RAW_HEADERS_CRLF, rawHeaders);
     LPWSTR extra = nullptr;
     const HRESULT verdict = negotiate->OnResponse(status, AnsiToUtf16(rawHeaders).c_str(), nullptr, &extra);
     if (extra)
         ::CoTaskMemFree(extra);
-    if (verdict != S_OK)
+    if (verdict != S_OK) {
+        m_bPassingFault = IsPassingFaultStatus(status);
         return verdict;
+    }
     return ReadBody(*request);
 }
 
@@ -146,6 +191,8 @@ HRESULT CPageTransferTask::ReadBody(CHttpFile& request)
 {
     DWORD length = 0;
     request.QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, length);
+    if (length > m_nLongestReply)
+        return FailTooLong();
     std::string body;
     std::unique_ptr<char[]> piece(new char[kPieceSize]);
     if (m_callback.OnProgress(0, length, BINDSTATUS_BEGINDOWNLOADDATA, nullptr) == E_ABORT)
@@ -159,6 +206,8 @@ HRESULT CPageTransferTask::ReadBody(CHttpFile& request)
         const UINT n = request.Read(piece.get(), available ? std::min<UINT>(available, kPieceSize) : kPieceSize);
         if (n == 0)
             break;
+        if (body.size() + n > m_nLongestReply)
+            return FailTooLong();
         body.append(piece.get(), n);
         if (m_callback.OnProgress(static_cast<ULONG>(body.size()), length, BINDSTATUS_DOWNLOADINGDATA, nullptr) ==
             E_ABORT)
@@ -167,8 +216,10 @@ HRESULT CPageTransferTask::ReadBody(CHttpFile& request)
     if (m_callback.OnProgress(static_cast<ULONG>(body.size()), length, BINDSTATUS_ENDDOWNLOADDATA, nullptr) == E_ABORT)
         return E_ABORT;
     // A reply that ended before the length it named broke off: no page is made of it.
-    if (length != 0 && body.size() != length)
+    if (length != 0 && body.size() != length) {
+        m_bPassingFault = true;
         return INET_E_DOWNLOAD_FAILURE;
+    }
 
     HANDLE h = ::CreateFileA(m_file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
@@ -183,14 +234,15 @@ HRESULT CPageTransferTask::ReadBody(CHttpFile& request)
 
 } // namespace
 
-PageTransfer TransferPageFile(const CString& url, const std::function<bool()>& isStopped, DWORD dwReplyTimeout)
+PageTransfer TransferPageFile(const CString& url, const std::function<bool()>& isStopped, DWORD dwReplyTimeout,
+                              unsigned long long nLongestReply)
 {
     PageTransfer result;
     const CString file = NewTransferFile();
     if (file.IsEmpty())
         return result;
 
-    auto task = std::make_shared<CPageTransferTask>(url, file, dwReplyTimeout);
+    auto task = std::make_shared<CPageTransferTask>(url, file, dwReplyTimeout, nLongestReply);
     bool bStopped = false;
     const bool bFinished = CWorkerTask::Run(task, [&] {
         bStopped = isStopped();
@@ -201,10 +253,17 @@ PageTransfer TransferPageFile(const CString& url, const std::function<bool()>& i
         // this does.
         ::DeleteFileA(file);
         result.outcome = bStopped ? PageTransfer::Stopped : PageTransfer::TimedOut;
+        result.bPassingFault = !bStopped;
         return result;
     }
     result.hr = task->m_hr;
     result.dwStatus = task->m_dwStatus;
+    result.bPassingFault = task->m_bPassingFault;
+    if (task->m_bTooLong) {
+        ::DeleteFileA(file);
+        result.outcome = PageTransfer::TooLong;
+        return result;
+    }
     if (result.hr == S_OK && (result.dwStatus == 0 || result.dwStatus == 200)) {
         result.outcome = PageTransfer::Done;
         result.file = file;

@@ -9,6 +9,7 @@
 #include "RegEx.h"
 #include "SafeNames.h"
 #include "TextHelpers.h"
+#include "TraceLine.h"
 
 #include <shellapi.h>
 
@@ -77,15 +78,22 @@ void CPatentThread::ParseDocumentNumber(CString number)
         return;
     }
     // The document's folder is named after the number and the kind code. Neither may lead
-    // out of the save folder or name it, nor name the saved reports' folder there (the job
-    // empties its folder first): a number without a usable name gets no folder, and its
-    // job then fails without touching the disk.
+    // out of the save folder or name it, nor name the saved reports' folder there, nor be a
+    // link or junction that leads elsewhere (the job empties its folder first, and would
+    // empty the one it leads to): a number without a usable folder gets none, and its job
+    // then fails without touching the disk.
     CString fileName = StripSlashes(work);
     if (m_bFileWrapperMode)
         fileName = "FW" + fileName;
     m_strKindCode = KeepLettersAndDigits(m_strKindCode);
     const CString folderName = MakeSafeFileName(fileName + m_strKindCode);
-    if (folderName.IsEmpty() || folderName.CompareNoCase("Reports") == 0) {
+    const DWORD attributes =
+        folderName.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(m_strTempFolderSlash + folderName);
+    const bool bLeadsElsewhere = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (bLeadsElsewhere)
+        WriteTraceLine("CPatentThread::ParseDocumentNumber()-" + m_strTempFolderSlash + folderName +
+                       " leads to another folder (a link or junction); nothing of the document is written there");
+    if (folderName.IsEmpty() || folderName.CompareNoCase("Reports") == 0 || bLeadsElsewhere) {
         m_strTempFolder.Empty();
         m_strTempFolderSlash.Empty();
         return;

@@ -58,4 +58,5 @@
 #include "TreeCtrl.h"
 #include "UserException.h"
 #include "WinApp.h"
+#include "WaitCursor.h"
 #include "WindowDC.h"

@@ -63,7 +63,65 @@ bool ParseEntries(IXMLDOMDocument2Ptr doc, std::vector<SavedReportEntry>& entrie
     return true;
 }
 
+// The names of a report's page files.
+const char* const kPageFileNames[] = {"patbmp.bmp", "pattif.tif"};
+
+// Deletes every file directly in the folder (ending in a backslash).
+void DeleteFilesIn(const CString& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA(folder + "*", &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ::DeleteFileA(folder + found.cFileName);
+    } while (::FindNextFileA(h, &found));
+    ::FindClose(h);
+}
+
 } // namespace
+
+CString SystemTempFolder()
+{
+    char buffer[2048] = "";
+    const DWORD n = ::GetTempPathA(sizeof buffer, buffer);
+    CString folder = n > 0 && n < sizeof buffer ? CString(buffer) : CString(".\\");
+    if (folder.Right(1) != "\\")
+        folder += "\\";
+    return folder;
+}
+
+CReportTempFolder::CReportTempFolder()
+{
+    const CString temp = SystemTempFolder();
+    // A name no other report has: the process and a count, tried until the folder is new.
+    static LONG s_nCount = 0;
+    for (int attempt = 0; attempt < 100 && !m_bOwnFolder; ++attempt) {
+        CString name;
+        name.Format("zrep%lx-%lx", ::GetCurrentProcessId(),
+                    static_cast<unsigned long>(::InterlockedIncrement(&s_nCount)));
+        if (::CreateDirectoryA(temp + name, nullptr)) {
+            m_strPath = temp + name + "\\";
+            m_bOwnFolder = true;
+        } else if (::GetLastError() != ERROR_ALREADY_EXISTS) {
+            break;
+        }
+    }
+    if (!m_bOwnFolder)
+        m_strPath = temp;
+}
+
+CReportTempFolder::~CReportTempFolder()
+{
+    const CString temp = SystemTempFolder();
+    for (const char* name : kPageFileNames)
+        ::DeleteFileA(temp + name);
+    if (m_bOwnFolder) {
+        DeleteFilesIn(m_strPath);
+        ::RemoveDirectoryA(m_strPath);
+    }
+}
 
 CString ReportFileStem(const CString& name)
 {

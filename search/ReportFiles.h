@@ -1,7 +1,7 @@
 // The files of search reports: the file stem a report or session name is stored under, the
-// removal of a run's folder (never anything outside the Reports folder), the text of
-// Reports.xml, the date texts of report pages and entries, and the run's word on first pages
-// it could not fetch.
+// removal of a run's folder (never anything outside the Reports folder), the temporary folder
+// of a report's own pages, the text of Reports.xml, the date texts of report pages and
+// entries, and the run's word on first pages it could not fetch.
 #pragma once
 
 #include "DataFiles.h"
@@ -27,6 +27,33 @@ bool IsPathStrictlyBelow(const CString& path, const CString& folder);
 // strictly below the Reports folder (reportsFolder, without a trailing backslash); any
 // other path is left alone and answers false.
 bool DeleteFolderBelow(const CString& folder, const CString& reportsFolder, HWND hOwner);
+
+// The temporary files of one report's own pages: the drawn page "patbmp.bmp", its TIFF
+// "pattif.tif" and the page PDFs, in a folder of the report's own under the system's
+// temporary folder, so that two reports drawn at once (in two programs) never share or
+// clobber them. The folder goes with everything in it when the object goes, however the
+// drawing ends; the page files that earlier versions left in the temporary folder itself go
+// with it. Without a folder of its own (the temporary folder refuses it) the files lie in the
+// temporary folder itself and go all the same.
+class CReportTempFolder
+{
+public:
+    CReportTempFolder();
+    ~CReportTempFolder();
+    CReportTempFolder(const CReportTempFolder&) = delete;
+    CReportTempFolder& operator=(const CReportTempFolder&) = delete;
+
+    // The folder, ending in a backslash.
+    const CString& Path() const { return m_strPath; }
+    CString File(const char* name) const { return m_strPath + name; }
+
+private:
+    CString m_strPath;
+    bool m_bOwnFolder = false;
+};
+
+// The system's temporary folder, ending in a backslash.
+CString SystemTempFolder();
 
 // The whole text of Reports.xml for the entries, in their order, values XML-escaped.
 CString FormatReportsXml(const std::vector<SavedReportEntry>& entries);

@@ -2,7 +2,8 @@
 // the document list on Template.bmp, further list pages of 45 rows on Template2.bmp, each
 // page saved as a bitmap and turned into a one-page PDF by the outside converters. A row
 // whose document came without its first page is marked, and its page says what the mark
-// means.
+// means. The bitmap, its TIFF and the page PDFs lie in a temporary folder of the report's own
+// (CReportTempFolder), which goes once the report is merged.
 #include "SavedReport.h"
 
 #include "Corvella.h"
@@ -22,13 +23,6 @@ const int kMarkX = 110;
 const char kMissingMark[] = "*";
 const char kMissingNote[] = "* The first page of this document could not be fetched.";
 
-CString TempFolder()
-{
-    char buffer[2048] = "";
-    ::GetTempPathA(sizeof buffer, buffer);
-    return buffer;
-}
-
 void DrawText(CDC* pDC, int x, int y, const CString& text)
 {
     ::TextOutA(pDC->GetSafeHdc(), x, y, text.GetString(), text.GetLength());
@@ -39,7 +33,8 @@ void DrawText(CDC* pDC, int x, int y, const CString& text)
 void ConvertBitmapToPdf(CString bitmapPath, CString pdfPath)
 {
     try {
-        const CString tiffPath = TempFolder() + "pattif.tif";
+        // The TIFF lies beside the bitmap, in the report's own temporary folder.
+        const CString tiffPath = bitmapPath.Left(bitmapPath.ReverseFind('\\') + 1) + "pattif.tif";
         Bmp2Tiff(AnsiToUtf16(bitmapPath).c_str(), AnsiToUtf16(tiffPath).c_str());
         HMODULE library = ::LoadLibraryA(GetAppDirectory() + "\\Corvella.dll");
         if (!library)
@@ -72,7 +67,8 @@ void CSavedReport::DrawReportPages()
     const CString folder = GetAppDirectory();
     const CString firstTemplate = folder + "\\Template.bmp";
     const CString laterTemplate = folder + "\\Template2.bmp";
-    const CString bitmapPath = TempFolder() + "patbmp.bmp";
+    const CReportTempFolder temp;
+    const CString bitmapPath = temp.File("patbmp.bmp");
 
     DIBSection page;
     std::vector<CString> pagePdfs;
@@ -123,7 +119,7 @@ void CSavedReport::DrawReportPages()
             ::SelectObject(pDC->GetSafeHdc(), oldFont);
         SaveBitmap24(bitmapPath, page);
         CString pdfPath;
-        pdfPath.Format("%s\\PeeDeeEff%d.pdf", folder.GetString(), pageNumber);
+        pdfPath.Format("%sPeeDeeEff%d.pdf", temp.Path().GetString(), pageNumber);
         pagePdfs.push_back(pdfPath);
         // A page whose conversion fails must not bring in the page of an earlier report.
         ::DeleteFileA(pdfPath);
@@ -131,6 +127,8 @@ void CSavedReport::DrawReportPages()
         ::DeleteFileA(tiffName);
     }
     ::DeleteObject(font);
+    ::DeleteFileA(bitmapPath);
+    ::DeleteFileA(temp.File("pattif.tif"));
     MergeAndSaveReport(pagePdfs);
     for (const CString& path : pagePdfs)
         ::DeleteFileA(path);

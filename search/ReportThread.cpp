@@ -5,8 +5,12 @@
 #include "ProjectIds.h"
 #include "RegEx.h"
 #include "ReportMessages.h"
+#include "RetryPlan.h"
 #include "SafeNames.h"
 #include "TextHelpers.h"
+#include "TraceLine.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CReportThread, CDocumentThread)
 
@@ -16,6 +20,9 @@ BEGIN_MESSAGE_MAP(CReportThread, CDocumentThread)
 END_MESSAGE_MAP()
 
 namespace {
+
+// How often a wait between two attempts at a document looks at the cancel flag.
+const DWORD kCancelPollMs = 20;
 
 // The report thread's dialect of the recipe language: no MultiMatch and no RESULTS rule,
 // ReplaceNull, and the cancel test in the extraction.
@@ -132,7 +139,25 @@ void CReportThread::OnCancel(WPARAM, LPARAM)
 
 void CReportThread::OnDownloadDocument(WPARAM, LPARAM)
 {
-    RunJob();
+    // A document whose attempt met a fault of the moment (the service busy or failing for
+    // now, a reply that broke off, a connection dropped) is tried again a few times, each
+    // after a longer wait; a stop ends the wait at once. One that the service refused for good
+    // (a document it does not hold, the keys) or that the recipe cannot fetch is not.
+    const RetryPlan plan = PassingFaultRetryPlan(m_dwReplyTimeout);
+    for (int nRetry = 0;; ++nRetry) {
+        RunJob();
+        if (m_nCancel || m_Status.m_nSuccess == 1 || m_nJobFault != JobFaultNone || !m_bMetPassingFault ||
+            !plan.AllowsRetry(nRetry))
+            break;
+        const DWORD dwWait = plan.WaitBefore(nRetry);
+        CString line;
+        line.Format("CReportThread::OnDownloadDocument()-%s%s met a passing fault of the service; tried again in "
+                    "%lu ms",
+                    m_strCountryCode.GetString(), m_strDocumentNumber.GetString(), dwWait);
+        WriteTraceLine(line);
+        if (!WaitUnlessCancelled(dwWait))
+            break;
+    }
     if (m_nCancel) {
         ::SendMessageA(m_hOwner, UM_REPORT_ITEM_DONE, static_cast<WPARAM>(m_nItemIndex), kReportCancelled);
         ClearCatalogFiles();
@@ -142,6 +167,18 @@ void CReportThread::OnDownloadDocument(WPARAM, LPARAM)
     m_Status.m_strDocumentXml = m_strDocumentXml;
     ::SendMessageA(m_hOwner, UM_REPORT_ITEM_DONE, static_cast<WPARAM>(m_nItemIndex), 0);
     ClearCatalogFiles();
+}
+
+bool CReportThread::WaitUnlessCancelled(DWORD dwWait) const
+{
+    const ULONGLONG until = ::GetTickCount64() + dwWait;
+    while (!m_nCancel) {
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= until)
+            return true;
+        ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(until - now, kCancelPollMs)));
+    }
+    return false;
 }
 
 void CReportThread::PrepareJob(bool bHasFolder)

@@ -12,7 +12,9 @@
 // numbers, a source delivers only with a file, no look-ahead, one page per ImageCollection
 // step (no WriteDocument steps, no page judge), the page PDFs kept beside the merged file,
 // and its extraction (ReplaceNull, the cancel test, no MultiMatch or RESULTS). Its own are
-// the number parsing, its key functions, its record text, the result path and the cancel.
+// the number parsing, its key functions, its record text, the result path and the cancel,
+// and its second chances: a document whose attempt met a passing fault of the service is tried
+// again a few times after growing waits (RetryPlan.h).
 // The interpreter's operations are public so that they can be driven one by one.
 #pragma once
 
@@ -74,6 +76,10 @@ private:
     void FillDocumentRecord() override;
     bool PlanPages(int nTotal, PagePlan& plan) override;
     void PagesMerged(const CatalogFile& merged) override;
+
+    // Waits the milliseconds before the next attempt at the document; false when a cancel
+    // came first, which ends the wait at once.
+    bool WaitUnlessCancelled(DWORD dwWait) const;
 
     volatile int m_nStopRequested = 0;
 };

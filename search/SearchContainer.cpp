@@ -658,19 +658,18 @@ LRESULT CSearchContainer::OnStopSearch(WPARAM, LPARAM)
 void CSearchContainer::OnAddSelectionToReport()
 {
     CXListCtrl& list = m_pageResults.m_listResults;
-    int i = -1;
-    while ((i = list.GetNextItem(i, LVNI_SELECTED)) >= 0) {
-        list.SetCheckbox(i, 1, 1);
-        m_pageResults.ColourRow(i);
+    CWaitCursor wait;
+    {
+        CListFillScope fill(list);
+        int i = -1;
+        while ((i = list.GetNextItem(i, LVNI_SELECTED)) >= 0) {
+            list.SetCheckbox(i, 1, 1);
+            m_pageResults.ColourRow(i);
+        }
     }
-    const int n = list.GetItemCount();
-    if (n == 0)
+    if (list.GetItemCount() == 0)
         return;
-    m_pageReport.GetReportList().DeleteAllItems();
-    for (int row = 0; row < n; ++row) {
-        if (list.GetCheckbox(row, 1) == 1)
-            m_pageReport.AddDocument(list.GetItemText(row, 2), list.GetItemText(row, 3));
-    }
+    m_pageReport.FillFromCheckedResults();
     m_pageResults.UpdateSelectAllCheck();
 }
 

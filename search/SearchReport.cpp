@@ -5,6 +5,7 @@
 #include "resource.h"
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -122,6 +123,8 @@ void CSearchReport::LayoutColumns(int nWidth)
 
 BOOL CSearchReport::OnEraseBkgnd(CDC* pDC)
 {
+    // The row checks below send the list a message per row.
+    CMenuHookPause pause;
     CRect client;
     GetClientRect(&client);
     // The whole page takes the ground colour first, so that no part is left unpainted.
@@ -159,6 +162,59 @@ void CSearchReport::AddDocument(const CString& strNumber, const CString& strTitl
         AppendDocument(strNumber, strTitle);
 }
 
+void CSearchReport::AddDocuments(const SessionResultArray& documents)
+{
+    if (documents.GetSize() == 0)
+        return;
+    CWaitCursor wait;
+    // The numbers held are read once: every document then costs the same, whatever the list
+    // holds, and the list paints once at the end instead of cell by cell.
+    std::set<CString> held = ReportNumbers();
+    CListFillScope fill(m_ReportList);
+    std::vector<CString> texts(4);
+    std::vector<ListCellRecord> cells(2, m_ReportList.DefaultCell());
+    cells[kColumnCheck].checkState = 1;
+    for (INT_PTR i = 0; i < documents.GetSize(); ++i) {
+        const SessionResult& document = documents[i];
+        if (!held.insert(document.strNumber).second)
+            continue;
+        const int row = m_ReportList.GetItemCount();
+        texts[kColumnNumber].Format(" %d.", row + 1);
+        texts[kColumnDocument] = document.strNumber;
+        texts[kColumnTitle] = document.strTitle;
+        if (m_ReportList.InsertRow(row, texts, cells) < 0)
+            held.erase(document.strNumber);
+    }
+}
+
+std::set<CString> CSearchReport::ReportNumbers() const
+{
+    CMenuHookPause pause;
+    std::set<CString> numbers;
+    const int rows = m_ReportList.GetItemCount();
+    for (int i = 0; i < rows; ++i)
+        numbers.insert(m_ReportList.GetItemText(i, kColumnDocument));
+    return numbers;
+}
+
+std::multimap<CString, int> CSearchReport::ResultsRows() const
+{
+    std::multimap<CString, int> rows;
+    if (!m_pResultsList)
+        return rows;
+    CMenuHookPause pause;
+    const int count = m_pResultsList->GetItemCount();
+    for (int i = 0; i < count; ++i)
+        rows.emplace(m_pResultsList->GetItemText(i, kColumnDocument), i);
+    return rows;
+}
+
+int CSearchReport::FirstResultsRow(const std::multimap<CString, int>& rows, const CString& strNumber)
+{
+    const auto found = rows.find(strNumber);
+    return found == rows.end() ? -1 : found->second;
+}
+
 bool CSearchReport::AppendDocument(const CString& strNumber, const CString& strTitle)
 {
     const int row = m_ReportList.GetItemCount();
@@ -184,11 +240,6 @@ void CSearchReport::GetCheckedRow(CString& strNumber, CString& strTitle, int nRo
         return;
     strNumber = m_ReportList.GetItemText(nRow, kColumnDocument);
     strTitle = m_ReportList.GetItemText(nRow, kColumnTitle);
-}
-
-int CSearchReport::ResultsRowOf(const CString& strNumber) const
-{
-    return m_pResultsList ? m_pResultsList->FindItemByText(strNumber) : -1;
 }
 
 void CSearchReport::PullSelectionFromResults()
@@ -223,9 +274,11 @@ void CSearchReport::PushSelectionToResults()
 {
     if (!m_pResultsList)
         return;
+    const std::multimap<CString, int> results = ResultsRows();
+    CListFillScope fill(*m_pResultsList);
     const int rows = m_ReportList.GetItemCount();
     for (int i = 0; i < rows; ++i) {
-        const int result = ResultsRowOf(m_ReportList.GetItemText(i, kColumnDocument));
+        const int result = FirstResultsRow(results, m_ReportList.GetItemText(i, kColumnDocument));
         if (result < 0)
             continue;
         m_pResultsList->SetCheckbox(result, kColumnCheck, m_ReportList.GetCheckbox(i, kColumnCheck) == 1 ? 1 : 0);
@@ -235,13 +288,16 @@ void CSearchReport::PushSelectionToResults()
 
 void CSearchReport::DeleteUncheckedRows()
 {
-    for (int i = 0; i < m_ReportList.GetItemCount();) {
-        if (m_ReportList.GetCheckbox(i, kColumnCheck) != 1) {
-            m_ReportList.DeleteItem(i);
-            i = 0; // the count is read again and the scan starts over
-        } else {
-            ++i;
-        }
+    // From the last row up, so that a deletion moves no row still to be looked at: every
+    // unticked row goes in one pass.
+    CMenuHookPause pause;
+    std::unique_ptr<CListFillScope> fill;
+    for (int i = m_ReportList.GetItemCount() - 1; i >= 0; --i) {
+        if (m_ReportList.GetCheckbox(i, kColumnCheck) == 1)
+            continue;
+        if (!fill)
+            fill = std::make_unique<CListFillScope>(m_ReportList);
+        m_ReportList.DeleteItem(i);
     }
 }
 
@@ -253,34 +309,45 @@ void CSearchReport::RemoveUncheckedRows()
 
 void CSearchReport::FillFromSession(const CString& strName, bool bGeneral)
 {
+    CWaitCursor wait;
+    CMenuHookPause pause;
     m_ReportList.DeleteAllItems();
-    if (m_pResultsList) {
-        for (int i = 0; i < m_pResultsList->GetItemCount(); ++i)
-            m_pResultsList->SetCheckbox(i, kColumnCheck, 0);
+    const SessionResultArray* documents = bGeneral ? &m_arrGeneral : nullptr;
+    for (INT_PTR s = 0; !documents && s < m_arrSessions.GetSize(); ++s) {
+        if (m_arrSessions[s].strName == strName)
+            documents = &m_arrSessions[s].results;
     }
-    auto tickResult = [this](const CString& number) {
-        const int row = ResultsRowOf(number);
-        if (row >= 0)
-            m_pResultsList->SetCheckbox(row, kColumnCheck, 1);
-    };
-    if (bGeneral) {
-        for (INT_PTR i = 0; i < m_arrGeneral.GetSize(); ++i) {
-            AddDocument(m_arrGeneral[i].strNumber, m_arrGeneral[i].strTitle);
-            tickResult(m_arrGeneral[i].strNumber);
-        }
+    if (documents)
+        AddDocuments(*documents);
+    if (!m_pResultsList)
         return;
+    // The results the list now holds are ticked, every other result unticked.
+    const std::set<CString> held = documents ? ReportNumbers() : std::set<CString>();
+    CListFillScope fill(*m_pResultsList);
+    const int rows = m_pResultsList->GetItemCount();
+    std::set<CString> ticked;
+    for (int i = 0; i < rows; ++i) {
+        const CString number = m_pResultsList->GetItemText(i, kColumnDocument);
+        // Of results that show one number, the first carries its tick.
+        const bool tick = held.count(number) && ticked.insert(number).second;
+        m_pResultsList->SetCheckbox(i, kColumnCheck, tick ? 1 : 0);
     }
-    for (INT_PTR s = 0; s < m_arrSessions.GetSize(); ++s) {
-        const SearchSession& session = m_arrSessions[s];
-        if (session.strName != strName)
-            continue;
-        for (INT_PTR i = 0; i < session.results.GetSize(); ++i) {
-            if (!ContainsDocument(session.results[i].strNumber))
-                AddDocument(session.results[i].strNumber, session.results[i].strTitle);
-            tickResult(session.results[i].strNumber);
-        }
+}
+
+void CSearchReport::FillFromCheckedResults()
+{
+    CMenuHookPause pause;
+    m_ReportList.DeleteAllItems();
+    if (!m_pResultsList)
         return;
+    SessionResultArray checked;
+    const int rows = m_pResultsList->GetItemCount();
+    for (int i = 0; i < rows; ++i) {
+        if (m_pResultsList->GetCheckbox(i, kColumnCheck) == 1)
+            checked.Add(SessionResult{m_pResultsList->GetItemText(i, kColumnDocument),
+                                      m_pResultsList->GetItemText(i, kColumnTitle)});
     }
+    AddDocuments(checked);
 }
 
 void CSearchReport::StoreRowsInSession(const CString& strName)
@@ -289,14 +356,14 @@ void CSearchReport::StoreRowsInSession(const CString& strName)
         SearchSession& session = m_arrSessions[s];
         if (session.strName != strName)
             continue;
-        const INT_PTR held = session.results.GetSize();
+        CMenuHookPause pause;
+        std::set<CString> held;
+        for (INT_PTR i = 0; i < session.results.GetSize(); ++i)
+            held.insert(session.results[i].strNumber);
         for (int row = 0; row < m_ReportList.GetItemCount(); ++row) {
             SessionResult result{m_ReportList.GetItemText(row, kColumnDocument),
                                  m_ReportList.GetItemText(row, kColumnTitle)};
-            bool known = false;
-            for (INT_PTR i = 0; i < held && !known; ++i)
-                known = session.results[i].strNumber == result.strNumber;
-            if (!known)
+            if (!held.count(result.strNumber))
                 session.results.Add(result);
         }
         return;
@@ -317,6 +384,7 @@ void CSearchReport::HideProgress()
 
 void CSearchReport::UpdateSelectAllCheck()
 {
+    CMenuHookPause pause;
     const int rows = m_ReportList.GetItemCount();
     const bool all = rows > 0 && m_ReportList.CountCheckedItems(kColumnCheck) == rows;
     m_checkSelectAll.SendMessage(BM_SETCHECK, all ? BST_CHECKED : BST_UNCHECKED);
@@ -324,11 +392,17 @@ void CSearchReport::UpdateSelectAllCheck()
 
 void CSearchReport::RenumberRows()
 {
+    // Rows that must change are set quietly, and the list paints once.
+    CMenuHookPause pause;
+    std::unique_ptr<CListFillScope> fill;
     for (int i = 0; i < m_ReportList.GetItemCount(); ++i) {
         CString position;
         position.Format(" %d.", i + 1);
-        if (m_ReportList.GetItemText(i, kColumnNumber) != position)
-            m_ReportList.SetItemText(i, kColumnNumber, position);
+        if (m_ReportList.GetItemText(i, kColumnNumber) == position)
+            continue;
+        if (!fill)
+            fill = std::make_unique<CListFillScope>(m_ReportList);
+        m_ReportList.SetCellText(i, kColumnNumber, position);
     }
 }
 
@@ -339,14 +413,15 @@ void CSearchReport::OnSelectAll()
     const int state = m_checkSelectAll.SendMessage(BM_GETCHECK) != 0 ? 1 : 0;
     const int rows = m_ReportList.GetItemCount();
     if (m_pResultsList) {
+        const std::multimap<CString, int> results = ResultsRows();
+        CListFillScope fill(*m_pResultsList);
         for (int i = 0; i < rows; ++i) {
-            const CString number = m_ReportList.GetItemText(i, kColumnDocument);
-            for (int r = 0; r < m_pResultsList->GetItemCount(); ++r) {
-                if (m_pResultsList->GetItemText(r, kColumnDocument) == number)
-                    m_pResultsList->SetCheckbox(r, kColumnCheck, state);
-            }
+            const auto same = results.equal_range(m_ReportList.GetItemText(i, kColumnDocument));
+            for (auto it = same.first; it != same.second; ++it)
+                m_pResultsList->SetCheckbox(it->second, kColumnCheck, state);
         }
     }
+    CListFillScope fill(m_ReportList);
     for (int i = 0; i < rows; ++i)
         m_ReportList.SetCheckbox(i, kColumnCheck, state);
 }
@@ -360,6 +435,7 @@ void CSearchReport::OnGenerate()
     if (m_pReportRunner)
         m_pReportRunner->SetReportControls(&m_buttonStop, &m_buttonGenerate, &m_textStatus);
     SearchSession session;
+    CMenuHookPause pause;
     for (int i = 0; i < m_ReportList.GetItemCount(); ++i) {
         if (m_ReportList.GetCheckbox(i, kColumnCheck) == 1)
             session.results.Add(SessionResult{m_ReportList.GetItemText(i, kColumnDocument),

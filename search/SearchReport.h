@@ -20,6 +20,9 @@
 #include "Static.h"
 #include "XListCtrl.h"
 
+#include <map>
+#include <set>
+
 class CReportRunner;
 
 
@@ -32,6 +35,10 @@ public:
     // ------------------------------------------------------------ rows
     // Appends a ticked row unless a row already holds the number.
     void AddDocument(const CString& strNumber, const CString& strTitle);
+    // Appends a ticked row for each document, in their order, unless a row already holds its
+    // number (a number twice among them stands once). Each document costs the same whatever
+    // the list holds; the wait cursor shows meanwhile.
+    void AddDocuments(const SessionResultArray& documents);
     bool ContainsDocument(const CString& strNumber) const;
     // Number and title of the row when it exists and is ticked; otherwise both stay.
     void GetCheckedRow(CString& strNumber, CString& strTitle, int nRow) const;
@@ -43,6 +50,8 @@ public:
     // Refills the rows from the session of that name, or (general) from the general selection,
     // and ticks their rows in the results list.
     void FillFromSession(const CString& strName, bool bGeneral);
+    // Refills the rows from the ticked rows of the results list, in their order.
+    void FillFromCheckedResults();
     // Adds every row to the documents of the session of that name (a number it held already
     // is not added again).
     void StoreRowsInSession(const CString& strName);
@@ -81,7 +90,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void LayoutColumns(int nWidth);
-    int ResultsRowOf(const CString& strNumber) const;
+    // The numbers of the report rows; the rows of the results list by their numbers.
+    std::set<CString> ReportNumbers() const;
+    std::multimap<CString, int> ResultsRows() const;
+    // The first results row of the number among the rows; -1 when none shows it.
+    static int FirstResultsRow(const std::multimap<CString, int>& rows, const CString& strNumber);
     // Appends a ticked row for the number; false when the list refused the row.
     bool AppendDocument(const CString& strNumber, const CString& strTitle);
 

@@ -296,6 +296,7 @@ void CSearchResults::ColourRow(int nRow)
 
 void CSearchResults::ColourAllRows()
 {
+    CListFillScope fill(m_listResults);
     const int n = m_listResults.GetItemCount();
     for (int i = 0; i < n; ++i)
         ColourRow(i);
@@ -305,6 +306,7 @@ void CSearchResults::UpdateSelectAllCheck()
 {
     if (!m_checkSelectAll.m_hWnd)
         return;
+    CMenuHookPause pause;  // a message per row
     const int n = m_listResults.GetItemCount();
     const bool bAll = n > 0 && m_listResults.CountCheckedItems(1) == n;
     m_checkSelectAll.SetCheck(bAll ? BST_CHECKED : BST_UNCHECKED);

@@ -229,6 +229,9 @@ void CSearchSessions::OnSelchangeSession()
     m_pReport->m_nChosenSession = selection;
     if (selection == m_nLastSession || selection < 0)
         return;
+    // Every row of both lists is read and written: a message per row, without the menu hook.
+    CWaitCursor wait;
+    CMenuHookPause pause;
     const bool lock = m_fnActivePage && m_fnActivePage() == kReportPage && m_pReport->m_hWnd;
     if (lock)
         m_pReport->LockWindowUpdate();
@@ -279,6 +282,8 @@ void CSearchSessions::OnSelchangeSession()
 
 void CSearchSessions::StoreShownSession()
 {
+    CWaitCursor wait;
+    CMenuHookPause pause;
     m_pReport->PullSelectionFromResults();
     if (m_nLastSession == 0) {
         // The general list keeps what was gathered without a session, as a change of session does.
@@ -340,6 +345,8 @@ void CSearchSessions::AddSession(SearchSession session)
         }
     }
     // The shown session keeps its rows before the imported one takes the list.
+    CWaitCursor wait;
+    CMenuHookPause pause;
     StoreShownSession();
     const int n = m_pCombo->GetCount();
     m_pCombo->InsertString(n, session.strName);
@@ -347,8 +354,7 @@ void CSearchSessions::AddSession(SearchSession session)
     m_pReport->m_arrSessions.Add(session);
     SelectNewEntry(n);
     if (session.results.GetSize() > 0) {
-        for (INT_PTR i = 0; i < session.results.GetSize(); ++i)
-            m_pReport->AddDocument(session.results[i].strNumber, session.results[i].strTitle);
+        m_pReport->AddDocuments(session.results);
         m_pReport->PushSelectionToResults();
     }
 }
@@ -409,20 +415,20 @@ void CSearchSessions::OnRemoveSelectionFromReport()
 {
     if (!m_pResults || !m_pReport)
         return;
-    for (int row = m_pResults->GetNextItem(-1, LVNI_SELECTED); row >= 0;
-         row = m_pResults->GetNextItem(row, LVNI_SELECTED)) {
-        m_pResults->SetCheckbox(row, kColumnCheck, 0);
-        const COLORREF text = m_pResults->GetCheckbox(row, kColumnCheck) == 1 ? RGB(0, 0, 255) : RGB(0, 0, 0);
-        for (int column : {0, 2, 3})
-            m_pResults->SetItemText(row, column, m_pResults->GetItemText(row, column), text, RGB(255, 255, 255));
+    CWaitCursor wait;
+    CMenuHookPause pause;
+    {
+        CListFillScope fill(*m_pResults);
+        for (int row = m_pResults->GetNextItem(-1, LVNI_SELECTED); row >= 0;
+             row = m_pResults->GetNextItem(row, LVNI_SELECTED)) {
+            m_pResults->SetCheckbox(row, kColumnCheck, 0);
+            const COLORREF text = m_pResults->GetCheckbox(row, kColumnCheck) == 1 ? RGB(0, 0, 255) : RGB(0, 0, 0);
+            for (int column : {0, 2, 3})
+                m_pResults->SetItemText(row, column, m_pResults->GetItemText(row, column), text, RGB(255, 255, 255));
+        }
     }
     if (m_pResults->GetItemCount() > 0) {
-        m_pReport->GetReportList().DeleteAllItems();
-        for (int i = 0; i < m_pResults->GetItemCount(); ++i) {
-            if (m_pResults->GetCheckbox(i, kColumnCheck) == 1)
-                m_pReport->AddDocument(m_pResults->GetItemText(i, kColumnDocument),
-                                       m_pResults->GetItemText(i, kColumnTitle));
-        }
+        m_pReport->FillFromCheckedResults();
         if (m_fnResyncSelectAll)
             m_fnResyncSelectAll();
     }
@@ -486,6 +492,7 @@ bool CSearchSessions::BuildExport(CString& strText, CString& strWhy) const
     session.strClient = chosen.strClient;
     // The file holds what the report list shows.
     CXListCtrl& rows = m_pReport->GetReportList();
+    CMenuHookPause pause;
     for (int i = 0; i < rows.GetItemCount(); ++i)
         session.results.Add(SessionResult{rows.GetItemText(i, kColumnDocument), rows.GetItemText(i, kColumnTitle)});
     strText = SessionExportText(session);

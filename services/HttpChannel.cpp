@@ -215,6 +215,14 @@ CString CHttpChannel::ContentType() const
     return type;
 }
 
+DWORD CHttpChannel::ReplyStatus() const
+{
+    DWORD status = 0;
+    if (!m_pRequest || !m_pRequest->QueryInfoStatusCode(status))
+        return 0;
+    return status;
+}
+
 UINT CHttpChannel::ReadChunk(char* pBuffer, UINT nSize)
 {
     if (!m_pRequest)

@@ -61,6 +61,8 @@ public:
 
     // The Content-Type header of the current request's reply; empty when it has none.
     CString ContentType() const;
+    // The status of the current request's reply; 0 when no reply came.
+    DWORD ReplyStatus() const;
 
     // True when the reply of the current request broke off: a read failed or the body ended
     // before its announced length.

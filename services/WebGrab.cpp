@@ -27,6 +27,7 @@ struct CWebGrab::Fetch : CWorkerTask
     CString rest;
     CString contentType;
     CString replyUrl;      // the URL the reply came from (after a redirect)
+    DWORD dwStatus = 0;    // the reply's status; 0 when none came
     bool bBroken = false;  // final once the worker has finished
 
 protected:
@@ -53,6 +54,7 @@ void CWebGrab::Fetch::Perform()
         first = firstPart;
         contentType = channel->ContentType();
         replyUrl = channel->m_strUrl;
+        dwStatus = channel->ReplyStatus();
         bFirstRead = true;
     }
     if (IsLetGo())
@@ -96,6 +98,8 @@ void CWebGrab::Abort()
 int CWebGrab::GrabWebPage(CString url, CString& out, int /*nUnused*/, bool bExactRead)
 {
     m_bAbort = false;
+    m_nFetchEnd = FetchNotMade;
+    m_dwReplyStatus = 0;
     if (IsQuitSet())
         return 0;
     m_nStartTime = FetchClock();
@@ -124,17 +128,22 @@ int CWebGrab::GrabWebPage(CString url, CString& out, int /*nUnused*/, bool bExac
         body = fetch->first + fetch->rest;
         contentType = fetch->contentType;
         replyUrl = fetch->replyUrl;
+        m_dwReplyStatus = fetch->dwStatus;
     }
     if (!bFinished) {
+        m_nFetchEnd = FetchLetGo;
         // The worker keeps the channel until WinINet lets go of its request.
         m_pChannel.reset();
         if (!bFirstRead)
             return 0;
     } else if (fetch->bBroken) {
+        m_nFetchEnd = FetchBroken;
         m_strErrorText.Format("CWebGrab::GrabWebPage  The reply broke off before its end.\nURL: %s\n\n",
                               url.GetString());
         m_nErrorCode = -900;
         return 0;
+    } else {
+        m_nFetchEnd = m_dwReplyStatus ? FetchReplied : FetchNoReply;
     }
 
     // The whole reply at once: a letter of a UTF-8 reply may lie across two pieces.

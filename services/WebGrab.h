@@ -33,6 +33,18 @@ public:
 
     bool IsQuitSet() const { return m_pQuitFlag && *m_pQuitFlag; }
 
+    // How the last fetch ended, for a caller that tells a fault of the moment from an answer.
+    enum FetchEnd
+    {
+        FetchNotMade,  // no request: the quit flag was set, or the URL cannot be fetched
+        FetchLetGo,    // an abort or the quit flag let go of it
+        FetchNoReply,  // no reply came
+        FetchBroken,   // the reply broke off or stalled beyond the receive timeout
+        FetchReplied,  // a whole reply, of the status m_dwReplyStatus
+    };
+    int m_nFetchEnd = FetchNotMade;
+    DWORD m_dwReplyStatus = 0;  // the status of the last fetch's reply; 0 when none came
+
     std::atomic<bool> m_bAbort{false};
     int m_nStartTime = 0;
     int m_nEndTime = 0;

@@ -35,6 +35,9 @@ Behaviours, chosen by query parameters of any request (they combine):
     fault=empty        answer 200 with an empty body
     fault=stall        send the headers and part of the body (part=N bytes, half without it),
                        then nothing, holding the connection until the client closes it
+    fault=endless      send the headers without a length and then the body again and again,
+                       without end, until the client closes the connection (at most
+                       ENDLESS_LIMIT bytes)
     The part "answer faults" of this file adds faults of OPS answers: opsfault=STATUS
     (with code= and message=), total=TEXT, namerange=B-E, giverange=B-E, results=N, repeat=N;
     see there.
@@ -340,15 +343,17 @@ class Handler(BaseHTTPRequestHandler):
         chunked = bool(one("chunked"))
         if chunked:
             self.send_header("Transfer-Encoding", "chunked")
-        else:
+        elif fault != "endless":
             self.send_header("Content-Length", str(len(content)))
-        if fault in ("truncate", "reset-body"):
+        if fault in ("truncate", "reset-body", "endless"):
             self.send_header("Connection", "close")
         self.end_headers()
         if self.command == "HEAD":
             return
         if fault == "stall":
             return stall_reply(self, content, one("part"))
+        if fault == "endless":
+            return endless_reply(self, content)
         if fault in ("truncate", "reset-body"):
             self.wfile.write(content[: len(content) // 2])
             self.wfile.flush()
@@ -1426,6 +1431,24 @@ def stall_reply(handler, content, part):
             state.stalled -= 1
         handler.log_message("stall of %s %s after %.1f s", handler.path, why, time.monotonic() - began)
     handler.close_connection = True
+
+
+ENDLESS_LIMIT = 8 << 30   # bytes an endless reply sends at most
+
+
+def endless_reply(handler, content):
+    """fault=endless: the body again and again, a megabyte at a time, until the client closes
+    the connection (the write then fails) or ENDLESS_LIMIT bytes have gone."""
+    block = (content or b"x") * (max(1, (1 << 20) // max(1, len(content))))
+    sent, began = 0, time.monotonic()
+    try:
+        while sent < ENDLESS_LIMIT:
+            handler.wfile.write(block)
+            sent += len(block)
+    finally:
+        handler.log_message("endless reply of %s ended after %d MB in %.1f s", handler.path, sent >> 20,
+                            time.monotonic() - began)
+        handler.close_connection = True
 
 
 class Server(ThreadingHTTPServer):

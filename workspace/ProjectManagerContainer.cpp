@@ -6,6 +6,7 @@
 #include "DataFiles.h"
 #include "DC.h"
 #include "LibraryMove.h"
+#include "OwnedFiles.h"
 #include "ProgramOptions.h"
 #include "ProgressLog.h"
 #include "ProjectMessages.h"
@@ -274,7 +275,7 @@ bool CProjectManagerContainer::ShowStore()
     // The index holds the names of this store's documents only; a record of another store
     // awaits no download.
     m_mapNameToUID.RemoveAll();
-    m_mapAwaitedRecords.RemoveAll();
+    m_AwaitedRecords.Clear();
     IXMLDOMDocument2Ptr doc = m_Store.GetDocument();
     CStageTimer timer("folder tree");
     bool bResult = m_ProjectTree.LoadProjectTree(doc) != 0;
@@ -736,28 +737,31 @@ int CProjectManagerContainer::AddDocument(const CString& strRecord, BOOL bLast, 
 
 IXMLDOMNodePtr CProjectManagerContainer::TakeAwaitedRecord(const CString& strName)
 {
-    CString uid;
-    if (strName.IsEmpty() || !m_mapAwaitedRecords.Lookup(strName, uid))
+    const CString uid = strName.IsEmpty() ? CString() : m_AwaitedRecords.Take(strName);
+    if (uid.IsEmpty())
         return nullptr;
-    m_mapAwaitedRecords.RemoveKey(strName);
     // The record may have gone meanwhile (deleted, un-linked): the download is then filed anew.
-    IXMLDOMNodePtr record = m_Store.GetDocument()->selectSingleNode(
-        _bstr_t("/Project/Documents/Document[@UID=" + XPathLiteral(uid) + "][@Name=" + XPathLiteral(strName) + "]"));
+    IXMLDOMNodePtr record =
+        m_Store.GetDocument()->selectSingleNode(_bstr_t("/Project/Documents/Document[@UID=" + XPathLiteral(uid) + "]"));
+    CString name;
+    if (!record || !GetXmlAttribute(record, "Name", name) ||
+        RequestedDocumentKey(name) != RequestedDocumentKey(strName))
+        return nullptr;
     return record;
 }
 
 void CProjectManagerContainer::AwaitWholeDocument(IXMLDOMNodePtr pDocument)
 {
     CString name, uid;
-    if (!GetXmlAttribute(pDocument, "Name", name) || name.IsEmpty() || !GetXmlAttribute(pDocument, "UID", uid) ||
-        uid.IsEmpty()) {
+    if (!GetXmlAttribute(pDocument, "Name", name) || RequestedDocumentKey(name).IsEmpty() ||
+        !GetXmlAttribute(pDocument, "UID", uid) || uid.IsEmpty()) {
         RemoveRecord(pDocument); // no download could be matched to it
         return;
     }
     // The record stays where it is, without files, and no longer counts as downloaded: the
-    // queue takes its number, and a record of that name that a download files takes its place.
+    // queue takes its number, and the document a download of it files takes its place.
     m_mapNameToUID.RemoveKey(name);
-    m_mapAwaitedRecords.SetAt(name, uid);
+    m_AwaitedRecords.Await(name, uid);
 }
 
 LRESULT CProjectManagerContainer::OnPlayNotifySound(WPARAM, LPARAM)
@@ -1314,29 +1318,6 @@ void CProjectManagerContainer::OnLButtonUp(UINT nFlags, CPoint point)
 
 namespace {
 
-// A folder path as the file system resolves it, with "\" at its end.
-CString FullFolder(CString folder)
-{
-    folder.Replace('/', '\\');
-    char full[MAX_PATH * 2];
-    const DWORD n = ::GetFullPathNameA(folder, sizeof full, full, nullptr);
-    if (n > 0 && n < sizeof full)
-        folder = full;
-    if (folder.Right(1) != "\\")
-        folder += "\\";
-    return folder;
-}
-
-bool SameFolder(const CString& a, const CString& b)
-{
-    return FullFolder(a).CompareNoCase(FullFolder(b)) == 0;
-}
-
-bool PathExists(const CString& path)
-{
-    return !path.IsEmpty() && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
-
 CString DocumentXPath(const CString& uid)
 {
     return "/Project/Documents/Document[@UID=" + XPathLiteral(uid) + "]";
@@ -1367,87 +1348,13 @@ bool CProjectManagerContainer::RequireStoreLists(const char* who, IXMLDOMNodePtr
     return folders && pDocuments && pShorts;
 }
 
-namespace {
-
-// A record of Import File To Folder points at the user's own file, which it does not own.
-bool OwnsItsFiles(IXMLDOMNodePtr pDocument)
+void CProjectManagerContainer::TellFilesLeftInPlace(const std::vector<CString>& paths, const char* who)
 {
-    CString uid;
-    GetXmlAttribute(pDocument, "UID", uid);
-    return uid.Left(3).CompareNoCase("AOF") != 0;
-}
-
-// A path from a drive ("C:\") or a share ("\\server\"): any other path names a file only
-// by the current folder, which is nothing the record can own.
-bool IsFullPath(const CString& path)
-{
-    CString p = path;
-    p.Replace('/', '\\');
-    if (p.Left(2) == "\\\\")
-        return p.GetLength() > 2;
-    return p.GetLength() > 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && p[2] == '\\';
-}
-
-bool IsFolder(const CString& path)
-{
-    const DWORD attributes = ::GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-} // namespace
-
-CProjectManagerContainer::RecordFiles CProjectManagerContainer::DeleteRecordFiles(IXMLDOMNodePtr pDocument,
-                                                                                  bool bStopAtLocked,
-                                                                                  CString& strLastPath)
-{
-    const bool bOwnsFiles = OwnsItsFiles(pDocument);
-    IXMLDOMNodeListPtr items = pDocument->selectNodes(L"XMLCatalog/CatalogItem");
-    bool bAllGone = true;
-    for (long i = 0; i < items->Getlength(); ++i) {
-        IXMLDOMNodePtr item = items->Getitem(i);
-        CString path;
-        if (!GetXmlAttribute(item, "FilePath", path)) {
-            bAllGone = false;
-            continue;
-        }
-        // Only a file goes, never a folder: whatever a damaged record names, nothing but
-        // the one file at its full path can be lost.
-        if (bOwnsFiles && IsFullPath(path) && !IsFolder(path)) {
-            strLastPath = path;
-            if (!::DeleteFileA(path) && PathExists(path)) {
-                if (bStopAtLocked)
-                    return RecordFiles::Locked;
-                bAllGone = false;
-                continue;
-            }
-        }
-        item->GetparentNode()->removeChild(item);
-    }
-    return bAllGone ? RecordFiles::AllGone : RecordFiles::SomeKept;
-}
-
-void CProjectManagerContainer::RemoveDocumentFolder(IXMLDOMNodePtr pDocument, const CString& strLastPath)
-{
-    CString name;
-    if (!GetXmlAttribute(pDocument, "Name", name))
+    if (paths.empty())
         return;
-    const CString folderName = StripSlashes(name);
-    CString path = strLastPath;
-    path.Replace('/', '\\');
-    const int slash = path.ReverseFind('\\');
-    if (folderName.IsEmpty() || slash < 0)
-        return;
-    // The record's own folder is the one its file lay in, named after the document (the
-    // download's folder may carry a prefix, "FW" for a file wrapper); never the download
-    // folder that holds every document, nor a drive's root.
-    const int nameStart = path.Left(slash).ReverseFind('\\') + 1;
-    const CString ownName = path.Mid(nameStart, slash - nameStart);
-    const CString folder = path.Left(slash + 1);
-    if (ownName.GetLength() < folderName.GetLength() ||
-        ownName.Right(folderName.GetLength()).CompareNoCase(folderName) != 0 || !IsFullPath(folder) ||
-        SameFolder(folder, CurrentDownloadFolder()))
-        return;
-    ::RemoveDirectoryA(folder); // fails, and so stays, while anything is left in it
+    for (const CString& path : paths)
+        Log(who, path + " lies outside the folder of its document and was left in place");
+    ShowMessageBox(GetTopLevelParent(), LeftInPlaceText(paths), kLeftInPlaceCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void CProjectManagerContainer::RemoveRecord(IXMLDOMNodePtr pDocument)
@@ -1474,6 +1381,7 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
     IXMLDOMNodePtr documents, shorts;
     if (!RequireStoreLists("OnDeleteDocuments", documents, shorts))
         return 1;
+    std::vector<CString> leftInPlace;
     if (ConfirmOverMainWindow("Are you sure you want to DELETE the selected documents?  This action cannot be undone.",
                               "Delete Selected Documents?")) {
         IXMLDOMDocument2Ptr doc = m_Store.GetDocument();
@@ -1495,14 +1403,17 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
             IXMLDOMNodePtr document = doc->selectSingleNode(_bstr_t(DocumentXPath(uid)));
             if (!document)
                 continue;
-            CString lastPath;
-            if (DeleteRecordFiles(document, false, lastPath) != RecordFiles::AllGone)
+            CRecordFiles files(document, CurrentDownloadFolder());
+            const CRecordFiles::Outcome outcome = files.RemoveFiles(false);
+            leftInPlace.insert(leftInPlace.end(), files.LeftInPlace().begin(), files.LeftInPlace().end());
+            if (outcome != CRecordFiles::Outcome::AllGone)
                 continue; // the record stays with the files that could not be deleted
-            RemoveDocumentFolder(document, lastPath);
+            files.RemoveOwnFolders();
             RemoveRecord(document);
         }
     }
     FinishDocumentChange();
+    TellFilesLeftInPlace(leftInPlace, "OnDeleteDocuments");
     return 1;
 }
 
@@ -1577,37 +1488,53 @@ LRESULT CProjectManagerContainer::OnDownloadDocument(WPARAM wParam, LPARAM)
         return 0;
     const CString number = *pNumber;
     m_checkFirstPage.SetCheck(0);
-    // A number the quick download would refuse, or that the queue still holds (a download
-    // that failed, or one that has just ended), is not asked for: its record is not cleared
-    // for nothing.
-    CString refused = RefusedNumberLine(number, CleanQuickDownloadNumber(number));
-    if (refused.IsEmpty() && m_DownloadManager.IsInQueue(number))
+    // A number the quick download would refuse, or that the queue is still fetching (or has
+    // just filed), is not asked for: its record is not cleared for nothing. A download of it
+    // that failed gives way to the new one.
+    const CString cleaned = CleanQuickDownloadNumber(number);
+    CString requested = cleaned;
+    requested.Replace("US", "");
+    CString refused = RefusedNumberLine(number, cleaned);
+    if (refused.IsEmpty() && m_DownloadManager.IsInQueue(requested) && !m_DownloadManager.HasFailed(requested))
         refused.Format("%s is currently being downloaded\n", number.GetString());
     if (!refused.IsEmpty()) {
         ShowFailureBalloon(refused, kBalloonOptions);
         return 0;
     }
-    if (!RemoveSelectedForRedownload(number))
-        return 0;
-    m_editQuickDownload.SetWindowText(number);
-    // The whole document, whatever the page choice shows; the choice stays as it was.
-    const int nRemembered = m_comboPageChoice.GetCurSel();
-    m_comboPageChoice.SetCurSel(0);
-    OnQuickDownload();
-    m_comboPageChoice.SetCurSel(nRemembered);
+    std::vector<CString> leftInPlace;
+    const int cleared = RemoveSelectedForRedownload(number, leftInPlace);
+    if (cleared) {
+        m_DownloadManager.DropFailedDownload(requested);
+        m_editQuickDownload.SetWindowText(number);
+        // The whole document, whatever the page choice shows; the choice stays as it was.
+        const int nRemembered = m_comboPageChoice.GetCurSel();
+        m_comboPageChoice.SetCurSel(0);
+        OnQuickDownload();
+        m_comboPageChoice.SetCurSel(nRemembered);
+    }
+    TellFilesLeftInPlace(leftInPlace, "OnDownloadDocument");
     return 0;
 }
 
 int CProjectManagerContainer::RemoveSelectedForRedownload(CString strNumber)
+{
+    std::vector<CString> leftInPlace;
+    const int result = RemoveSelectedForRedownload(strNumber, leftInPlace);
+    TellFilesLeftInPlace(leftInPlace, "RemoveSelectedForRedownload");
+    return result;
+}
+
+int CProjectManagerContainer::RemoveSelectedForRedownload(const CString& strNumber, std::vector<CString>& leftInPlace)
 {
     IXMLDOMNodePtr documents = RequireNode(L"/Project/Documents", "RemoveSelectedForRedownload");
     for (int row : documents ? m_PatentManager.GetSelectedRows() : std::vector<int>()) {
         IXMLDOMNodePtr document = m_PatentManager.RowDocument(row);
         if (!document)
             continue;
-        CString lastPath;
-        const RecordFiles result = DeleteRecordFiles(document, true, lastPath);
-        if (result == RecordFiles::Locked) {
+        CRecordFiles files(document, CurrentDownloadFolder());
+        const CRecordFiles::Outcome outcome = files.RemoveFiles(true);
+        leftInPlace.insert(leftInPlace.end(), files.LeftInPlace().begin(), files.LeftInPlace().end());
+        if (outcome == CRecordFiles::Outcome::Locked) {
             // What went so far is gone from disk: the store and the list say so too.
             FinishDocumentChange();
             CString text;
@@ -1618,8 +1545,8 @@ int CProjectManagerContainer::RemoveSelectedForRedownload(CString strNumber)
             ShowMessageBox(this, text, "Download Failure", MB_OK | MB_ICONSTOP);
             return 0;
         }
-        if (result == RecordFiles::AllGone) {
-            RemoveDocumentFolder(document, lastPath);
+        if (outcome == CRecordFiles::Outcome::AllGone) {
+            files.RemoveOwnFolders();
             AwaitWholeDocument(document);
         }
     }

@@ -11,6 +11,7 @@
 // through the toolbar socket on port 50055, from a browser toolbar.
 #pragma once
 
+#include "AwaitedRecords.h"
 #include "CJComboBox.h"
 #include "ConSocket.h"
 #include "Dialog.h"
@@ -28,6 +29,7 @@
 #include "StringArray.h"
 
 #include <functional>
+#include <vector>
 
 class CProgramOptions;
 struct LibraryMoveOutcome;
@@ -121,7 +123,8 @@ public:
     // Clears the selected records' files before a new download of the number: 1 when done;
     // 0 when a file could not be deleted (it is open elsewhere), after the user was told and
     // what was cleared so far was written and shown. A cleared record stays in its folder,
-    // without files, until the download files the whole document in its place.
+    // without files, until the download files the whole document in its place. Only files in
+    // a record's own folder are deleted; the user is told of those left in place.
     int RemoveSelectedForRedownload(CString strNumber);
     // Puts every row of the document list on the clipboard as text, after two header lines.
     afx_msg void OnCopyToClipboard();
@@ -203,26 +206,19 @@ protected:
     // Yes and No with the exclamation icon over the main window: true for Yes.
     bool ConfirmOverMainWindow(const char* text, const char* caption);
 
-    // What became of the files of one record.
-    enum class RecordFiles { AllGone, SomeKept, Locked };
-    // Deletes the files of a record, wherever they lie, and takes their items out of its
-    // catalog, in order. An item without FilePath stays; a file that cannot be deleted and
-    // is still there keeps its item (with bStopAtLocked the walk ends there). The file that
-    // Import File To Folder linked is the user's own, and a path that is no full path or
-    // names a folder is no file of the record: each is kept, and its item goes.
-    // strLastPath: the FilePath of the last file deleted.
-    RecordFiles DeleteRecordFiles(IXMLDOMNodePtr pDocument, bool bStopAtLocked, CString& strLastPath);
-    // Removes the record's own folder, the one its last file lay in, when that folder is
-    // named after the document (ends in its name), is empty and is not the download folder.
-    void RemoveDocumentFolder(IXMLDOMNodePtr pDocument, const CString& strLastPath);
+    // RemoveSelectedForRedownload that adds the files left in place to the list, untold.
+    int RemoveSelectedForRedownload(const CString& strNumber, std::vector<CString>& leftInPlace);
+    // After the files of records were removed: the files they named outside their own
+    // folders, which stayed where they are, are named in the log and to the user.
+    void TellFilesLeftInPlace(const std::vector<CString>& paths, const char* who);
     // Takes a record out of the store and its Name out of the document index.
     void RemoveRecord(IXMLDOMNodePtr pDocument);
     // A record whose files were cleared for a download of the whole document: it stays in
     // the store, shown in its folder and by its shortcuts, its Name out of the index, until
-    // TakeAwaitedRecord hands it to the download that replaces it. A record without a Name
-    // or UID is taken out (RemoveRecord).
+    // TakeAwaitedRecord hands it to the download that replaces it, whatever form of its
+    // number the download carries. A record without a Name or UID is taken out (RemoveRecord).
     void AwaitWholeDocument(IXMLDOMNodePtr pDocument);
-    // The record of that Name that awaits its download, once: null when none does or it is
+    // The record that awaits the download of that Name, once: null when none does or it is
     // no longer in the store.
     IXMLDOMNodePtr TakeAwaitedRecord(const CString& strName);
     // The store's Folders, Documents and Shorts elements; false, with a log line, when one
@@ -283,7 +279,7 @@ protected:
     // The splitter's tracking line: the last one is erased, a new one drawn at the point.
     void DrawTrackingLine(bool bDrawNew, CPoint point = CPoint());
 
-    CMapStringToString m_mapAwaitedRecords; // Name -> UID of records awaiting their whole document
+    CAwaitedRecords m_AwaitedRecords; // records awaiting their whole document
     CString m_strFoundDocUid;   // the record the quick download found
     CString m_strFoundPdfPath;
     CConSocket m_Listener;                          // the toolbar's port

@@ -43,7 +43,12 @@ void CZentrovaDlg::ImportSearchSession()
         return;
     SearchSession session;
     CString why;
-    if (!ReadSessionExport(fileDialog.GetPathName(), session, why)) {
+    bool bRead;
+    {
+        CWaitCursor wait;  // a session of thousands of documents takes a moment
+        bRead = ReadSessionExport(fileDialog.GetPathName(), session, why);
+    }
+    if (!bRead) {
         g_pfnSessionMessageBox(m_hWnd, why, "Error", MB_OK | MB_ICONERROR);
         return;
     }

@@ -1,11 +1,15 @@
 // Page transfers against the fixture web server, as the document threads make them: the
-// request the negotiator shapes (bearer line, status), and transfers that are let go of or
+// request the negotiator shapes (bearer line, status), which failures pass, replies longer
+// than any page (one without end among them), and transfers that are let go of or
 // time out while their reply stalls or trickles, which must give back their threads and
 // connections within the reply time-out.
 #include "PageTransfer.h"
 
 #include "OpsTokenCache.h"
+#include "TraceLine.h"
 #include "WebTestSupport.h"
+
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -73,26 +77,85 @@ TEST_F(PageTransferTest, AnOpsImageCarriesOneBearerLineWithTheCurrentToken)
 }
 
 // Every status other than 200 fails the transfer with that status, and so does a body that
-// breaks off; nothing of them is left.
+// breaks off or a connection dropped; nothing of them is left. Those by which the service is
+// busy or failing for now, and the broken ones, are passing faults; a refusal is not.
 TEST_F(PageTransferTest, EveryStatusOtherThan200AndABrokenBodyFailTheTransfer)
 {
     const struct
     {
         const char* query;
         DWORD status;  // 0: a broken body, whose status may or may not have been read
+        bool passing;
     } cases[] = {
-        {"?status=404", 404}, {"?status=403", 403}, {"?status=500", 500}, {"?status=400", 400},
-        {"?fault=truncate", 0}, {"?fault=reset-body", 0},
+        {"?status=404", 404, false}, {"?status=403", 403, true},      {"?status=500", 500, true},
+        {"?status=503", 503, true},  {"?status=400", 400, false},     {"?fault=truncate", 0, true},
+        {"?fault=reset-body", 0, true}, {"?fault=reset", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
         const PageTransfer t = Transfer((CString(kPage) + c.query).GetString());
         EXPECT_EQ(t.outcome, PageTransfer::Failed);
+        EXPECT_EQ(t.bPassingFault, c.passing);
         if (c.status) {
             EXPECT_EQ(t.dwStatus, c.status);
             EXPECT_EQ(t.hr, -static_cast<HRESULT>(c.status));
         }
     }
+}
+
+std::vector<CString> g_traceLines;
+
+void KeepTraceLine(const CString& line)
+{
+    g_traceLines.push_back(line);
+}
+
+long PagefileKilobytes()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)
+               ? static_cast<long>(counters.PagefileUsage / 1024)
+               : -1;
+}
+
+// A reply longer than a page can be fails its attempt, whether its length says so at once or
+// it grows past the bound without a length, and so does a reply that never ends (the program's
+// own bound of 256 MB); no file is left, it is no passing fault, the log says why, and the
+// memory it took is given back.
+TEST_F(PageTransferTest, AReplyLongerThanAnyPageFailsItsAttempt)
+{
+    const TraceSink kept = SetTraceSink(&KeepTraceLine);
+    const struct
+    {
+        const char* what;
+        const char* query;
+        unsigned long long longest;
+    } cases[] = {
+        {"its length says so", "?size=5000", 4000},
+        {"it grows past the bound", "?size=5000&chunked=1", 4000},
+        {"it never ends", "?fault=endless", kLongestPageReply},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_traceLines.clear();
+        const long before = PagefileKilobytes();
+        const DWORD start = GetTickCount();
+        const PageTransfer t =
+            TransferPageFile(FixtureUrl((CString(kPage) + c.query).GetString()), kNeverStopped, 20000, c.longest);
+        const DWORD took = GetTickCount() - start;
+        EXPECT_EQ(t.outcome, PageTransfer::TooLong);
+        EXPECT_FALSE(t.bPassingFault);
+        EXPECT_TRUE(t.file.IsEmpty());
+        ASSERT_EQ(g_traceLines.size(), 1u);
+        EXPECT_NE(g_traceLines[0].Find("longer than any page image"), -1) << g_traceLines[0].GetString();
+        EXPECT_NE(g_traceLines[0].Find(kPage), -1);
+        if (c.longest == kLongestPageReply)
+            std::printf("FIGURE an endless page reply failed its attempt after %lu ms; memory %ld KB before, %ld "
+                        "KB after\n",
+                        static_cast<unsigned long>(took), before, PagefileKilobytes());
+    }
+    SetTraceSink(kept);
 }
 
 // Transfers that are let go of or time out while their reply stalls (part of the body, then

@@ -1,5 +1,6 @@
 // The files of search reports: the stem names are stored under, the guarded folder removal,
-// the text of Reports.xml, its reading (also in the system code page) and the date texts.
+// the temporary folders of report pages, the text of Reports.xml, its reading (also in the
+// system code page) and the date texts.
 #include "ReportFiles.h"
 #include "Msxml.h"
 #include "TestSupport.h"
@@ -58,6 +59,47 @@ TEST(ReportFiles, OnlyFoldersStrictlyBelowTheReportsFolderAreDeleted)
     EXPECT_TRUE(DeleteFolderBelow(reports + "\\Run", reports, nullptr));
     EXPECT_FALSE(FileExists(reports + "\\Run"));
     EXPECT_TRUE(FileExists(reports));
+}
+
+// Two reports drawn at once each have a folder of their own for their page files, which goes
+// with everything in it; the page files an earlier version left in the temporary folder go
+// with it.
+TEST(ReportFiles, EachReportsPageFilesLieInATemporaryFolderOfItsOwnThatGoes)
+{
+    // A temporary folder of the test's own: other test programs share the system's.
+    TempDir dir;
+    char kept[2][MAX_PATH] = {};
+    GetEnvironmentVariableA("TMP", kept[0], MAX_PATH);
+    GetEnvironmentVariableA("TEMP", kept[1], MAX_PATH);
+    SetEnvironmentVariableA("TMP", dir.Path());
+    SetEnvironmentVariableA("TEMP", dir.Path());
+    const CString temp = SystemTempFolder();
+    ASSERT_EQ(temp, dir.Path() + "\\");
+    ASSERT_TRUE(WriteBytes(temp + "patbmp.bmp", std::string(1000, 'b')));
+    ASSERT_TRUE(WriteBytes(temp + "pattif.tif", std::string(1000, 't')));
+    CString first, second;
+    {
+        CReportTempFolder one;
+        CReportTempFolder other;
+        first = one.Path();
+        second = other.Path();
+        ASSERT_NE(first, second);
+        EXPECT_EQ(first.Left(temp.GetLength()), temp);
+        EXPECT_EQ(first.Right(1), CString("\\"));
+        ASSERT_TRUE(WriteBytes(one.File("patbmp.bmp"), "first"));
+        ASSERT_TRUE(WriteBytes(other.File("patbmp.bmp"), "second"));
+        ASSERT_TRUE(WriteBytes(one.File("PeeDeeEff1.pdf"), "%PDF"));
+        std::string bytes;
+        ASSERT_TRUE(ReadBytes(one.File("patbmp.bmp"), bytes));
+        EXPECT_EQ(bytes, "first");
+    }
+    EXPECT_FALSE(FileExists(first.Left(first.GetLength() - 1)));
+    EXPECT_FALSE(FileExists(second.Left(second.GetLength() - 1)));
+    EXPECT_FALSE(FileExists(temp + "patbmp.bmp"));
+    EXPECT_FALSE(FileExists(temp + "pattif.tif"));
+    EXPECT_EQ(FilesIn(dir.Path()), 0);
+    SetEnvironmentVariableA("TMP", kept[0][0] ? kept[0] : nullptr);
+    SetEnvironmentVariableA("TEMP", kept[1][0] ? kept[1] : nullptr);
 }
 
 TEST(ReportFiles, ReportsXmlTextAndReadingBack)

@@ -1,7 +1,11 @@
 // The search pane with its real pages running a report from the Search Report page against
 // the fixture server: the page's bar follows the run's progress and hides at its end, the
 // pop-up shows while the run fetches, a run whose thread cannot be made shows neither, and
-// the run's request for the Saved Reports tab opens it.
+// the run's request for the Saved Reports tab opens it. With the shipped recipe against the
+// OPS imitation: documents that meet a passing fault of the service are tried again and come,
+// a document refused for good or sent without end is named and not asked again, and Stop ends
+// the wait before another attempt. Sessions of thousands of documents imported, chosen and
+// added ("FIGURE").
 #include "SearchContainer.h"
 #include "SearchSessions.h"
 
@@ -11,6 +15,8 @@
 #include "ReportTestSupport.h"
 #include "SearchPaneMessages.h"
 #include "SearchThread.h"
+#include "SessionExport.h"
+#include "TraceLine.h"
 #include "TestSupport.h"
 #include "WindowBench.h"
 #include "WorkspaceTest.h"
@@ -18,9 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,6 +55,7 @@ public:
         s_pCurrent = nullptr;
     }
     std::vector<CString> texts;
+    std::vector<CString> captions;
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
@@ -57,7 +67,11 @@ private:
             HWND box = FindThreadDialog(answer.first.c_str());
             if (!box)
                 continue;
-            self->texts.push_back(MessageBoxText(box));
+            CString text = MessageBoxText(box);
+            if (text.IsEmpty())  // the program's own message box
+                text = WindowText(GetDlgItem(box, IDC_MESSAGE_TEXT));
+            self->texts.push_back(text);
+            self->captions.push_back(answer.first.c_str());
             PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer.second, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(box, answer.second)));
         }
@@ -217,4 +231,321 @@ TEST_F(ReportPaneTest, TheRunsRequestOpensTheSavedReportsTab)
     EXPECT_EQ(Pane().SendMessage(UM_SHOW_SAVED_REPORTS, 0, 0), 0);
     EXPECT_EQ(Pane().GetSheet().GetActiveIndex(), 4);
     EXPECT_TRUE(::IsWindowVisible(Pane().GetSavedReportsPage().m_hWnd));
+}
+
+namespace {
+
+const char kPublished[] = "/ops/3.2/rest-services/published-data/";
+
+// The OPS look-ups and the first page of the shipped recipe for a document EP31000NNB1.
+CString Biblio(int n)
+{
+    CString path;
+    path.Format("%spublication/docdb/EP.%d.B1/biblio", kPublished, 3100000 + n);
+    return path;
+}
+CString Images(int n)
+{
+    CString path;
+    path.Format("%spublication/docdb/EP.%d.B1/images", kPublished, 3100000 + n);
+    return path;
+}
+CString FirstPage(int n)
+{
+    CString path;
+    path.Format("%simages/EP/%d/B1/fullimage.tiff", kPublished, 3100000 + n);
+    return path;
+}
+
+// The lines the program writes to its trace while it lives, from any thread.
+class TraceLines
+{
+public:
+    TraceLines() { s_pCurrent = this, m_kept = SetTraceSink(&Keep); }
+    ~TraceLines()
+    {
+        SetTraceSink(m_kept);
+        s_pCurrent = nullptr;
+    }
+    std::vector<CString> Containing(const char* text)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        std::vector<CString> found;
+        for (const CString& line : m_lines)
+            if (line.Find(text) >= 0)
+                found.push_back(line);
+        return found;
+    }
+
+private:
+    static void Keep(const CString& line)
+    {
+        if (TraceLines* self = s_pCurrent) {
+            std::lock_guard<std::mutex> hold(self->m_lock);
+            self->m_lines.push_back(line);
+        }
+    }
+    static TraceLines* s_pCurrent;
+    TraceSink m_kept;
+    std::mutex m_lock;
+    std::vector<CString> m_lines;
+};
+TraceLines* TraceLines::s_pCurrent = nullptr;
+
+class ShippedReportPaneTest : public ReportPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportPaneTest::SetUp();
+        FixtureReset();
+        m_recipe = std::make_unique<reporttest::RecipeInPlace>(reporttest::ShippedRecipe());
+        for (int n = 1; n <= 3; ++n) {
+            CString number;
+            number.Format("EP%dB1", 3100000 + n);
+            Pane().GetReportPage().AddDocument(number, "Rail coupling " + number);
+        }
+    }
+    void TearDown() override
+    {
+        m_recipe.reset();
+        ReportPaneTest::TearDown();
+    }
+    // Generate, then handle messages until the run has ended and its report was offered.
+    bool GenerateAndWait(CaptionAnswerer& answers)
+    {
+        Generate();
+        return PumpUntil(
+            [&] {
+                return std::find(answers.captions.begin(), answers.captions.end(), CString("Save Search Report?")) !=
+                           answers.captions.end() &&
+                       !Pane().GetSavedReportsPage().IsBusy();
+            },
+            120000);
+    }
+    CString Status() { return WindowText(ReportItem(IDC_REPORT_LIST_STATUS)); }
+
+    std::unique_ptr<reporttest::RecipeInPlace> m_recipe;
+};
+
+} // namespace
+
+// The shipped recipe against the OPS imitation, the service failing once on the way to each of
+// three documents: unavailable (503) at the images inquiry of each; or at each document a
+// fault of another kind: its bibliography cut short, its images inquiry's connection dropped
+// in the middle of the reply, its bibliography refused twice as OPS refuses when it throttles
+// (403; the fetcher sends a 403 once more by itself). Each document is tried again after a second, and the report holds all
+// three first pages: nothing is named as missing.
+TEST_F(ShippedReportPaneTest, APassingFaultOnTheWayToEachDocumentLeavesEveryFirstPageInTheReport)
+{
+    const struct
+    {
+        const char* what;
+        CString path[3];
+        const char* as[3];
+        int count[3];
+    } cases[] = {
+        {"503 at each images inquiry",
+         {Images(1), Images(2), Images(3)},
+         {"opsfault=503", "opsfault=503", "opsfault=503"},
+         {1, 1, 1}},
+        {"a cut bibliography, a dropped connection, throttled",
+         {Biblio(1), Images(2), Biblio(3)},
+         {"fault=truncate", "fault=reset-body", "opsfault=403"},
+         {1, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureReset();
+        TraceLines trace;
+        for (int i = 0; i < 3; ++i)
+            FixturePlan(c.path[i], c.as[i], c.count[i]);
+        CaptionAnswerer answers({{"Save Search Report?", IDYES}, {"First Pages Not Fetched", IDOK}});
+        ASSERT_TRUE(GenerateAndWait(answers));
+
+        EXPECT_EQ(answers.captions, std::vector<CString>{"Save Search Report?"}) << "nothing named as missing";
+        EXPECT_EQ(Status(), CString("Download Finished"));
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            const std::vector<LoggedRequest> asked = FixtureLog(c.path[n - 1]);
+            ASSERT_GE(asked.size(), 2u);
+            EXPECT_EQ(asked.back().status, 200);
+            EXPECT_EQ(FixtureLog(FirstPage(n) + "?Range=1").size(), 1u);
+        }
+        EXPECT_EQ(trace.Containing("met a passing fault of the service; tried again in 1000 ms").size(), 3u);
+        const SavedReportEntry& saved = Pane().GetSavedReportsPage().m_Entries.back();
+        EXPECT_TRUE(FileExists(m_dir.Path() + "\\Reports\\" + saved.strName + ".pdf"));
+    }
+}
+
+// A service that refuses a document for good (its images inquiry answers 404 EntityNotFound,
+// as OPS answers for a document it holds no images of) is not asked again: the document is
+// named as today, and the other two come. A page image that never ends fails its document at
+// the bound of a page, without a second attempt, and is named the same way.
+TEST_F(ShippedReportPaneTest, ADocumentRefusedForGoodOrSentWithoutEndIsNamedAndNotAskedAgain)
+{
+    const struct
+    {
+        const char* what;
+        CString path;
+        const char* as;
+    } cases[] = {
+        {"refused for good", Images(2), "opsfault=404&code=SERVER.EntityNotFound&message=No%20results%20found"},
+        {"a first page without end", FirstPage(2), "fault=endless"},
+    };
+    const CString told = "The first pages of these documents could not be fetched: EP3100002B1. The report lists "
+                         "them without their first pages.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureReset();
+        TraceLines trace;
+        FixturePlan(c.path, c.as, 40);
+        CaptionAnswerer answers({{"Save Search Report?", IDNO}, {"First Pages Not Fetched", IDOK}});
+        const DWORD start = GetTickCount();
+        ASSERT_TRUE(GenerateAndWait(answers));
+        std::printf("FIGURE report of three documents, the second %s: %lu ms\n", c.what,
+                    static_cast<unsigned long>(GetTickCount() - start));
+
+        ASSERT_EQ(answers.captions.size(), 2u);
+        EXPECT_EQ(answers.captions[0], CString("First Pages Not Fetched"));
+        EXPECT_EQ(answers.texts[0], told);
+        EXPECT_EQ(FixtureLog(c.path).size(), 1u) << "asked once";
+        EXPECT_TRUE(trace.Containing("tried again").empty());
+        EXPECT_EQ(FixtureLog(FirstPage(1) + "?Range=1").size(), 1u);
+        EXPECT_EQ(FixtureLog(FirstPage(3) + "?Range=1").size(), 1u);
+        if (c.path == FirstPage(2)) {
+            EXPECT_EQ(trace.Containing("longer than any page image").size(), 1u);
+        }
+    }
+}
+
+// Stop while a document waits for its next attempt ends the run at once: the wait is not
+// sat out, and the document is not asked for again.
+TEST_F(ShippedReportPaneTest, StopDuringTheWaitBeforeAnotherAttemptEndsTheRunAtOnce)
+{
+    TraceLines trace;
+    FixturePlan(Images(1), "opsfault=503", 40);
+    CaptionAnswerer answers({{"Save Search Report?", IDNO}});
+    Generate();
+    ASSERT_TRUE(PumpUntil([&] { return trace.Containing("tried again in 2000 ms").size() == 1; }, 60000));
+    const DWORD start = GetTickCount();
+    Pane().GetReportPage().SendMessage(UM_CANCEL_REPORT, 0, 0);
+    ASSERT_TRUE(PumpUntil([this] { return !Pane().GetSavedReportsPage().IsStopping(); }, 30000));
+    std::printf("FIGURE stop during the wait before another attempt: the run ended after %lu ms\n",
+                static_cast<unsigned long>(GetTickCount() - start));
+    EXPECT_EQ(Status(), CString("Download Cancelled"));
+    EXPECT_FALSE(Pane().GetSavedReportsPage().IsBusy());
+    // The thread has answered and ended: it asks nothing more.
+    EXPECT_EQ(FixtureLog(Images(1)).size(), 2u) << "not asked again";
+    EXPECT_TRUE(answers.captions.empty());
+}
+
+namespace {
+
+// A session of count documents, numbered from first, each titled after its number.
+SearchSession NumberedSession(const char* name, int first, int count)
+{
+    SearchSession session;
+    session.strName = name;
+    session.strMark = "Imported";
+    for (int i = 0; i < count; ++i) {
+        SessionResult result;
+        result.strNumber.Format("EP%07d", first + i);
+        result.strTitle.Format("Imported document %d of %s", i + 1, name);
+        session.results.Add(result);
+    }
+    return session;
+}
+
+// Result rows of a search for the numbers, as the search thread hands them to the pane.
+CString ResultSetOf(int first, int count)
+{
+    CString text = "<ResultSet>\r\n";
+    for (int i = 0; i < count; ++i) {
+        CString row;
+        row.Format("\t<Result ID=\"%d\">\r\n\t\t<PATNUM>EP%07d</PATNUM>\r\n\t\t<TITLE>Found %d</TITLE>\r\n\t</Result>\r\n",
+                   i + 1, first + i, i + 1);
+        text += row;
+    }
+    return text + "</ResultSet>\r\n";
+}
+
+double Milliseconds(const LARGE_INTEGER& from)
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(now.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+} // namespace
+
+// Sessions of 100, 1,000 and 17,000 documents imported from their files as the main window's
+// import does, beside a search of 200 results some of which they hold; the largest then chosen
+// again after "No Session Selected", and a search of 17,000 results added to the Search Report
+// page. Every document stands once, in its order, and the results it holds are ticked.
+TEST_F(ReportPaneTest, SessionsOfThousandsOfDocumentsAreImportedChosenAndAdded)
+{
+    CSearchReport& page = Pane().GetReportPage();
+    CXListCtrl& rows = page.GetReportList();
+    CXListCtrl& results = Pane().GetResultsPage().m_listResults;
+    Pane().AddResultRows(ResultSetOf(1, 200));
+    ASSERT_EQ(results.GetItemCount(), 200);
+
+    const struct
+    {
+        const char* name;
+        int count;
+    } sizes[] = {{"Import 100", 100}, {"Import 1000", 1000}, {"Import 17000", 17000}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.name);
+        SearchSession written = NumberedSession(size.name, 101, size.count);
+        written.results.Add(written.results[0]);  // a number twice stands once
+        const CString file = m_dir.File("import.qvx");
+        const CString text = SessionExportText(written);
+        ASSERT_TRUE(WriteBytes(file, std::string(text.GetString(), text.GetLength())));
+
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        SearchSession read;
+        CString why;
+        ASSERT_TRUE(ReadSessionExport(file, read, why)) << why.GetString();
+        Pane().AddSession(read);
+        const double ms = Milliseconds(start);
+        std::printf("FIGURE session import of %d documents: %.0f ms\n", size.count, ms);
+
+        ASSERT_EQ(rows.GetItemCount(), size.count);
+        EXPECT_EQ(rows.GetItemText(0, 2), CString("EP0000101"));
+        EXPECT_EQ(rows.GetItemText(size.count - 1, 2), written.results[size.count - 1].strNumber);
+        EXPECT_EQ(rows.GetCheckbox(size.count - 1, 1), 1);
+        EXPECT_EQ(results.GetCheckbox(0, 1), 0) << "EP0000001 is not in the session";
+        EXPECT_EQ(results.GetCheckbox(100, 1), 1) << "EP0000101 is";
+        EXPECT_EQ(results.GetCheckbox(199, 1), size.count >= 100 ? 1 : 0);
+    }
+
+    // Away to "No Session Selected" and back to the largest session.
+    CComboBox& combo = Pane().GetSessionCombo();
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    combo.SetCurSel(0);
+    Pane().OnSelchangeSession();
+    combo.SetCurSel(combo.GetCount() - 1);
+    Pane().OnSelchangeSession();
+    std::printf("FIGURE session of 17000 documents chosen again: %.0f ms\n", Milliseconds(start));
+    ASSERT_EQ(rows.GetItemCount(), 17000);
+    EXPECT_EQ(rows.GetItemText(16999, 2), CString("EP0017100"));
+
+    // A search of 17,000 results, every one ticked and added to the report page.
+    combo.SetCurSel(0);
+    Pane().OnSelchangeSession();
+    results.DeleteAllItems();
+    Pane().AddResultRows(ResultSetOf(1, 17000));
+    ASSERT_EQ(results.GetItemCount(), 17000);
+    for (int i = 0; i < results.GetItemCount(); ++i)
+        results.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    QueryPerformanceCounter(&start);
+    Pane().OnAddSelectionToReport();
+    std::printf("FIGURE 17000 results added to the Search Report page: %.0f ms\n", Milliseconds(start));
+    ASSERT_EQ(rows.GetItemCount(), 17000);
+    EXPECT_EQ(rows.GetItemText(16999, 2), CString("EP0017000"));
 }

@@ -1,5 +1,6 @@
 // Whole report runs on the Saved Reports page against the fixture server: three documents'
-// first pages behind the drawn title page become one saved PDF with its Reports.xml entry;
+// first pages behind the drawn title page become one saved PDF with its Reports.xml entry,
+// leaving no page file in the temporary folder;
 // a long session-less run gets a second list page and the next free General name; a
 // session's second report its own name beside the first; a stop in the middle, then Generate
 // again; names that must not lead out of the Reports folder; and what the user is told of:
@@ -9,6 +10,7 @@
 #include "FaultNotices.h"
 #include "ReportFiles.h"
 #include "ReportPageFixture.h"
+#include "ReportTestSupport.h"
 #include "WindowBench.h"
 #include "resource.h"
 
@@ -47,35 +49,28 @@ void RecordForCheck(const CString& pdf, const char* name, int pages, const char*
     ASSERT_TRUE(WriteBytes(CString(folder) + "/reports.txt", list));
 }
 
+// The temporary folders of report pages that this program left.
+std::vector<CString> TempFoldersLeft()
+{
+    CString pattern;
+    pattern.Format("%szrep%lx-*", SystemTempFolder().GetString(), GetCurrentProcessId());
+    std::vector<CString> left;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(pattern, &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return left;
+    do
+        left.push_back(found.cFileName);
+    while (FindNextFileA(h, &found));
+    FindClose(h);
+    return left;
+}
+
 CString Today()
 {
     SYSTEMTIME now = {};
     GetLocalTime(&now);
     return FormatReportDate(now);
-}
-
-// Puts a recipe in place of the test program's Download.cfg while it lives, and the report
-// recipe back afterwards.
-class RecipeInPlace
-{
-public:
-    explicit RecipeInPlace(const std::string& bytes)
-    {
-        EXPECT_TRUE(ReadBytes(m_path, m_kept));
-        EXPECT_TRUE(WriteBytes(m_path, bytes));
-    }
-    ~RecipeInPlace() { WriteBytes(m_path, m_kept); }
-
-private:
-    const CString m_path = GetAppDirectory() + "\\Download.cfg";
-    std::string m_kept;
-};
-
-std::string ShippedRecipe()
-{
-    std::string bytes;
-    EXPECT_TRUE(ReadBytes(CString(std::getenv("ZENTROVA_BUILD")) + "/bin/Download.cfg", bytes));
-    return bytes;
 }
 
 class ReportRunTest : public ReportPageTest
@@ -97,6 +92,10 @@ TEST_F(ReportRunTest, ThreeFirstPagesBecomeOneSavedReport)
     EXPECT_FALSE(FileExists(Reports() + "\\General.pdf"));
     EXPECT_FALSE(FileExists(Reports() + "\\Widget search"));  // the run folder is gone
     EXPECT_FALSE(FileExists(GetAppDirectory() + "\\PeeDeeEff1.pdf"));
+    // The page's bitmap, TIFF and PDF are gone from the temporary folder.
+    EXPECT_FALSE(FileExists(SystemTempFolder() + "patbmp.bmp"));
+    EXPECT_FALSE(FileExists(SystemTempFolder() + "pattif.tif"));
+    EXPECT_TRUE(TempFoldersLeft().empty());
     ASSERT_EQ(s_opened.size(), 1u);
     EXPECT_EQ(s_opened[0], "Open " + saved);
     ASSERT_EQ(answers.boxes.size(), 1u);

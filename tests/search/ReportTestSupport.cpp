@@ -3,6 +3,7 @@
 #include "DataFiles.h"
 #include "FileCrypt.h"
 #include "FixtureServer.h"
+#include "TestSupport.h"
 #include "ReportMessages.h"
 #include "WindowBench.h"
 
@@ -26,6 +27,25 @@ void InstallReportRecipe()
     ASSERT_GT(text.Replace("http://fixture-server", FixtureBase()), 0);
     ASSERT_EQ(crypt.WriteEncryptedFile(text, GetAppDirectory() + "\\Download.cfg"), 1);
     installed = true;
+}
+
+RecipeInPlace::RecipeInPlace(const std::string& bytes) : m_path(GetAppDirectory() + "\\Download.cfg")
+{
+    EXPECT_TRUE(ReadBytes(m_path, m_kept));
+    EXPECT_TRUE(WriteBytes(m_path, bytes));
+}
+
+RecipeInPlace::~RecipeInPlace()
+{
+    WriteBytes(m_path, m_kept);
+}
+
+std::string ShippedRecipe()
+{
+    std::string bytes;
+    const char* build = std::getenv("ZENTROVA_BUILD");
+    EXPECT_TRUE(ReadBytes(CString(build ? build : ".") + "/bin/Download.cfg", bytes));
+    return bytes;
 }
 
 ThreadOwner::ThreadOwner() : m_hWnd(CreateMessageWindow("ZentrovaTestReportOwner", Proc, this)) {}

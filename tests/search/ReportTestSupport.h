@@ -1,17 +1,36 @@
 // The report tests' side of report threads: the report recipe (tests/data/reports/recipe.xml)
-// installed as the test program's Download.cfg with the fixture server's address put in,
-// and an owner window that starts report threads the way the report run does and records
+// installed as the test program's Download.cfg with the fixture server's address put in, the
+// shipped recipe in its place for a while, and an owner window that starts report threads the way the report run does and records
 // their answers.
 #pragma once
 
 #include "ReportThread.h"
 
+#include <string>
 #include <vector>
 
 namespace reporttest {
 
 // The recipe, enciphered at build time, installed once per test program.
 void InstallReportRecipe();
+
+// Puts a recipe in place of the test program's Download.cfg while it lives, and the recipe
+// that was there back afterwards.
+class RecipeInPlace
+{
+public:
+    explicit RecipeInPlace(const std::string& bytes);
+    ~RecipeInPlace();
+    RecipeInPlace(const RecipeInPlace&) = delete;
+    RecipeInPlace& operator=(const RecipeInPlace&) = delete;
+
+private:
+    CString m_path;
+    std::string m_kept;
+};
+
+// The shipped recipe (build/bin/Download.cfg), as it is enciphered.
+std::string ShippedRecipe();
 
 // One UM_REPORT_ITEM_DONE as the owner saw it, with the thread's fields at that moment.
 struct Reply

@@ -10,6 +10,8 @@
 #include "FixtureServer.h"
 #include "LibraryMove.h"
 #include "PageImageLock.h"
+#include "PathForms.h"
+#include "WizardTestSupport.h"
 
 #include <shellapi.h>
 
@@ -81,6 +83,27 @@ void MakeFile(const CString& path, const char* bytes = "content")
 bool Exists(const CString& path)
 {
     return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The lines of a text, in order of their text.
+std::multiset<std::string> Lines(const std::string& text)
+{
+    std::multiset<std::string> lines;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.insert(text.substr(at, end - at));
+    }
+    return lines;
+}
+
+// The last name of a folder's path, with or without "\" at its end.
+CString LastName(CString folder)
+{
+    while (folder.Right(1) == "\\")
+        folder.Delete(folder.GetLength() - 1);
+    return folder.Mid(folder.ReverseFind('\\') + 1);
 }
 
 CString ClipboardText()
@@ -713,16 +736,26 @@ TEST_F(DocumentCommandsTest, DeleteRemovesADownloadsFilesWhereverTheyLie)
     }
 }
 
-TEST_F(DocumentCommandsTest, DeleteNeverReachesBeyondTheFilesARecordOwns)
+TEST_F(DocumentCommandsTest, DeleteKeepsEveryFileARecordNamesOutsideItsOwnFolder)
 {
-    // The user's folder with a file of theirs, and an empty folder that is the download folder.
-    const CString papers = UserFolder() + "Papers";
+    // The user's files beside the library; the download folder, named like a record, with a
+    // file loose in it; a record's own folder; a link named for a document that leads into
+    // the user's folder, as a junction does.
+    const CString canary = UserFolder() + "canary";
+    const CString keep1 = canary + "\\keep1.txt", keep2 = canary + "\\keep2.txt", keep3 = canary + "\\keep3.txt";
+    for (const CString& file : {keep1, keep2, keep3})
+        MakeFile(file);
     const CString store = UserFolder() + "Store";
-    ASSERT_TRUE(MakeFolders(store));
-    m_pOptions->SetOptionValue("SavePath", store + "\\");
-    m_pOptions->Save();
     const CString storeFile = store + "\\Store.pdf";
     MakeFile(storeFile);
+    m_pOptions->SetOptionValue("SavePath", store + "\\");
+    m_pOptions->Save();
+    const CString own = store + "\\US1000011\\US1000011.pdf";
+    MakeFile(own);
+    UnixLink link(store + "\\US1000013", canary);
+    const CString papers = UserFolder() + "Papers";
+    // The user's folder seen from the download folder: "c:\Patent Downloads\..\canary".
+    const CString besideStore = store + "\\..\\..\\" + LastName(UserFolder()) + "\\canary";
     char formerFolder[MAX_PATH] = {};
     ::GetCurrentDirectoryA(sizeof formerFolder, formerFolder);
     ASSERT_TRUE(::SetCurrentDirectoryA(papers));
@@ -731,25 +764,38 @@ TEST_F(DocumentCommandsTest, DeleteNeverReachesBeyondTheFilesARecordOwns)
     {
         const char* name;
         CString path;
+        bool told; // the file is there and was named
     };
     const Case cases[] = {
-        {"Papers", papers},              // the path names the user's folder
-        {"Papers2", papers + "\\"},      // the same, closed by a backslash
-        {"C:", "C:\\"},                  // a drive's root
-        {"notes.doc", "notes.doc"},      // a path by the current folder: the user's file
-        {"Store", storeFile},            // named after the download folder, its file in there
+        {"US1000010", keep1, true},                                              // absolute
+        {"US1000011", store + "\\US1000011\\..\\..\\canary\\keep2.txt", true},   // out of its own folder
+        {"US1000012", besideStore + "\\keep3.txt", true},                        // out of the download folder
+        {"US1000014", OnDriveZ(keep1), true},                                    // another drive
+        {"US1000015", ShortPathOf(keep3), true},                                 // short names
+        {"US1000016", store + "/../../" + LastName(UserFolder()) + "/canary/keep2.txt", true},
+        {"US1000013", store + "\\US1000013\\keep1.txt", link.Made()},            // through the link
+        {"Store", storeFile, true},                // loose in the download folder that bears its name
+        {"Papers", papers, false},                 // a folder
+        {"C:", "C:\\", false},                     // a drive's root
+        {"notes.doc", "notes.doc", true},          // a path by the current folder: the user's file
     };
     IXMLDOMDocument2Ptr doc = m_pPane->GetDocument();
     IXMLDOMNodePtr documents = doc->selectSingleNode(L"/Project/Documents");
     int n = 0;
+    std::string told;
     for (const Case& c : cases) {
+        ASSERT_FALSE(c.path.IsEmpty()) << c.name;
+        std::string items = "<CatalogItem FilePath=\"" + std::string(c.path.GetString()) + "\" FileType=\"PDF\"/>";
+        if (CString(c.name) == "US1000011")
+            items = "<CatalogItem FilePath=\"" + std::string(own.GetString()) + "\" FileType=\"PDF\"/>" + items;
         const std::string xml = std::string("<Document Name=\"") + c.name +
                                 "\" ParentUID=\"51\" DocumentTitle=\"\" DownloadDate=\"1\" UID=\"DOCUIDX" +
-                                std::to_string(++n) + "\"><XMLCatalog><CatalogItem FilePath=\"" + c.path.GetString() +
-                                "\" FileType=\"PDF\"/></XMLCatalog></Document>";
+                                std::to_string(++n) + "\"><XMLCatalog>" + items + "</XMLCatalog></Document>";
         IXMLDOMDocument2Ptr record = CreateDomDocument();
         ASSERT_TRUE(record->loadXML(_bstr_t(xml.c_str())));
         documents->appendChild(record->GetdocumentElement());
+        if (c.told)
+            told += std::string(c.path.GetString()) + "\n";
     }
     Show("51");
     ASSERT_EQ(static_cast<int>(std::size(cases)), List().GetItemCount());
@@ -757,13 +803,26 @@ TEST_F(DocumentCommandsTest, DeleteNeverReachesBeyondTheFilesARecordOwns)
     EXPECT_EQ(1, m_pPane->SendMessage(UM_DELETE_DOCUMENTS, 0, 0));
     ::SetCurrentDirectoryA(formerFolder);
 
-    // Every record goes; on disk only the one file goes.
+    // Every record goes; on disk only the one file in a record's own folder goes.
     EXPECT_EQ(0, List().GetItemCount());
     EXPECT_EQ(0, Count(StoredProject(), "/Project/Documents/Document[@ParentUID='51']"));
-    EXPECT_TRUE(Exists(FileOf("notes.doc", "OTHER")));
+    EXPECT_FALSE(Exists(own));
+    EXPECT_FALSE(Exists(store + "\\US1000011")) << "its emptied folder goes";
+    for (const CString& file : {keep1, keep2, keep3, storeFile, FileOf("notes.doc", "OTHER")})
+        EXPECT_TRUE(Exists(file)) << file.GetString();
     EXPECT_TRUE(Exists(papers));
-    EXPECT_FALSE(Exists(storeFile));
     EXPECT_TRUE(Exists(store)) << "the download folder stays";
+    // The user is told which files stayed, once, after the question (in the list's order).
+    ASSERT_EQ(2u, m_pPane->messageBoxes.size());
+    const std::string head = "Files Left In Place|These files lie outside the folders of their documents and were "
+                             "left where they are:\n\n";
+    ASSERT_EQ(head, m_pPane->messageBoxes[1].substr(0, head.size()));
+    EXPECT_EQ(Lines(told + "|40"), Lines(m_pPane->messageBoxes[1].substr(head.size())));
+    EXPECT_NE(std::string::npos,
+              LogText().find("CProjectManagerContainer::OnDeleteDocuments-" + std::string(keep1.GetString()) +
+                             " lies outside the folder of its document and was left in place"));
+    if (!link.Made())
+        GTEST_SKIP() << "no link could be made on the Linux side";
 }
 
 TEST_F(DocumentCommandsTest, UnlinkTakesRecordsOutAndKeepsEveryFile)
@@ -1103,19 +1162,140 @@ TEST_F(DownloadEntireTest, AReDownloadThatFailsLeavesTheDocumentToDownloadWhereI
     SelectRows({"US1999999"});
     EXPECT_TRUE(Manager().CanDownloadEntireDocument()) << "offered for download again";
 
-    // While its failed download is still in the queue, the command is refused before it
-    // touches anything.
-    m_pPane->handOvers.clear();
-    const std::string stored = RawBytes(AppFile("Project.cfg"));
-    ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
-    EXPECT_TRUE(m_pPane->handOvers.empty());
-    ASSERT_EQ(1u, m_pPane->balloons.size());
-    EXPECT_EQ("Sorry....|Sorry, the following document(s) could not be downloaded because:\n\n"
-              "US1999999 is currently being downloaded\n|exclamation|",
-              m_pPane->balloons[0]);
-    EXPECT_EQ(stored, RawBytes(AppFile("Project.cfg")));
+    // Asked for again while its failed download waits for its next attempt, and once the
+    // queue has given it up: the failed row gives way to a new download, at once.
+    CDownloadManager& downloads = m_pPane->GetDownloadManager();
+    for (const bool bGivenUp : {false, true}) {
+        SCOPED_TRACE(bGivenUp ? "given up" : "waiting for its next attempt");
+        ASSERT_TRUE(downloads.HasFailed("US1999999"));
+        downloads.m_nRetryFailed = bGivenUp ? 0 : 1;
+        m_pPane->handOvers.clear();
+        m_pPane->balloons.clear();
+        const size_t asked = FixtureLog("/queue/1999999.html").size();
+        SelectRows({"US1999999"});
+        ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
+        EXPECT_TRUE(m_pPane->balloons.empty()) << m_pPane->balloons[0];
+        ASSERT_EQ(1u, m_pPane->handOvers.size());
+        EXPECT_EQ(1, queue.GetItemCount()) << "the failed row went";
+        EXPECT_TRUE(PumpUntil([&] { return queue.GetItemCount() == 1 && queue.GetItemText(0, 1).Find("Download Failed") == 0; },
+                              60000));
+        EXPECT_EQ(asked + 1, FixtureLog("/queue/1999999.html").size()) << "asked for afresh";
+    }
+    EXPECT_EQ((std::vector<CString>{"50", "52"}), FoldersShowing("US1999999"));
     Restart();
     EXPECT_EQ((std::vector<CString>{"50", "52"}), FoldersShowing("US1999999"));
+}
+
+TEST_F(DownloadEntireTest, AWo2003DocumentTakesThePlaceOfItsRecordWhateverFormItsNumberTook)
+{
+    // The queue's test source serves the WO document too: /queue/03123456.html, as the
+    // request names it in its short form.
+    CFileCrypt crypt;
+    CString recipe;
+    ASSERT_EQ(1, crypt.ReadEncryptedFile(AppFile("Download.cfg"), recipe));
+    recipe.Replace("InternationalPatentPriority=\"1\"", "");
+    recipe.Replace("InternationalApplicationPriority=\"1\"", "");
+    ASSERT_EQ(1, recipe.Replace("USPatentPriority=\"1\" USApplicationPriority=\"1\"",
+                                "USPatentPriority=\"1\" USApplicationPriority=\"1\" InternationalApplicationPriority=\"1\""));
+    ASSERT_EQ(1, crypt.WriteEncryptedFile(recipe, AppFile("Download.cfg")));
+    // Its first pages, filed by number as a search result names it, in a client folder.
+    StopDownloads();
+    ClosePane();
+    CString text = ProjectText();
+    const CString pdf = Downloads() + "WO2003123456\\WO2003123456.pdf";
+    MakeFile(pdf);
+    text.Replace("</Documents>", "<Document Name=\"WO2003123456\" ParentUID=\"52\" DocumentTitle=\"First pages\" "
+                                 "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000020\" TotalSize=\"\" "
+                                 "UID=\"DOCUIDWO\" FirstPage=\"1\"><XMLCatalog><CatalogItem Title=\"\" FilePath=\"" + pdf +
+                                 "\" DownloadSourceName=\"OPS\" FileSize=\"7\" FileType=\"PDF\"/></XMLCatalog></Document>"
+                                 "</Documents>");
+    WriteEnciphered(AppFile("Project.cfg"), text);
+    OpenPane();
+    Manager().m_pOptions = m_pOptions;
+    m_pPane->realDownloads = true;
+    Show("52");
+    SelectRows({"WO2003123456"});
+    ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
+    ASSERT_EQ(1u, m_pPane->handOvers.size());
+    EXPECT_EQ(CString("WO03123456"), m_pPane->handOvers[0].number) << "the request's own form";
+
+    IXMLDOMNodePtr filed;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            filed = m_pPane->GetDocument()->selectSingleNode(L"/Project/Documents/Document[@UID='DOCUIDWO']");
+            return filed && Attribute(filed, "FirstPage") == "0";
+        },
+        90000));
+    ASSERT_NE(nullptr, filed);
+    EXPECT_EQ(CString("WO03123456"), Attribute(filed, "Name"));
+    EXPECT_EQ(CString("52"), Attribute(filed, "ParentUID")) << "in the client's folder";
+    EXPECT_EQ(1, Count(StoredProject(), "/Project/Documents/Document[starts-with(@Name, 'WO')]")) << "no second record";
+    EXPECT_EQ((std::vector<CString>{"52"}), FoldersShowing("WO03123456"));
+    EXPECT_FALSE(Exists(pdf));
+    EXPECT_FALSE(m_pPane->GetDownloadManager().IsDownloading("WO03123456")) << "it counts as downloaded";
+}
+
+TEST_F(DownloadEntireTest, FilesARecordNamesOutsideItsFolderStayAndTheUserIsTold)
+{
+    // A first-pages record whose catalog also names the user's files: by a full path, out
+    // of its folder by "..", and on another drive.
+    const CString keep1 = UserFolder() + "canary\\keep1.txt", keep2 = UserFolder() + "canary\\keep2.txt";
+    MakeFile(keep1);
+    MakeFile(keep2);
+    const CString own = FileOf("US1111111", "PDF");
+    const CString outside[] = {keep1, Downloads() + "US1111111\\..\\..\\" + LastName(UserFolder()) + "\\canary\\keep2.txt",
+                               OnDriveZ(keep1)};
+    IXMLDOMNodePtr record =
+        m_pPane->GetDocument()->selectSingleNode(L"/Project/Documents/Document[@Name='US1111111']/XMLCatalog");
+    ASSERT_NE(nullptr, record);
+    std::string told;
+    for (const CString& path : outside) {
+        ASSERT_FALSE(path.IsEmpty());
+        IXMLDOMNodePtr item = m_pPane->GetDocument()->createElement(L"CatalogItem");
+        SetXmlAttribute(item, "FilePath", path);
+        record->appendChild(item);
+        told += std::string(path.GetString()) + "\n";
+    }
+    SelectRows({"US1111111"});
+    ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
+    EXPECT_FALSE(Exists(own));
+    EXPECT_TRUE(Exists(keep1));
+    EXPECT_TRUE(Exists(keep2));
+    ASSERT_EQ(1u, m_pPane->handOvers.size()) << "the download goes ahead";
+    ASSERT_EQ(1u, m_pPane->messageBoxes.size());
+    EXPECT_EQ("Files Left In Place|These files lie outside the folders of their documents and were left where they "
+              "are:\n\n" + told + "|40",
+              m_pPane->messageBoxes[0]);
+    IXMLDOMNodePtr waiting = StoredDocument("US1111111");
+    ASSERT_NE(nullptr, waiting);
+    EXPECT_EQ(0u, SelectNodes(waiting, L"XMLCatalog/CatalogItem").size()) << "cleared as before";
+}
+
+TEST_F(DownloadEntireTest, ADocumentsFolderThatLeadsElsewhereIsNeitherEmptiedNorWrittenInto)
+{
+    // The first-pages record's folder in the download folder is a link into the user's
+    // folder, as a junction is: its PDF lies in the user's folder.
+    const CString canary = UserFolder() + "canary";
+    MakeFile(canary + "\\keep.txt");
+    MakeFile(canary + "\\US1111111.pdf");
+    const CString own = Downloads() + "US1111111";
+    ASSERT_TRUE(::DeleteFileA(own + "\\US1111111.pdf"));
+    ASSERT_TRUE(::RemoveDirectoryA(own));
+    UnixLink link(own, canary);
+    if (!link.Made())
+        GTEST_SKIP() << "no link could be made on the Linux side";
+    SelectRows({"US1111111"});
+    ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
+    ASSERT_EQ(1u, m_pPane->messageBoxes.size());
+    EXPECT_NE(std::string::npos, m_pPane->messageBoxes[0].find(std::string(own.GetString()) + "\\US1111111.pdf\n"));
+    CXListCtrl& queue = m_pPane->GetDownloadManager().GetList();
+    EXPECT_TRUE(PumpUntil([&] { return queue.GetItemCount() == 1 && queue.GetItemText(0, 1).Find("Download Failed") == 0; },
+                          60000));
+    // Nothing of the user's folder went, and nothing was fetched into it.
+    EXPECT_TRUE(Exists(canary + "\\keep.txt"));
+    EXPECT_TRUE(Exists(canary + "\\US1111111.pdf"));
+    EXPECT_EQ(2, FilesIn(canary));
+    EXPECT_TRUE(FixtureLog("/queue/1111111.html").empty());
 }
 
 TEST_F(DownloadEntireTest, ARecordWhoseNameIsNoNumberIsNotClearedForNothing)

@@ -5,12 +5,16 @@
 // restart; Recover Database over the library's own download folder adds nothing and says so,
 // and over an old folder adds the document the library lacks once; several numbers typed on
 // one line, a list with bare line feeds and empty lines, and a number of 5,000 digits in the
-// quick-download box.
+// quick-download box; Delete and Download Entire Patent over records that name the user's
+// files outside their own folders (by a full path, by "..", on another drive) keep those
+// files and say which; Download Entire Patent on a document whose download failed starts it
+// afresh, and completes a WO 2003 record in its client folder.
 // The lines starting "QUEUE" give what the queue received for each typed text. The program
 // shares its mutex and registry key with every other start of it, so CTest runs it alone.
 #include "WorkspaceTest.h"
 
 #include "FixtureServer.h"
+#include "PathForms.h"
 #include "ProgramDownloadTest.h"
 #include "WindowBench.h"
 #include "XmlHelpers.h"
@@ -21,6 +25,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -279,5 +284,159 @@ TEST_F(LibraryProgramTest, TypedLinesAndListsHandEveryNumberOverAndRefuseWhatNoS
     Shot("typed-number-too-long.png");
     EXPECT_EQ(rows, RowCount(m_hQueue));
     EXPECT_TRUE(FixtureLog("77777777").empty());
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
+}
+
+TEST_F(LibraryProgramTest, DeleteAndDownloadEntirePatentKeepTheFilesARecordNamesOutsideItsFolder)
+{
+    // The user's files beside the download folder, and two records as a damaged or an older
+    // project names them: a first-pages document in Client Acme whose catalog also names one
+    // of them, and one in Client Beta naming them by a full path, out of the download folder
+    // by "..", and on drive Z:.
+    TempDir user;
+    const CString keep1 = user.File("keep1.txt"), keep2 = user.File("keep2.txt");
+    ASSERT_TRUE(WriteBytes(keep1, "the user's own"));
+    ASSERT_TRUE(WriteBytes(keep2, "the user's own"));
+    const CString userName = user.Path().Mid(user.Path().ReverseFind('\\') + 1);
+    const CString own = m_save.File("EP3100004") + "\\EP3100004.pdf";
+    ASSERT_TRUE(CreateDirectoryA(m_save.File("EP3100004"), nullptr));
+    ASSERT_TRUE(WriteBytes(own, "%PDF-1.4\n%%EOF\n"));
+    const CString outside[] = {keep1, m_save.Path() + "\\..\\" + userName + "\\keep2.txt", OnDriveZ(keep2)};
+    ASSERT_FALSE(outside[2].IsEmpty());
+    auto item = [](const CString& path) {
+        return "<CatalogItem Title=\"\" FilePath=\"" + path + "\" DownloadSourceName=\"OPS\" FileSize=\"7\" FileType=\"PDF\"/>";
+    };
+    CString project = kClientFolders;
+    project.Replace("<Documents></Documents>",
+                    "<Documents><Document Name=\"EP3100004\" ParentUID=\"60\" DocumentTitle=\"First pages\" "
+                    "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000020\" TotalSize=\"\" "
+                    "UID=\"DOCUIDEP3100004\" FirstPage=\"1\" Wrapper=\"0\"><XMLCatalog>" + item(own) + item(keep1) +
+                        "</XMLCatalog></Document>"
+                        "<Document Name=\"EP3100005\" ParentUID=\"61\" DocumentTitle=\"Handed over\" "
+                        "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000010\" TotalSize=\"\" "
+                        "UID=\"DOCUIDEP3100005\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog>" + item(outside[0]) +
+                        item(outside[1]) + item(outside[2]) + "</XMLCatalog></Document></Documents>");
+    WriteEnciphered(m_folder.File("Project.cfg"), project);
+    Started run;
+    Start(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    // The box that names the files left in place, read, shown and closed.
+    auto leftInPlace = [&](const char* screenshot) {
+        HWND hBox = ShownWindow(pid, "Files Left In Place", 20000);
+        if (!hBox) {
+            ADD_FAILURE() << "nothing said of the files left in place";
+            return CString();
+        }
+        const CString text = MessageBoxText(hBox);
+        Shot(screenshot);
+        PressButton(hBox, IDOK);
+        WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000);
+        return text;
+    };
+    const CString heading = "These files lie outside the folders of their documents and were left where they are:\n\n";
+
+    // Patents > Delete, Yes.
+    ASSERT_EQ(std::vector<CString>{"EP3100005 Handed over"}, FolderRows("Client Beta"));
+    SelectListRow(m_hList, 0);
+    PostMessageA(m_hMain, WM_COMMAND, ID_PATENTS_DELETE, 0);
+    HWND hQuestion = ShownWindow(pid, "Delete Selected Documents?", 10000);
+    ASSERT_NE(nullptr, hQuestion);
+    PressButton(hQuestion, IDYES);
+    EXPECT_EQ(heading + outside[0] + "\n" + outside[1] + "\n" + outside[2] + "\n", leftInPlace("delete-files-left-in-place.png"));
+    EXPECT_TRUE(WaitUntil([&] { return AnyRecord("EP3100005") == nullptr; }, 5000)) << "the record goes as before";
+    EXPECT_TRUE(FileExists(keep1));
+    EXPECT_TRUE(FileExists(keep2));
+
+    // Download Entire Patent on the first-pages record: its own file goes, the user's stays,
+    // and the whole document takes the record's place.
+    ASSERT_EQ(std::vector<CString>{"EP3100004 First pages"}, FolderRows("Client Acme"));
+    SelectListRow(m_hList, 0);
+    PostMessageA(m_hMain, WM_COMMAND, ID_PATENTS_DOWNLOAD_ENTIRE, 0);
+    EXPECT_EQ(heading + keep1 + "\n", leftInPlace("download-entire-files-left-in-place.png"));
+    ASSERT_TRUE(WaitForWhole("EP3100004")) << m_folder.Log();
+    IXMLDOMNodePtr whole = AnyRecord("EP3100004");
+    ASSERT_NE(nullptr, whole);
+    CString uid, folder, pdf;
+    GetXmlAttribute(whole, "UID", uid);
+    GetXmlAttribute(whole, "ParentUID", folder);
+    EXPECT_EQ(CString("DOCUIDEP3100004"), uid);
+    EXPECT_EQ(CString("60"), folder);
+    GetXmlAttribute(whole->selectSingleNode(L"XMLCatalog/CatalogItem[@FileType='PDF']"), "FilePath", pdf);
+    std::string bytes;
+    EXPECT_TRUE(ReadBytes(pdf, bytes) && bytes.find("%PDF-") == 0 && bytes.size() > 1000) << pdf.GetString();
+    EXPECT_TRUE(ReadBytes(keep1, bytes));
+    EXPECT_EQ("the user's own", bytes);
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
+}
+
+TEST_F(LibraryProgramTest, DownloadEntirePatentStartsAFailedDownloadAfreshAndCompletesAWo2003Record)
+{
+    // The download queue's test recipe, whose US source serves the WO document as well, and
+    // two first-pages records in Client Acme: one of them filed by the long form of its WO
+    // number, as a search result names it.
+    InstallQueueRecipe();
+    CString recipe = ReadDeciphered(m_folder.File("Download.cfg"));
+    recipe.Replace("InternationalPatentPriority=\"1\"", "");
+    recipe.Replace("InternationalApplicationPriority=\"1\"", "");
+    ASSERT_EQ(1, recipe.Replace("USPatentPriority=\"1\" USApplicationPriority=\"1\"",
+                                "USPatentPriority=\"1\" USApplicationPriority=\"1\" InternationalApplicationPriority=\"1\""));
+    WriteEnciphered(m_folder.File("Download.cfg"), recipe);
+    CString documents;
+    for (const char* name : {"US1111111", "WO2003123456"}) {
+        const CString pdf = m_save.File(name) + "\\" + name + ".pdf";
+        ASSERT_TRUE(CreateDirectoryA(m_save.File(name), nullptr));
+        ASSERT_TRUE(WriteBytes(pdf, "%PDF-1.4\n%%EOF\n"));
+        documents += CString("<Document Name=\"") + name + "\" ParentUID=\"60\" DocumentTitle=\"First pages\" "
+                     "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000020\" TotalSize=\"\" UID=\"DOCUID" +
+                     name + "\" FirstPage=\"1\" Wrapper=\"0\"><XMLCatalog><CatalogItem Title=\"\" FilePath=\"" + pdf +
+                     "\" DownloadSourceName=\"OPS\" FileSize=\"7\" FileType=\"PDF\"/></XMLCatalog></Document>";
+    }
+    CString project = kClientFolders;
+    project.Replace("<Documents></Documents>", "<Documents>" + documents + "</Documents>");
+    WriteEnciphered(m_folder.File("Project.cfg"), project);
+    Started run;
+    Start(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    auto downloadEntire = [&](const char* name) {
+        FolderRows("Client Acme");
+        SelectListRow(m_hList, FindListRow(m_hList, 1, name));
+        Command(ID_PATENTS_DOWNLOAD_ENTIRE);
+    };
+
+    // Its first attempt fails and the queue gives it up; asked for again, it starts afresh.
+    FixturePlan("/queue/1111111.html", "fault=empty");
+    downloadEntire("US1111111");
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 1 && ListItemText(m_hQueue, 0, 1) == "Download Failed"; },
+                          30000))
+        << ListItemText(m_hQueue, 0, 1);
+    Shot("download-entire-failed-row.png", pid);
+    downloadEntire("US1111111");
+    EXPECT_FALSE(BalloonShows(pid, "Sorry....")) << "never that it is being downloaded";
+    Shot("download-entire-after-failed-row.png");
+    ASSERT_TRUE(WaitForWhole("US1111111")) << m_folder.Log();
+    EXPECT_EQ(2u, FixtureLog("/queue/1111111.html").size());
+    EXPECT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 10000)) << "no failed row is left";
+
+    // The WO document's request names it "WO03123456": the document filed takes the place of
+    // the record in Client Acme.
+    downloadEntire("WO2003123456");
+    ASSERT_TRUE(WaitForWhole("WO03123456")) << m_folder.Log();
+    IXMLDOMNodePtr whole = AnyRecord("WO03123456");
+    CString uid, folder;
+    GetXmlAttribute(whole, "UID", uid);
+    GetXmlAttribute(whole, "ParentUID", folder);
+    EXPECT_EQ(CString("DOCUIDWO2003123456"), uid);
+    EXPECT_EQ(CString("60"), folder);
+    EXPECT_EQ(nullptr, AnyRecord("WO2003123456")) << "no empty record is left";
+    EXPECT_EQ(2, Records());
+    EXPECT_EQ(std::vector<CString>{}, FolderRows("NEW DOWNLOADS"));
+    std::vector<CString> rows = FolderRows("Client Acme");
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ((std::vector<CString>{"US1111111 First queued widget", "WO03123456 Thermal widget of 2003"}), rows);
+    Shot("download-entire-wo2003-in-client-folder.png", pid);
     EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
 }

@@ -4,12 +4,14 @@
 // downloaded, merged and filed in NEW DOWNLOADS, a refused search says so, and closing the
 // program while a search's answer stalls stops the search and ends the program at once. The CQL the server received is printed (lines
 // starting "CQL"). Search reports of one session are saved side by side, and a document
-// without its first page is told. The test shares the program's mutex and registry key with every other
+// without its first page is told; a report rides out a passing fault at each document and
+// leaves no page file behind, and a session of 1,000 documents is imported. The test shares the program's mutex and registry key with every other
 // start of the program, so CTest runs it alone.
 #include "WorkspaceTest.h"
 
 #include "FixtureServer.h"
 #include "ProgramDownloadTest.h"
+#include "SessionExport.h"
 #include "WindowBench.h"
 #include "resource.h"
 
@@ -222,6 +224,111 @@ TEST_F(SearchProgramTest, ReportsOfOneSessionKeepTheirFilesAndAMissingFirstPageI
     printRows("after a restart", hSavedList);
     Sleep(300);
     SaveScreenshot(ScreenshotPath("report-saved-after-restart.png"), &why);
+    EXPECT_TRUE(ProgramFolder::Close(hMain, run)) << m_folder.Log();
+}
+
+// A report in the real program whose three documents each meet one 503 of the service at
+// their images inquiry: each is tried again, the report holds every first page and nothing is
+// named as missing, and it leaves no page file in the temporary folder (nor those an earlier
+// version left there). Then a colleague's session of 1,000 documents is imported through
+// File > Import/Export Search Session ("FIGURE"). The screens are kept
+// (report-passing-faults-*.png, session-1000-imported.png).
+TEST_F(SearchProgramTest, AReportRidesOutPassingFaultsAndASessionOfAThousandDocumentsIsImported)
+{
+    for (const char* name : {"Corvella.dll", "Template.bmp", "Template2.bmp"})
+        m_folder.CopyBuilt(name);
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    ASSERT_TRUE(WriteBytes(CString(temp) + "patbmp.bmp", std::string(1000, 'b')));
+    ASSERT_TRUE(WriteBytes(CString(temp) + "pattif.tif", std::string(1000, 't')));
+    CString why;
+
+    Started run;
+    m_folder.Start(run, "");
+    HWND hMain = ProgramFolder::MainWindow(run);
+    ASSERT_NE(nullptr, hMain) << m_folder.Log();
+    SendMessageA(hMain, WM_COMMAND, IDC_SEARCH_BUTTON, 0);
+    HWND hPane = PageOf(hMain, IDC_SEARCH_SESSION, "ComboBox");
+    HWND hReport = PageOf(hMain, IDC_REPORT_LIST_PROGRESS, "msctls_progress32");
+    HWND hStart = ProgramControl(hMain, IDC_BASIC_START_SEARCH, "Button");
+    HWND hList = ProgramControl(hMain, IDC_RESULTS_LIST, "SysListView32");
+    ASSERT_TRUE(hPane && hReport && hStart && hList);
+    HWND hLocations = GetDlgItem(hPane, IDC_SEARCH_LOCATION);
+    SendMessageA(hLocations, CB_SETCURSEL, 2, 0);
+    SendMessageA(hPane, WM_COMMAND, MAKEWPARAM(IDC_SEARCH_LOCATION, CBN_SELCHANGE), reinterpret_cast<LPARAM>(hLocations));
+    HWND hEdit = FindWindowExA(GetParent(hStart), nullptr, "Edit", nullptr);
+    ASSERT_NE(nullptr, hEdit);
+    SendMessageA(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("coupling"));
+    SendMessageA(GetParent(hStart), WM_COMMAND, MAKEWPARAM(IDC_BASIC_START_SEARCH, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(hStart));
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(hList) >= 3 && IsWindowEnabled(hStart); }, 60000));
+
+    FixtureReset();
+    std::vector<CString> inquiries;
+    for (int i = 0; i < 3; ++i) {
+        inquiries.push_back(ImagesInquiryPath(ListItemText(hList, i, 2)));
+        FixturePlan(inquiries.back(), "opsfault=503", 1);
+    }
+    ASSERT_TRUE(SelectRows(hList, {0, 1, 2}));
+    SendMessageA(hPane, WM_COMMAND, ID_RESULTS_ADD_TO_REPORT, 0);
+    ASSERT_TRUE(ClickTabOf(hReport));
+    PostMessageA(hReport, WM_COMMAND, MAKEWPARAM(IDC_REPORT_LIST_GENERATE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(hReport, IDC_REPORT_LIST_GENERATE)));
+    // A missing first page would be named first, and hold the question back.
+    HWND hAsk = ShownWindow(run.pi.dwProcessId, "Save Search Report?", 90000);
+    ASSERT_NE(nullptr, hAsk) << "status: " << ControlText(hReport, IDC_REPORT_LIST_STATUS).GetString();
+    EXPECT_EQ(ControlText(hReport, IDC_REPORT_LIST_STATUS), CString("Download Finished"));
+    Sleep(300);
+    SaveScreenshot(ScreenshotPath("report-passing-faults-save.png"), &why);
+    PressButton(hAsk, IDYES);
+    const CString reports = m_save.Path() + "\\Reports\\";
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(reports + "General1.pdf"); }, 10000));
+    for (const CString& inquiry : inquiries) {
+        const std::vector<LoggedRequest> asked = FixtureLog(inquiry);
+        ASSERT_EQ(asked.size(), 2u) << inquiry.GetString();
+        EXPECT_EQ(asked[0].status, 503);
+        EXPECT_EQ(asked[1].status, 200);
+    }
+    EXPECT_FALSE(FileExists(CString(temp) + "patbmp.bmp"));
+    EXPECT_FALSE(FileExists(CString(temp) + "pattif.tif"));
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = FindFirstFileA(CString(temp) + "zrep*", &found);
+    EXPECT_EQ(hFind, INVALID_HANDLE_VALUE) << found.cFileName;
+    if (hFind != INVALID_HANDLE_VALUE)
+        FindClose(hFind);
+    Sleep(300);
+    SaveScreenshot(ScreenshotPath("report-passing-faults-finished.png"), &why);
+
+    // A session file of 1,000 documents, imported as the user does.
+    SearchSession colleague;
+    colleague.strName = "Rail couplings (colleague)";
+    colleague.strMark = "Coupling";
+    colleague.strClient = "ACME";
+    for (int i = 0; i < 1000; ++i) {
+        SessionResult result;
+        result.strNumber.Format("EP%dB1", 3200001 + i);
+        result.strTitle.Format("Coupling of series %d", i + 1);
+        colleague.results.Add(result);
+    }
+    const CString file = m_save.Path() + "\\colleague.qvx";
+    const CString text = SessionExportText(colleague);
+    ASSERT_TRUE(WriteBytes(file, std::string(text.GetString(), text.GetLength())));
+    PostMessageA(hMain, WM_COMMAND, ID_FILE_IMPORT_EXPORT_SESSION, 0);
+    HWND hChoice = ShownWindow(run.pi.dwProcessId, "Import/Export Session", 10000);
+    ASSERT_NE(nullptr, hChoice);
+    PressButton(hChoice, IDC_IMPEXP_IMPORT);
+    PostMessageA(hChoice, WM_COMMAND, IDOK, 0);
+    HWND hOpen = ShownWindow(run.pi.dwProcessId, "Open", 10000);
+    ASSERT_NE(nullptr, hOpen);
+    HWND hRows = GetDlgItem(hReport, IDC_REPORT_LIST_DOCUMENTS);
+    const DWORD start = GetTickCount();
+    ChooseInFileDialog(hOpen, file);
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(hRows) == 1000; }, 120000, 20));
+    std::printf("FIGURE the real program imported a session of 1000 documents in about %lu ms\n",
+                static_cast<unsigned long>(GetTickCount() - start));
+    EXPECT_EQ(ListItemText(hRows, 999, 2), CString("EP3201000B1"));
+    Sleep(500);
+    SaveScreenshot(ScreenshotPath("session-1000-imported.png"), &why);
     EXPECT_TRUE(ProgramFolder::Close(hMain, run)) << m_folder.Log();
 }
 

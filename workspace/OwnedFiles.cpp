@@ -1,0 +1,284 @@
+#include "OwnedFiles.h"
+
+#include "DocumentNumbers.h"
+#include "SafeNames.h"
+#include "TextHelpers.h"
+#include "XmlHelpers.h"
+
+#include <windows.h>
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// A path from a drive ("C:\") or a share ("\\server\", "\\?\"): any other path names a file
+// only by the current folder, which is nothing a record can own.
+bool IsFullPath(CString path)
+{
+    path.Replace('/', '\\');
+    if (path.Left(2) == "\\\\")
+        return path.GetLength() > 2;
+    return path.GetLength() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+           path[2] == '\\';
+}
+
+bool Exists(const CString& path)
+{
+    return !path.IsEmpty() && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolder(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string Key(CString text)
+{
+    text.MakeUpper();
+    return text.GetString();
+}
+
+// The final path of an open folder: "\\?\C:\..." becomes "C:\...", "\\?\UNC\server\..."
+// becomes "\\server\...".
+CString FinalFolderPath(CString folder)
+{
+    if (folder.GetLength() == 2 && folder[1] == ':')
+        folder += "\\"; // a drive's root is opened as "C:\"
+    HANDLE h = ::CreateFileA(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return CString();
+    char buffer[MAX_PATH * 4];
+    const DWORD n = ::GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool bFolder = ::GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    ::CloseHandle(h);
+    if (n == 0 || n >= sizeof buffer || !bFolder)
+        return CString();
+    CString path(buffer);
+    if (path.Left(8).CompareNoCase("\\\\?\\UNC\\") == 0)
+        path = "\\\\" + path.Mid(8);
+    else if (path.Left(4) == "\\\\?\\")
+        path = path.Mid(4);
+    while (path.GetLength() > 3 && path.Right(1) == "\\")
+        path.Delete(path.GetLength() - 1);
+    return path;
+}
+
+// The path made full by the system's rules ("." and "..", "/", the trailing dots and blanks
+// of its last name).
+CString FullPath(CString path)
+{
+    path.Replace('/', '\\');
+    char full[MAX_PATH * 4];
+    const DWORD n = ::GetFullPathNameA(path, sizeof full, full, nullptr);
+    return n > 0 && n < sizeof full ? CString(full) : CString();
+}
+
+// Splits a path at its last "\": the folder before it and the name after it.
+bool SplitLast(const CString& path, CString& folder, CString& name)
+{
+    const int slash = path.ReverseFind('\\');
+    if (slash < 0)
+        return false;
+    folder = path.Left(slash);
+    name = path.Mid(slash + 1);
+    return true;
+}
+
+bool HasDigit(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            return true;
+    }
+    return false;
+}
+
+// The number without its kind code, and whether it had one.
+CString WithoutKind(const CString& number, bool& bHadKind)
+{
+    CString kind, bare;
+    const CString stripped = SplitKindCode(number, kind, bare);
+    bHadKind = !kind.IsEmpty();
+    return stripped;
+}
+
+bool SameDocumentName(const CString& folderName, const CString& name)
+{
+    if (folderName == name)
+        return true;
+    bool bFolderKind = false, bNameKind = false;
+    // The folder bears the kind code the record's name lacks, or the other way round; never
+    // two different kind codes.
+    return (WithoutKind(folderName, bFolderKind) == name && bFolderKind) ||
+           (WithoutKind(name, bNameKind) == folderName && bNameKind);
+}
+
+// Whether the folder lies in (or is) the other folder; both resolved.
+bool IsWithin(const CString& folder, const CString& outer)
+{
+    if (outer.IsEmpty())
+        return false;
+    if (folder.CompareNoCase(outer) == 0)
+        return true;
+    const CString prefix = outer.Right(1) == "\\" ? outer : outer + "\\";
+    return folder.GetLength() > prefix.GetLength() && folder.Left(prefix.GetLength()).CompareNoCase(prefix) == 0;
+}
+
+CString WindowsFolder()
+{
+    char folder[MAX_PATH] = {};
+    const UINT n = ::GetWindowsDirectoryA(folder, sizeof folder);
+    return n > 0 && n < sizeof folder ? ResolvedFolder(folder) : CString();
+}
+
+} // namespace
+
+CString ResolvedFolder(const CString& folder)
+{
+    if (!IsFullPath(folder))
+        return CString();
+    const CString full = FullPath(folder);
+    return full.IsEmpty() ? CString() : FinalFolderPath(full);
+}
+
+CString ResolvedPath(const CString& path)
+{
+    if (!IsFullPath(path))
+        return CString();
+    const CString full = FullPath(path);
+    CString folder, name;
+    if (full.IsEmpty() || !SplitLast(full, folder, name))
+        return CString();
+    if (name.IsEmpty())
+        return FinalFolderPath(folder); // the path names a folder
+    const CString resolved = FinalFolderPath(folder);
+    if (resolved.IsEmpty())
+        return CString();
+    return (resolved.Right(1) == "\\" ? resolved : resolved + "\\") + name;
+}
+
+bool IsNamedForDocument(const CString& folderName, const CString& recordName)
+{
+    CString name = MakeSafeFileName(StripSlashes(recordName));
+    name.MakeUpper();
+    if (name.IsEmpty() || !HasDigit(name))
+        return false;
+    CString folder = folderName;
+    folder.MakeUpper();
+    if (SameDocumentName(folder, name))
+        return true;
+    // A file wrapper's folder: "FW" in front of the number as it was asked for.
+    for (const char* prefix : {"FWUS", "FW"}) {
+        const int n = static_cast<int>(std::strlen(prefix));
+        if (folder.Left(n) == prefix && SameDocumentName(folder.Mid(n), name))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// IsOwnFolder with the download folder and the Windows folder already resolved.
+bool IsOwnResolvedFolder(const CString& resolvedFolder, const CString& recordName, const CString& download,
+                         const CString& windows)
+{
+    CString parent, name;
+    if (resolvedFolder.IsEmpty() || !SplitLast(resolvedFolder, parent, name) || parent.IsEmpty() ||
+        !IsNamedForDocument(name, recordName))
+        return false;
+    if (!download.IsEmpty() && resolvedFolder.CompareNoCase(download) == 0)
+        return false;
+    return !IsWithin(resolvedFolder, windows);
+}
+
+CString OwnedResolvedPath(const CString& filePath, const CString& recordName, const CString& download,
+                          const CString& windows)
+{
+    const CString resolved = ResolvedPath(filePath);
+    CString folder, name;
+    if (resolved.IsEmpty() || !SplitLast(resolved, folder, name) || name.IsEmpty())
+        return CString();
+    return IsOwnResolvedFolder(folder, recordName, download, windows) ? resolved : CString();
+}
+
+CString ResolvedDownloadFolder(const CString& downloadFolder)
+{
+    return downloadFolder.IsEmpty() ? CString() : ResolvedFolder(downloadFolder);
+}
+
+} // namespace
+
+bool IsOwnFolder(const CString& resolvedFolder, const CString& recordName, const CString& downloadFolder)
+{
+    return IsOwnResolvedFolder(resolvedFolder, recordName, ResolvedDownloadFolder(downloadFolder), WindowsFolder());
+}
+
+CString OwnedFilePath(const CString& filePath, const CString& recordName, const CString& downloadFolder)
+{
+    return OwnedResolvedPath(filePath, recordName, ResolvedDownloadFolder(downloadFolder), WindowsFolder());
+}
+
+CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFolder)
+    : m_pDocument(pDocument), m_strDownloadFolder(ResolvedDownloadFolder(downloadFolder)),
+      m_strWindowsFolder(WindowsFolder())
+{
+}
+
+CRecordFiles::Outcome CRecordFiles::RemoveFiles(bool bStopAtLocked)
+{
+    CString name, uid;
+    GetXmlAttribute(m_pDocument, "Name", name);
+    GetXmlAttribute(m_pDocument, "UID", uid);
+    // A record of Import File To Folder points at the user's own file, which it does not own.
+    const bool bImported = uid.Left(3).CompareNoCase("AOF") == 0;
+    IXMLDOMNodeListPtr items = m_pDocument->selectNodes(L"XMLCatalog/CatalogItem");
+    bool bAllGone = true;
+    for (long i = 0; i < items->Getlength(); ++i) {
+        IXMLDOMNodePtr item = items->Getitem(i);
+        CString path;
+        if (!GetXmlAttribute(item, "FilePath", path)) {
+            bAllGone = false;
+            continue;
+        }
+        const CString owned =
+            bImported ? CString() : OwnedResolvedPath(path, name, m_strDownloadFolder, m_strWindowsFolder);
+        // Only a file goes, never a folder.
+        if (!owned.IsEmpty() && !IsFolder(owned)) {
+            if (!::DeleteFileA(owned) && Exists(owned)) {
+                if (bStopAtLocked)
+                    return Outcome::Locked;
+                bAllGone = false;
+                continue;
+            }
+            CString folder, fileName;
+            SplitLast(owned, folder, fileName);
+            if (m_ownFolderKeys.insert(Key(folder)).second)
+                m_ownFolders.push_back(folder);
+        } else if (!bImported && Exists(path) && !IsFolder(path)) {
+            m_leftInPlace.push_back(path);
+        }
+        item->GetparentNode()->removeChild(item);
+    }
+    return bAllGone ? Outcome::AllGone : Outcome::SomeKept;
+}
+
+void CRecordFiles::RemoveOwnFolders()
+{
+    for (const CString& folder : m_ownFolders)
+        ::RemoveDirectoryA(folder); // fails, and so stays, while anything is left in it
+}
+
+CString LeftInPlaceText(const std::vector<CString>& paths)
+{
+    CString text = "These files lie outside the folders of their documents and were left where they are:\n\n";
+    const int count = static_cast<int>(paths.size());
+    for (int i = 0; i < count && i < kMaxNamedFiles; ++i)
+        text += paths[static_cast<size_t>(i)] + "\n";
+    if (count > kMaxNamedFiles)
+        text.AppendFormat("and %d more, named in ProgressLog.txt.\n", count - kMaxNamedFiles);
+    return text;
+}

@@ -1,0 +1,81 @@
+// The files a record of the library may remove from disk. A downloaded document's files lie
+// in its own folder: the one the download made for it, named for the document ("EP2400812A1",
+// "FWUS1234567" for a file wrapper; a recovered record's name may lack the kind code its
+// folder bears). A record can name any path at all (a damaged Project.cfg, an older project
+// taken over), so a file is the record's only when the folder it lies in, as the file system
+// finds it, is that folder: "." and "..", "/", short names, the trailing dots and blanks
+// Windows drops, links and junctions are all resolved first. Every other file a record names
+// stays where it is, and the caller tells the user which.
+#pragma once
+
+#include "Msxml.h"
+#include "String.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+// The path as the file system finds it: made full ("." and ".." resolved, "/" made "\"), and
+// the folder it lies in opened and asked for its final path (long names for short ones, links
+// and junctions followed, names as they are on disk), without "\\?\" (a share as
+// "\\server\share\..."). The last name is kept as given. Empty when the path is not full
+// (from a drive or a share) or its folder cannot be opened.
+CString ResolvedPath(const CString& path);
+
+// A folder as the file system finds it, without "\" at its end; empty when it cannot be opened.
+CString ResolvedFolder(const CString& folder);
+
+// Whether a folder of that name is named for the document of that record name, as the
+// download names its folder: the name without slashes, with or without its kind code, with
+// "FW" or "FWUS" in front for a file wrapper; without regard to case. A name without a digit
+// names no document (a download never makes a folder for one).
+bool IsNamedForDocument(const CString& folderName, const CString& recordName);
+
+// Whether a resolved folder is the record's own: named for its document, and neither the
+// download folder itself nor anything in the system's Windows folder.
+bool IsOwnFolder(const CString& resolvedFolder, const CString& recordName, const CString& downloadFolder);
+
+// The resolved path of the file that FilePath names when it lies in the record's own folder;
+// empty when it lies anywhere else.
+CString OwnedFilePath(const CString& filePath, const CString& recordName, const CString& downloadFolder);
+
+// The removal of one record's files, for Delete and for Download Entire Patent.
+class CRecordFiles
+{
+public:
+    enum class Outcome
+    {
+        AllGone,   // every catalog item went
+        SomeKept,  // an item without FilePath, or whose file could not be deleted, stays
+        Locked     // stopped at a file that could not be deleted (bStopAtLocked)
+    };
+
+    // pDocument: a Document record; downloadFolder: the download folder in use.
+    CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFolder);
+
+    // Takes the catalog items out of the record, in order, deleting each file that lies in
+    // the record's own folder. A file that lies elsewhere stays on disk and is noted in
+    // LeftInPlace (when it is there); the user's own file that Import File To Folder linked,
+    // and a folder a record names, stay without a word. An item without FilePath stays; so does one whose file cannot be
+    // deleted and is still there (with bStopAtLocked the walk ends at it).
+    Outcome RemoveFiles(bool bStopAtLocked);
+    // Removes each own folder a file was deleted from, once it is empty.
+    void RemoveOwnFolders();
+    // The paths, as the record named them, of the files left in place.
+    const std::vector<CString>& LeftInPlace() const { return m_leftInPlace; }
+
+private:
+    IXMLDOMNodePtr m_pDocument;
+    CString m_strDownloadFolder;  // both resolved
+    CString m_strWindowsFolder;
+    std::vector<CString> m_leftInPlace;
+    std::vector<CString> m_ownFolders;
+    std::set<std::string> m_ownFolderKeys;
+};
+
+// The text that tells the user which files were left in place: the first kMaxNamedFiles
+// paths, and how many more there are.
+constexpr int kMaxNamedFiles = 12;
+CString LeftInPlaceText(const std::vector<CString>& paths);
+// Its caption.
+constexpr const char* kLeftInPlaceCaption = "Files Left In Place";
