@@ -34,6 +34,7 @@ namespace {
 const char kHeading[] = "Here you can adjust specific Zentrova settings. Adjust how and when Zentrova will notify "
                         "you of successful or failed downloads, and much more!";
 const char kMoveLabel[] = "Move all documents to this location";
+const char kMoveCaption[] = "Move Documents...";
 const unsigned kBalloonOptions =
     CBalloonHelp::ShowCloseButton | CBalloonHelp::ShowInnerShadow | CBalloonHelp::ShowTopmost;
 
@@ -76,6 +77,22 @@ void PumpWaitingMessages()
             return;
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
+    }
+}
+
+// Closes the balloons of this thread that show under the caption (the outcome of an earlier
+// move), so that the next one takes their place: under Wine a second balloon shown over one
+// that is still up is left undrawn (black), and so is the dialog beneath them.
+void CloseShownBalloons(const char* caption)
+{
+    for (const char* className : {"BalloonHelpClassDS", "BalloonHelpClass"}) {
+        HWND hAfter = nullptr;
+        while (HWND hBalloon = ::FindWindowExA(nullptr, hAfter, className, caption)) {
+            if (::GetWindowThreadProcessId(hBalloon, nullptr) == ::GetCurrentThreadId())
+                ::SendMessageA(hBalloon, WM_CLOSE, 0, 0);
+            if (::IsWindow(hBalloon))
+                hAfter = hBalloon;
+        }
     }
 }
 
@@ -443,7 +460,8 @@ void CPreferences::OnMoveDocuments()
     EnableWindow(TRUE);
     if (hFocus && ::IsWindow(hFocus))
         ::SetFocus(hFocus);
-    ShowBalloon("Move Documents...",
+    CloseShownBalloons(kMoveCaption);
+    ShowBalloon(kMoveCaption,
                 moved ? CString("Your documents were moved successfully!")
                       : "An error occured attempting to move your files.\r\n\r\n" + LibraryMoveStopText(outcome),
                 point, pMain);
