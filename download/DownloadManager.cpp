@@ -497,6 +497,21 @@ void CDownloadManager::OnTimer(UINT_PTR nIDEvent)
 
 // ---------------------------------------------------------------- stopping
 
+int CDownloadManager::CountUnfinishedDownloads() const
+{
+    int nUnfinished = 0;
+    for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
+        const DownloadJob* job = m_Jobs.GetNext(pos);
+        if (job->nStopping || !job->pThread)
+            continue;
+        const DownloadStatus& status = job->pThread->m_Status;
+        const bool bGivenUp = status.m_nDone == 1 && status.m_nSuccess != 1 && !FindRetry(job->nDownloadID);
+        if (!bGivenUp)
+            ++nUnfinished;
+    }
+    return nUnfinished + (m_bLookupBusy ? 1 : 0) + static_cast<int>(m_PendingLookups.GetCount());
+}
+
 void CDownloadManager::CancelDownload(int nDownloadID)
 {
     RemoveRetry(nDownloadID);

@@ -79,6 +79,11 @@ public:
     // end. False when the queue holds no failed download of the number.
     bool DropFailedDownload(CString number);
 
+    // The downloads that are still to be filed: started or running, finished and not yet
+    // filed, failed and waiting for another attempt, and PCT numbers waiting for their
+    // look-up. Rows that failed for good and downloads being stopped do not count.
+    int CountUnfinishedDownloads() const;
+
     // Begins stopping every download; IsStopped answers true once every thread has ended.
     void StopAllDownloads();
     bool IsStopped() const { return m_nStopped != 0; }

@@ -73,6 +73,9 @@ const COLORREF kFrameLower = RGB(223, 215, 171);
 const int kHeaderColumn = 9; // the pane starts 9 pixels right of the main window's banner
 const UINT kToolbarPort = 50055;
 const unsigned kBalloonOptions = CBalloonHelp::ShowCloseButton | CBalloonHelp::ShowInnerShadow;
+// How far below the one before it the balloon of the next held number of a request stands:
+// a balloon of two lines and the tail of the next one.
+const int kHeldBalloonStep = 90;
 const char kNewDownloads[] = "NEW DOWNLOADS";
 // The look again at a Project.cfg another program put in place, while it cannot be taken up.
 const UINT_PTR kReplacedFileTimer = 0x5250;
@@ -783,9 +786,15 @@ void CProjectManagerContainer::ShowBalloon(const char* title, const CString& tex
 }
 
 void CProjectManagerContainer::ShowNotificationBalloon(const char* title, const CString& text, const char* icon,
-                                                       const CString& strLink)
+                                                       const CString& strLink, int nBelow)
 {
-    ShowBalloon(title, text, icon, CPoint(210, 115), kBalloonOptions | CBalloonHelp::ShowTopmost, strLink);
+    ShowBalloon(title, text, icon, CPoint(210, 115 + nBelow * kHeldBalloonStep),
+                kBalloonOptions | CBalloonHelp::ShowTopmost, strLink);
+}
+
+void CProjectManagerContainer::ShowHeldBalloon(const char* title, const CString& text, const CString& strLink)
+{
+    ShowNotificationBalloon(title, text, IDI_QUESTION, strLink, m_nHeldBalloons++);
 }
 
 void CProjectManagerContainer::ShowFailureBalloon(const CString& strLines, unsigned options)
@@ -888,6 +897,9 @@ int CProjectManagerContainer::HandOverToQueue(const CString& number, bool bFileW
     m_DownloadManager.m_nFileWrapperMode = bFileWrapper ? 1 : 0;
     m_DownloadManager.m_dwMainWindow = reinterpret_cast<DWORD_PTR>(::GetParent(m_hWnd));
     m_strFoundPdfPath.Empty();
+    // A number whose earlier download failed is asked for afresh: the failed row gives way,
+    // so that the user is never told it is still being downloaded.
+    m_DownloadManager.DropFailedDownload(number);
     const int result = QueueDownload(number);
     m_DownloadManager.m_bShowWrapperDialog = 0;
     return result;
@@ -901,6 +913,7 @@ int CProjectManagerContainer::QueueDownload(const CString& number)
 void CProjectManagerContainer::OnQuickDownload()
 {
     m_bToolbarRequest = false;
+    m_nHeldBalloons = 0;
     CString text;
     m_editQuickDownload.GetWindowText(text);
     if (text.IsEmpty() || m_editQuickDownload.IsShowingCueText())
@@ -931,8 +944,8 @@ void CProjectManagerContainer::OnQuickDownload()
             CString failure;
             failure.Format("%s is currently being downloaded\n", number.GetString());
             failures += failure;
-        } else if (result == -3 && QuickDownloadFound(number)) {
-            return; // a shortcut was filed: the rest of the box is not handed over
+        } else if (result == -3) {
+            QuickDownloadFound(number);
         }
     }
     if (!failures.IsEmpty())
@@ -952,7 +965,7 @@ bool CProjectManagerContainer::FileFoundAsShortcut()
     return true;
 }
 
-bool CProjectManagerContainer::QuickDownloadFound(CString number)
+void CProjectManagerContainer::QuickDownloadFound(CString number)
 {
     number.Remove('/');
     CStringArray folders;
@@ -966,22 +979,19 @@ bool CProjectManagerContainer::QuickDownloadFound(CString number)
                            bFound ? folder.GetString() : "");
             if (!m_strFoundPdfPath.IsEmpty())
                 message += kOpenFileSentence;
-            ShowNotificationBalloon("Document Already Downloaded!", message, IDI_QUESTION, m_strFoundPdfPath);
+            ShowHeldBalloon("Document Already Downloaded!", message, m_strFoundPdfPath);
         }
         m_strFoundDocUid.Empty();
     }
-    if (!FileFoundAsShortcut())
-        return false;
-    if (m_nNotifyMode == 1) {
+    if (FileFoundAsShortcut() && m_nNotifyMode == 1) {
         CString message;
         message.Format("Document No. %s has already been downloaded and is located in %s and a shortcut has been "
                        "created in New Downloads.",
                        number.GetString(), folder.GetString());
         if (!m_strFoundPdfPath.IsEmpty())
             message += kOpenFileSentence;
-        ShowNotificationBalloon("Document Already Downloaded!", message, IDI_QUESTION, m_strFoundPdfPath);
+        ShowHeldBalloon("Document Already Downloaded!", message, m_strFoundPdfPath);
     }
-    return true;
 }
 
 bool CProjectManagerContainer::LocateDownloadedDocument(CString number, CStringArray& folders)
@@ -1086,6 +1096,7 @@ void CProjectManagerContainer::CloseToolbarLink()
 void CProjectManagerContainer::DownloadRequestedDocument(CString strNumbers, int nPageChoice)
 {
     m_bToolbarRequest = true;
+    m_nHeldBalloons = 0;
     if (strNumbers.IsEmpty())
         return;
     m_DownloadManager.m_bFirstPageOnly = nPageChoice < 0 ? 0 : 1;
@@ -1106,15 +1117,15 @@ void CProjectManagerContainer::DownloadRequestedDocument(CString strNumbers, int
             CString failure;
             failure.Format("%s is currently being downloaded\n", number.GetString());
             failures += failure;
-        } else if (result == -3 && RequestedDocumentFound(number)) {
-            return;
+        } else if (result == -3) {
+            RequestedDocumentFound(number);
         }
     }
     if (!failures.IsEmpty())
         ShowFailureBalloon(failures, kBalloonOptions | CBalloonHelp::ShowTopmost);
 }
 
-bool CProjectManagerContainer::RequestedDocumentFound(CString number)
+void CProjectManagerContainer::RequestedDocumentFound(CString number)
 {
     number.Remove('/');
     CStringArray folders;
@@ -1125,11 +1136,11 @@ bool CProjectManagerContainer::RequestedDocumentFound(CString number)
             message.Format("Zentrova has completed the download of document: %s.\n", number.GetString());
             if (!m_strFoundPdfPath.IsEmpty())
                 message += "Please CLICK HERE to view the patent";
-            ShowNotificationBalloon("Download Complete", message, IDI_QUESTION, m_strFoundPdfPath);
+            ShowHeldBalloon("Download Complete", message, m_strFoundPdfPath);
         }
-        return true;
+        return;
     }
-    return FileFoundAsShortcut();
+    FileFoundAsShortcut();
 }
 
 // ---------------------------------------------------------------- layout

@@ -236,9 +236,13 @@ protected:
     virtual void PlayNotificationSound(const CString& strPath);
     virtual void ShowBalloon(const char* title, const CString& text, const char* icon, const CPoint& anchor,
                              unsigned options, const CString& strLink);
-    // The balloon of a filed or found document: at (210, 115), with a close button, an inner
-    // shadow, on top.
-    void ShowNotificationBalloon(const char* title, const CString& text, const char* icon, const CString& strLink);
+    // The balloon of a filed or found document: at (210, 115), or nBelow balloons lower, with
+    // a close button, an inner shadow, on top.
+    void ShowNotificationBalloon(const char* title, const CString& text, const char* icon, const CString& strLink,
+                                 int nBelow = 0);
+    // The balloon of a number of a request that the library holds: each further one of the
+    // same request below the one before, so that every one can be read.
+    void ShowHeldBalloon(const char* title, const CString& text, const CString& strLink);
     // "Sorry....": the numbers that could not be queued, beside the "download now" button.
     void ShowFailureBalloon(const CString& strLines, unsigned options);
 
@@ -246,9 +250,10 @@ protected:
     int HandOverToQueue(const CString& number, bool bFileWrapper);
     // The queue's AddDownload; tests answer for the queue.
     virtual int QueueDownload(const CString& number);
-    // The answers to a number the project holds already; true when the request ends there.
-    bool QuickDownloadFound(CString number);
-    bool RequestedDocumentFound(CString number);
+    // The answers to a number the project holds already: where it lies, and a shortcut in
+    // NEW DOWNLOADS when it lies elsewhere. The numbers after it in the request still go.
+    void QuickDownloadFound(CString number);
+    void RequestedDocumentFound(CString number);
     // The found record filed as a shortcut in NEW DOWNLOADS, the box emptied; false (and
     // nothing done) when no record was found.
     bool FileFoundAsShortcut();
@@ -282,6 +287,7 @@ protected:
     CAwaitedRecords m_AwaitedRecords; // records awaiting their whole document
     CString m_strFoundDocUid;   // the record the quick download found
     CString m_strFoundPdfPath;
+    int m_nHeldBalloons = 0;    // balloons of held numbers the running request has shown
     CConSocket m_Listener;                          // the toolbar's port
     CList<CConSocket*, CConSocket*> m_Connections;  // accepted connections, owned
     CMapStringToString m_mapNameToUID;

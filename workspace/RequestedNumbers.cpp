@@ -2,6 +2,7 @@
 
 #include "DocumentNumbers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -38,18 +39,84 @@ bool IsLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int CountDigits(const CString& text)
+{
+    int n = 0;
+    for (int i = 0; i < text.GetLength(); ++i)
+        n += IsDigit(text[i]) ? 1 : 0;
+    return n;
+}
+
 bool HoldsDigit(const CString& text)
 {
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (text[i] >= '0' && text[i] <= '9')
-            return true;
-    }
-    return false;
+    return CountDigits(text) > 0;
 }
 
 bool IsSeparator(char c)
 {
     return c == ',' || c == ';' || c == ' ' || c == '\t';
+}
+
+// A comma inside a number's digits that groups its thousands ("5,123,456"): a digit before it
+// and exactly three after it.
+bool IsThousandsComma(const CString& line, int i)
+{
+    const int length = line.GetLength();
+    if (line[i] != ',' || i == 0 || !IsDigit(line[i - 1]) || i + 3 >= length)
+        return false;
+    for (int k = i + 1; k <= i + 3; ++k) {
+        if (!IsDigit(line[k]))
+            return false;
+    }
+    return i + 4 == length || !IsDigit(line[i + 4]);
+}
+
+// A piece of a line between separators, with the separators before it.
+struct LinePiece
+{
+    CString text;
+    CString before;
+};
+
+std::vector<LinePiece> LinePieces(const CString& line)
+{
+    std::vector<LinePiece> pieces;
+    CString between;
+    const int length = line.GetLength();
+    for (int i = 0; i < length;) {
+        if (IsSeparator(line[i]) && !IsThousandsComma(line, i)) {
+            between += line[i++];
+            continue;
+        }
+        int end = i;
+        while (end < length && (!IsSeparator(line[end]) || IsThousandsComma(line, end)))
+            ++end;
+        pieces.push_back({line.Mid(i, end - i), between});
+        between.Empty();
+        i = end;
+    }
+    return pieces;
+}
+
+bool IsLettersOnly(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (!IsLetter(text[i]))
+            return false;
+    }
+    return !text.IsEmpty();
+}
+
+// A word that joins numbers in a list ("and", "or"): letters only, and too long for the
+// country letters a number begins with, or "or".
+bool IsJoiningWord(const CString& piece)
+{
+    return IsLettersOnly(piece) && (piece.GetLength() >= 3 || piece.CompareNoCase("or") == 0);
 }
 
 // A text for a balloon line: at most nMost characters of it.
@@ -77,27 +144,33 @@ std::vector<CString> SplitRequestLines(const CString& text)
 std::vector<CString> SplitLineNumbers(const CString& line)
 {
     std::vector<CString> numbers;
-    CString current;   // the number being gathered, as typed
-    CString between;   // the separators since its last character
-    const int length = line.GetLength();
-    for (int i = 0; i < length;) {
-        if (IsSeparator(line[i])) {
-            between += line[i++];
+    CString current;          // the number being gathered, as typed
+    int nLongestPiece = 0;    // the most digits one of its pieces holds
+    bool bAfterWord = false;  // a joining word has just ended the number before
+    const std::vector<LinePiece> pieces = LinePieces(line);
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const LinePiece& piece = pieces[k];
+        const bool bAfterNumber = HoldsDigit(current) || bAfterWord;
+        if (bAfterNumber && k + 1 < pieces.size() && IsJoiningWord(piece.text)) {
+            if (!current.IsEmpty())
+                numbers.push_back(current);
+            current.Empty();
+            nLongestPiece = 0;
+            bAfterWord = true;
             continue;
         }
-        int end = i;
-        while (end < length && !IsSeparator(line[end]))
-            ++end;
-        const CString token = line.Mid(i, end - i);
-        const bool bCountry = token.GetLength() >= 2 && IsLetter(token[0]) && IsLetter(token[1]);
-        if (!current.IsEmpty() && HoldsDigit(current) && (bCountry || between.Find(';') >= 0)) {
+        bAfterWord = false;
+        const int nDigits = CountDigits(piece.text);
+        const bool bCountry = piece.text.GetLength() >= 2 && IsLetter(piece.text[0]) && IsLetter(piece.text[1]);
+        const bool bBothLong = nLongestPiece >= 5 && nDigits >= 5;
+        if (HoldsDigit(current) && (bCountry || piece.before.Find(';') >= 0 || bBothLong)) {
             numbers.push_back(current);
-            current = token;
+            current = piece.text;
+            nLongestPiece = nDigits;
         } else {
-            current += (current.IsEmpty() ? CString() : between) + token;
+            current += (current.IsEmpty() ? CString() : piece.before) + piece.text;
+            nLongestPiece = std::max(nLongestPiece, nDigits);
         }
-        between.Empty();
-        i = end;
     }
     if (!current.IsEmpty())
         numbers.push_back(current);

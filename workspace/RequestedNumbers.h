@@ -12,11 +12,16 @@
 // bare LF or a bare CR); empty lines between them are passed over.
 std::vector<CString> SplitRequestLines(const CString& text);
 
-// The numbers of one line, each as typed: commas, blanks and tabs between two numbers
-// separate them where the next one begins with its country letters (two letters), and a
-// semicolon separates them wherever it stands, once the number before it holds a digit.
-// Everything else stays with the number it follows, so that a number written with its own
-// blanks and thousands commas ("US 5,123,456", "7123456 B2", "US RE12,345") stays one.
+// The numbers of one line, each as typed. The line is cut into pieces at commas, semicolons,
+// blanks and tabs; a comma that groups thousands ("5,123,456") belongs to its piece. Once
+// the number gathered holds a digit, a new number begins at a piece that begins with its
+// country letters (two letters), after a semicolon, and at a piece of five or more digits
+// when a piece of the number already holds five or more (so that "DE 10 2004 012345", whose
+// earlier pieces are short, stays one). A word between numbers that joins them in a
+// list ("and", "or": letters only, three or more of them, or "or") belongs to none and ends
+// the number before it. Everything else stays with the number it follows, so that a number
+// written with its own blanks and thousands commas ("US 5,123,456", "EP 1 234 567",
+// "7123456 B2", "US RE12,345", "US 2003/0123456 A1") stays one.
 std::vector<CString> SplitLineNumbers(const CString& line);
 
 // The numbers a request text names, each as typed: SplitLineNumbers of every line that

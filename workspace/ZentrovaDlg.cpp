@@ -1,6 +1,7 @@
 #include "ZentrovaDlg.h"
 
 #include "About.h"
+#include "CloseQuestion.h"
 #include "DataFileSaves.h"
 #include "DataFiles.h"
 #include "FileFind.h"
@@ -29,6 +30,9 @@
 
 BEGIN_MESSAGE_MAP(CZentrovaDlg, CNewDialog)
     ON_WM_SYSCOMMAND()
+    ON_WM_CLOSE()
+    ON_MESSAGE(WM_QUERYENDSESSION, &CZentrovaDlg::OnQueryEndSession)
+    ON_MESSAGE(WM_ENDSESSION, &CZentrovaDlg::OnEndSession)
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
     ON_COMMAND(IDOK, &CZentrovaDlg::OnExit)
@@ -119,6 +123,8 @@ const struct WebLink
 };
 const UINT_PTR kClosePollTimer = 1;
 const UINT kClosePollMilliseconds = 1000;
+// How long the end of the session waits for the downloads and the search to stop.
+const DWORD kEndSessionWaitMs = 15000;
 const UINT_PTR kWizardWatchTimer = 2;
 const UINT kWizardWatchMilliseconds = 500;
 // The caption of what the user hears of the import wizard.
@@ -628,7 +634,80 @@ bool CZentrovaDlg::IsSearchThreadEnded()
     return !m_SearchPane.m_hWnd || !m_SearchPane.GetSearchThread() || m_SearchPane.IsSearchThreadEnded() != 0;
 }
 
+int CZentrovaDlg::CountUnfinishedDownloads()
+{
+    return m_ProjectPane.GetDownloadManager().CountUnfinishedDownloads();
+}
+
+bool CZentrovaDlg::AskToCloseAnyway(const CString& question)
+{
+    return ::MessageBoxA(m_hWnd, question, kCloseQuestionCaption,
+                         MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
+bool CZentrovaDlg::MayClose()
+{
+    // One question at a time: a second way of closing while it is open waits for its answer.
+    if (m_bAskingToClose)
+        return false;
+    const int nUnfinished = CountUnfinishedDownloads();
+    if (nUnfinished <= 0)
+        return true;
+    m_bAskingToClose = true;
+    const bool bYes = AskToCloseAnyway(UnfinishedDownloadsQuestion(nUnfinished));
+    m_bAskingToClose = false;
+    return bYes;
+}
+
 void CZentrovaDlg::OnExit()
+{
+    if (MayClose())
+        StopAndClose();
+}
+
+void CZentrovaDlg::OnClose()
+{
+    OnExit();
+}
+
+LRESULT CZentrovaDlg::OnQueryEndSession(WPARAM, LPARAM)
+{
+    return MayClose() ? TRUE : FALSE;
+}
+
+LRESULT CZentrovaDlg::OnEndSession(WPARAM wParam, LPARAM)
+{
+    if (!wParam)
+        return 0; // another program kept the session going: so does everything here
+    // The program ends when this returns: the downloads and the search are stopped and
+    // waited for here, so that nothing is left half-filed, and the window closes as always.
+    if (m_nClosePollTimer) {
+        KillTimer(m_nClosePollTimer); // this handler closes the window, not the poll
+        m_nClosePollTimer = 0;
+    }
+    StopAllDownloads();
+    StopSearchThread();
+    const DWORD start = ::GetTickCount();
+    bool bQuit = false;
+    while (!bQuit && !BothStopped() && ::GetTickCount() - start < kEndSessionWaitMs) {
+        MSG msg;
+        while (!bQuit && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            bQuit = msg.message == WM_QUIT;
+            if (bQuit) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+            } else {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+        if (!bQuit)
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    OnOK();
+    return 0;
+}
+
+void CZentrovaDlg::StopAndClose()
 {
     StopAllDownloads();
     StopSearchThread();
@@ -716,7 +795,8 @@ LRESULT CZentrovaDlg::OnDataFileNotices(WPARAM, LPARAM)
 
 void CZentrovaDlg::OnCancel()
 {
-    OnExit();
+    // Escape closes without the question.
+    StopAndClose();
 }
 
 void CZentrovaDlg::OnSysCommand(UINT nID, LPARAM lParam)

@@ -4,8 +4,9 @@
 // options at start, draws its own background and resize grip, and closes only through the
 // close road: downloads and the search are asked to stop, the window polls every second
 // until both have, then stores its placement and ends. Every way of closing (OK, Exit, the
-// system Close, Escape) takes that road; a data file that could not be saved is named to the
-// user before the window ends.
+// system Close, WM_CLOSE, Escape, the end of the session) takes that road; all but Escape
+// first ask, while downloads are not finished, whether to close anyway. A data file that
+// could not be saved is named to the user before the window ends.
 //
 // The window shows what the program has to tell of its data files (DataFileSaves: a save
 // that failed, a project file replaced) in the program's message box, whichever thread the
@@ -63,7 +64,8 @@ public:
     // them (version classes 7 and 8; Preferences and Check For Updates on class 4).
     static void PadMenuForVersion(HMENU hMenuBar, int versionClass);
 
-    // The close road: stop what runs; end now or poll every second.
+    // The close road: while downloads are not finished the user is asked first, and No
+    // leaves everything running; then stop what runs and end now or poll every second.
     void OnExit();
 
     // ------------------------------------------------------------ the library from files
@@ -123,6 +125,10 @@ protected:
     virtual bool AreDownloadsStopped();
     virtual void StopSearchThread();
     virtual bool IsSearchThreadEnded();
+    // How many downloads closing now would leave unfiled (the queue's unfinished ones).
+    virtual int CountUnfinishedDownloads();
+    // The Yes/No question over the window; true for Yes.
+    virtual bool AskToCloseAnyway(const CString& question);
     // Whether this start is the program's first (the registry's FirstTime flag, which the
     // answer then records).
     virtual bool IsFirstRunStart();
@@ -146,6 +152,12 @@ protected:
     afx_msg LRESULT OnDataFileNotices(WPARAM wParam, LPARAM lParam);
 
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnClose();
+    // The end of the session asks as a close does (No keeps the session going); once it
+    // ends, the downloads and the search are stopped and the window closes before the
+    // handler returns.
+    afx_msg LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEndSession(WPARAM wParam, LPARAM lParam);
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -189,6 +201,11 @@ private:
     // Shows one pane, hides the other and marks its navigation button active.
     void ShowPane(bool bSearch);
     bool BothStopped() { return AreDownloadsStopped() && IsSearchThreadEnded(); }
+    // False when downloads are not finished and the user does not want to close anyway, or
+    // while that question is open.
+    bool MayClose();
+    // Stops what runs; ends now or polls every second.
+    void StopAndClose();
     // Creates a pane as a child dialog of its template and places it.
     void CreatePane(CDialog& pane, UINT nIDTemplate, bool bShow);
     CPoint ClampDragPoint(CPoint point) const;
@@ -197,6 +214,7 @@ private:
     void DrawBand(bool bDrawNew);
 
     bool m_bStartMinimized = false;
+    bool m_bAskingToClose = false;
     HICON m_hIcon = nullptr;
     bool m_bFirstPaint = true;
     UINT_PTR m_nClosePollTimer = 0;

@@ -1,5 +1,7 @@
-// The main window's close road with a real download running: the window stays while the
-// download thread works and goes at the next poll after the thread has ended.
+// The main window's close road with real downloads running: the window stays while the
+// download threads work and goes at the next poll after they have ended; the question asked
+// first while downloads are not finished, answered No (they finish and file) and Yes (by the
+// close box and at the end of the session: nothing of them is filed or left behind).
 #include "WorkspaceTest.h"
 
 #include "DataFileSaves.h"
@@ -67,9 +69,25 @@ protected:
     bool IsFirstRunStart() override { return false; }
 };
 
+// The main window whose close question the test answers.
+class CAskingDlg : public CQuietDlg
+{
+public:
+    std::vector<CString> questions;
+    bool closeAnyway = false;
+
+protected:
+    bool AskToCloseAnyway(const CString& question) override
+    {
+        questions.push_back(question);
+        return closeAnyway;
+    }
+};
+
 TEST_F(CloseRoadTest, ExitWaitsForTheRunningDownloadThenClosesAtTheNextPoll)
 {
-    CQuietDlg dlg;
+    CAskingDlg dlg;
+    dlg.closeAnyway = true;
     HANDLE hThread = nullptr;
     bool queued = false, transferring = false, stayedOpen = false;
     std::atomic<DWORD> threadEnded{0};
@@ -112,6 +130,143 @@ TEST_F(CloseRoadTest, ExitWaitsForTheRunningDownloadThenClosesAtTheNextPoll)
     EXPECT_EQ(IDOK, result);
     ASSERT_NE(0u, threadEnded.load()) << "the window went only after the thread had ended";
     EXPECT_LE(closed - threadEnded.load(), 2500u) << "closed at the poll after the thread's end";
+}
+
+const char kTwoNotFinished[] =
+    "2 downloads are not finished. If you close Zentrova now they are not filed. Close anyway?";
+
+// The names in a folder, "." and ".." left out.
+std::vector<CString> FolderEntries(const CString& folder)
+{
+    std::vector<CString> names;
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA(folder + "\\*", &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const CString name = found.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (::FindNextFileA(h, &found));
+    ::FindClose(h);
+    return names;
+}
+
+// Two slow downloads started from the main window's queue once it shows; their threads'
+// handles go to hThreads. False when the queue did not start both.
+bool StartTwoSlowDownloads(CZentrovaDlg& dlg, HANDLE (&hThreads)[2])
+{
+    CDownloadManager& queue = dlg.GetProjectPane().GetDownloadManager();
+    const char* numbers[] = {"US3333333", "US4444444"};
+    for (int i = 0; i < 2; ++i) {
+        if (queue.StartDownload(numbers[i], "QUEUE-SLOW") != 1)
+            return false;
+        const int id = static_cast<int>(queue.GetList().GetItemData(0));
+        ::DuplicateHandle(::GetCurrentProcess(), queue.GetThread(id)->m_hThread, ::GetCurrentProcess(),
+                          &hThreads[i], SYNCHRONIZE, FALSE, 0);
+    }
+    // Both are fetching their page images.
+    return PumpUntil([] { return FixtureLog("/engine/images/").size() >= 2; }, 20000);
+}
+
+// Closed while two downloads fetch their pages, the user answers No: the window stays, both
+// documents are filed, and the next close asks nothing.
+TEST_F(CloseRoadTest, NoToTheCloseQuestionLetsTheDownloadsFinishAndFile)
+{
+    CAskingDlg dlg;
+    HANDLE hThreads[2] = {};
+    bool started = false, stayed = false, filed = false;
+    size_t asked = 0;
+    AfterDelay(300, [&] {
+        started = StartTwoSlowDownloads(dlg, hThreads);
+        if (!started)
+            return dlg.EndDialog(-1);
+        CProjectManagerContainer& pane = dlg.GetProjectPane();
+        dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        stayed = ::IsWindowVisible(dlg.m_hWnd) && dlg.GetClosePollTimer() == 0 &&
+                 pane.GetDownloadManager().GetJobCount() == 2;
+        CString uid;
+        filed = PumpUntil(
+            [&] {
+                return pane.GetDocumentIndex().Lookup("US3333333", uid) && pane.GetDocumentIndex().Lookup("US4444444", uid);
+            },
+            60000);
+        asked = dlg.questions.size();
+        dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    UINT_PTR safety = AfterDelay(90000, [&dlg] {
+        ADD_FAILURE() << "the main window did not close";
+        dlg.EndDialog(-2);
+    });
+    const INT_PTR result = dlg.DoModal();
+    ::KillTimer(nullptr, safety);
+    for (HANDLE h : hThreads) {
+        if (h)
+            ::CloseHandle(h);
+    }
+
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(stayed) << "No leaves the window and both downloads";
+    EXPECT_TRUE(filed);
+    EXPECT_EQ(1u, asked);
+    EXPECT_EQ(std::vector<CString>{kTwoNotFinished}, dlg.questions) << "the close after them asks nothing";
+    EXPECT_EQ(IDOK, result);
+    const CString project = ReadDeciphered(AppFile("Project.cfg"));
+    EXPECT_NE(-1, project.Find("Name=\"US3333333\""));
+    EXPECT_NE(-1, project.Find("Name=\"US4444444\""));
+    for (const char* name : {"US3333333", "US4444444"})
+        EXPECT_TRUE(FileExists(m_save.File(name) + "\\" + name + ".pdf")) << name;
+}
+
+// Closed while two downloads fetch their pages, by the close box or by the end of the
+// session, the user answers Yes: the window goes once both threads have ended (at the end of
+// the session before its handler returns), and nothing of either download is filed or left
+// in the download folder.
+TEST_F(CloseRoadTest, YesToTheCloseQuestionStopsTheDownloadsAndLeavesNothingOfThem)
+{
+    for (const bool bEndOfSession : {false, true}) {
+        SCOPED_TRACE(bEndOfSession ? "end of the session" : "close box");
+        FixtureReset();
+        CAskingDlg dlg;
+        dlg.closeAnyway = true;
+        HANDLE hThreads[2] = {};
+        bool started = false, endedInHandler = false;
+        LRESULT query = -1;
+        AfterDelay(300, [&] {
+            started = StartTwoSlowDownloads(dlg, hThreads);
+            if (!started)
+                return dlg.EndDialog(-1);
+            if (bEndOfSession) {
+                query = dlg.SendMessage(WM_QUERYENDSESSION, 0, 0);
+                dlg.SendMessage(WM_ENDSESSION, TRUE, 0);
+                endedInHandler = ::WaitForMultipleObjects(2, hThreads, TRUE, 0) == WAIT_OBJECT_0;
+            } else {
+                dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+        });
+        UINT_PTR safety = AfterDelay(60000, [&dlg] {
+            ADD_FAILURE() << "the main window did not close";
+            dlg.EndDialog(-2);
+        });
+        const INT_PTR result = dlg.DoModal();
+        ::KillTimer(nullptr, safety);
+        const bool threadsEnded = started && ::WaitForMultipleObjects(2, hThreads, TRUE, 0) == WAIT_OBJECT_0;
+        for (HANDLE h : hThreads) {
+            if (h)
+                ::CloseHandle(h);
+        }
+
+        ASSERT_TRUE(started);
+        EXPECT_EQ(std::vector<CString>{kTwoNotFinished}, dlg.questions);
+        EXPECT_EQ(IDOK, result);
+        EXPECT_TRUE(threadsEnded) << "the window went only after both threads had ended";
+        if (bEndOfSession) {
+            EXPECT_EQ(TRUE, query);
+            EXPECT_TRUE(endedInHandler);
+        }
+        EXPECT_EQ(-1, ReadDeciphered(AppFile("Project.cfg")).Find("<Document ")) << "nothing filed";
+        EXPECT_EQ(std::vector<CString>{}, FolderEntries(m_save.Path())) << "nothing left in the download folder";
+    }
 }
 
 // The main window whose notices are recorded instead of shown.

@@ -16,6 +16,7 @@
 #include "FixtureServer.h"
 #include "PathForms.h"
 #include "ProgramDownloadTest.h"
+#include "ToolbarClient.h"
 #include "WindowBench.h"
 #include "XmlHelpers.h"
 #include "resource.h"
@@ -130,6 +131,43 @@ protected:
         for (int row = 0; row < RowCount(m_hQueue) - before; ++row)
             std::printf(" [%s]", ListItemText(m_hQueue, row, 0).GetString());
         std::printf("\n");
+    }
+
+    // The queue's rows that a typed text made, in the order they were handed over, once
+    // every earlier download has been filed or has failed.
+    std::vector<CString> QueuedFor(const CString& text, const char* what)
+    {
+        WaitUntil(
+            [&] {
+                for (int row = 0; row < RowCount(m_hQueue); ++row) {
+                    if (ListItemText(m_hQueue, row, 1).Find("Download Failed") != 0)
+                        return false;
+                }
+                return true;
+            },
+            60000, 200);
+        const int before = RowCount(m_hQueue);
+        DownloadNow(text, what);
+        std::vector<CString> rows;
+        for (int row = RowCount(m_hQueue) - before - 1; row >= 0; --row)
+            rows.push_back(ListItemText(m_hQueue, row, 0).Trim());
+        return rows;
+    }
+
+    // Sends a toolbar request of these numbers for all pages.
+    void RequestFromToolbar(const char* numbers)
+    {
+        Toolbar toolbar;
+        ASSERT_TRUE(toolbar.Connected());
+        EXPECT_EQ(40u, toolbar.Greeting().size());
+        toolbar.Send(ToolbarRequest(kSystemId, numbers, -1));
+        EXPECT_TRUE(toolbar.ClosedByProgram());
+    }
+    long ShortcutsInNewDownloads(const char* docUid) const
+    {
+        return Project()
+            ->selectNodes(_bstr_t(CString("/Project/Shorts/Short[@ShortUID='") + docUid + "' and @ParentUID='1']"))
+            ->Getlength();
     }
 
     HWND m_hQueue = nullptr;
@@ -438,5 +476,96 @@ TEST_F(LibraryProgramTest, DownloadEntirePatentStartsAFailedDownloadAfreshAndCom
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ((std::vector<CString>{"US1111111 First queued widget", "WO03123456 Thermal widget of 2003"}), rows);
     Shot("download-entire-wo2003-in-client-folder.png", pid);
+
+    // A number typed again after its download failed and was given up starts afresh too.
+    FixturePlan("/queue/2222222.html", "fault=empty");
+    DownloadNow("US2222222", "US2222222");
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 1 && ListItemText(m_hQueue, 0, 1) == "Download Failed"; },
+                          30000))
+        << ListItemText(m_hQueue, 0, 1);
+    DownloadNow("US2222222", "US2222222 again");
+    EXPECT_FALSE(BalloonShows(pid, "Sorry....")) << "never that it is being downloaded";
+    ASSERT_TRUE(WaitForRecord("US2222222")) << m_folder.Log();
+    EXPECT_EQ(2u, FixtureLog("/queue/2222222.html").size());
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
+}
+
+// A request whose first number the library holds, filed in a client folder or in NEW
+// DOWNLOADS: the numbers after it are downloaded all the same, from the browser toolbar and
+// from the quick-download box, and the held one gets its shortcut or its word.
+TEST_F(LibraryProgramTest, NumbersAfterOneTheLibraryHoldsAreStillDownloaded)
+{
+    CString store = kClientFolders;
+    const CString pdf = m_save.File("EP3100011") + "\\EP3100011.pdf";
+    ASSERT_TRUE(CreateDirectoryA(m_save.File("EP3100011"), nullptr));
+    ASSERT_TRUE(WriteBytes(pdf, "%PDF-1.4\n%%EOF\n"));
+    store.Replace("<Documents></Documents>",
+                  "<Documents><Document Name=\"EP3100011\" ParentUID=\"60\" DocumentTitle=\"Held in a client folder\" "
+                  "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000000\" TotalSize=\"\" "
+                  "UID=\"DOCUIDEP3100011\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog><CatalogItem FilePath=\"" +
+                      pdf + "\" FileType=\"PDF\"/></XMLCatalog></Document>"
+                  "<Document Name=\"EP3100013\" ParentUID=\"1\" DocumentTitle=\"Held in NEW DOWNLOADS\" "
+                  "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000000\" TotalSize=\"\" "
+                  "UID=\"DOCUIDEP3100013\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog/></Document></Documents>");
+    WriteEnciphered(m_folder.File("Project.cfg"), store);
+    SystemIdScope systemId(kSystemId);
+    Started run;
+    Start(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+
+    // The toolbar: held in a client folder, then held in NEW DOWNLOADS.
+    RequestFromToolbar("EP3100011\nEP3100012");
+    EXPECT_TRUE(WaitForRecord("EP3100012")) << m_folder.Log();
+    EXPECT_EQ(1, ShortcutsInNewDownloads("DOCUIDEP3100011"));
+    RequestFromToolbar("EP3100013\nEP3100014");
+    EXPECT_TRUE(WaitUntil([&] { return BalloonShows(pid, "Download Complete"); }, 5000));
+    EXPECT_TRUE(WaitForRecord("EP3100014")) << m_folder.Log();
+
+    // Typed: held in a client folder, held in NEW DOWNLOADS, then a number to download.
+    DownloadNow("EP3100011\r\nEP3100013\r\nEP3100015",
+                "EP3100011 CR LF EP3100013 CR LF EP3100015 (held in a client folder, held in NEW DOWNLOADS)");
+    EXPECT_TRUE(WaitUntil([&] { return BalloonShows(pid, "Document Already Downloaded!"); }, 5000));
+    Shot("held-first-typed.png");
+    EXPECT_TRUE(WaitForRecord("EP3100015")) << m_folder.Log();
+    EXPECT_EQ(2, ShortcutsInNewDownloads("DOCUIDEP3100011"));
+    EXPECT_EQ(5, Records());
+    // The held document twice, by its two shortcuts, beside the others.
+    std::vector<CString> rows = FolderRows("NEW DOWNLOADS");
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ((std::vector<CString>{"EP3100011 Held in a client folder", "EP3100011 Held in a client folder",
+                                    "EP3100012 Rail coupling of series 012", "EP3100013 Held in NEW DOWNLOADS",
+                                    "EP3100014 Rail coupling of series 014", "EP3100015 Rail coupling of series 015"}),
+              rows);
+    Shot("held-first-new-downloads.png", pid);
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
+}
+
+// Typed lines of several numbers: what the queue receives for each (lines starting QUEUE).
+TEST_F(LibraryProgramTest, BareNumbersOnOneLineAndWordsBetweenThemAreTakenApart)
+{
+    Started run;
+    Start(run);
+    if (HasFatalFailure())
+        return;
+    struct Line { const char* typed; std::vector<CString> queued; };
+    const Line lines[] = {
+        {"7123456, 7234567", {"US7123456", "US7234567"}},
+        {"7323456 7434567", {"US7323456", "US7434567"}},
+        {"EP3100021 and EP3100022", {"EP3100021", "EP3100022"}},
+        {"EP3100023 or EP3100024", {"EP3100023", "EP3100024"}},
+        {"5,523,456 6,634,567", {"US5523456", "US6634567"}},
+        {"US 5,123,456", {"US5123456"}},
+        {"5,223,456", {"US5223456"}},
+        {"EP 1 234 567", {"EP1234567"}},
+        {"US 2003/0123456 A1", {"US20030123456A1"}},
+        {"WO 03/012345", {"WO03012345"}},
+        {"7523456 B2", {"US7523456B2"}},
+        {"US RE12,345", {"USRE12345"}},
+    };
+    for (const Line& line : lines)
+        EXPECT_EQ(line.queued, QueuedFor(line.typed, line.typed)) << line.typed;
+    Shot("typed-bare-numbers.png", run.pi.dwProcessId);
     EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
 }

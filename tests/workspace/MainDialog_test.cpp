@@ -53,17 +53,28 @@ protected:
     }
 };
 
-// A main window whose download queue is busy until the test lets it finish.
+// A main window whose download queue is busy until the test lets it finish. It holds
+// `unfinished` downloads (none: the queue's own count) and answers the close question with
+// `closeAnyway`.
 class CBusyDlg : public CZentrovaDlg
 {
 public:
     bool running = true;
     int stopRequests = 0;
     int searchStops = 0;
+    int unfinished = 0;
+    bool closeAnyway = false;
+    std::vector<CString> questions;
 
 protected:
     void StopAllDownloads() override { ++stopRequests; }
     bool AreDownloadsStopped() override { return !running; }
+    int CountUnfinishedDownloads() override { return unfinished ? unfinished : CZentrovaDlg::CountUnfinishedDownloads(); }
+    bool AskToCloseAnyway(const CString& question) override
+    {
+        questions.push_back(question);
+        return closeAnyway;
+    }
     void StopSearchThread() override
     {
         ++searchStops;
@@ -307,6 +318,94 @@ TEST_F(MainDialogTest, EveryWayOfClosingWaitsForTheDownloadsToStop)
         CString options = ReadDeciphered(AppFile("config2.cfg"));
         EXPECT_LT(options.Find("<Option Name=\"MainDisplaySize\">-1<"), 0);
     }
+}
+
+// With downloads not finished every way of closing but Escape asks first: No leaves everything
+// running, Yes takes the close road. Escape closes without the question.
+TEST_F(MainDialogTest, ClosingWithUnfinishedDownloadsAsksFirstAndNoLeavesThemRunning)
+{
+    const CString three = "3 downloads are not finished. If you close Zentrova now they are not filed. Close anyway?";
+    const CString one = "1 download is not finished. If you close Zentrova now it is not filed. Close anyway?";
+    struct Way { const char* name; std::function<void(HWND)> close; bool asks; };
+    const Way ways[] = {
+        {"system Close", [](HWND h) { ::PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
+        {"Alt+F4", [](HWND h) { ::PostMessageA(h, WM_SYSKEYDOWN, VK_F4, 0x20000000); }, true},
+        {"WM_CLOSE", [](HWND h) { ::PostMessageA(h, WM_CLOSE, 0, 0); }, true},
+        {"OK", [](HWND h) { ::PostMessageA(h, WM_COMMAND, IDOK, 0); }, true},
+        {"File > Exit", [](HWND h) { ::PostMessageA(h, WM_COMMAND, ID_FILE_EXIT, 0); }, true},
+        {"Escape", [](HWND h) { ::PostMessageA(h, WM_KEYDOWN, VK_ESCAPE, 0); }, false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        CBusyDlg dlg;
+        dlg.unfinished = 3;
+        bool stayed = false;
+        int stopsAfterNo = -1;
+        const INT_PTR result = Run(dlg, [&] {
+            way.close(dlg.m_hWnd);
+            testsupport::PumpMessages(300);
+            stayed = ::IsWindowVisible(dlg.m_hWnd) && dlg.GetClosePollTimer() == 0;
+            stopsAfterNo = dlg.stopRequests + dlg.searchStops;
+            dlg.closeAnyway = true;
+            dlg.unfinished = 1;
+            dlg.running = false;
+            way.close(dlg.m_hWnd);
+        });
+        EXPECT_EQ(IDOK, result);
+        EXPECT_GE(dlg.stopRequests, 1);
+        if (way.asks) {
+            EXPECT_TRUE(stayed) << "No leaves the window open";
+            EXPECT_EQ(0, stopsAfterNo) << "No leaves the downloads and the search running";
+            EXPECT_EQ((std::vector<CString>{three, one}), dlg.questions);
+        } else {
+            EXPECT_TRUE(dlg.questions.empty());
+            EXPECT_GE(stopsAfterNo, 1);
+        }
+    }
+
+    // An empty queue: no question.
+    CBusyDlg idle;
+    idle.running = false;
+    EXPECT_EQ(IDOK, Run(idle, [&] { ::PostMessageA(idle.m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0); }));
+    EXPECT_TRUE(idle.questions.empty());
+}
+
+// The end of the session asks as a close does: No keeps the session (and everything here)
+// going; after Yes the end stops what runs and closes the window before its handler returns.
+TEST_F(MainDialogTest, TheEndOfTheSessionAsksAndThenClosesBeforeItsHandlerReturns)
+{
+    CBusyDlg dlg;
+    dlg.unfinished = 2;
+    LRESULT no = -1, yes = -1, idle = -1;
+    bool openAfterNo = false, endedInHandler = false;
+    const INT_PTR result = Run(dlg, [&] {
+        no = dlg.SendMessage(WM_QUERYENDSESSION, 0, 0);
+        dlg.SendMessage(WM_ENDSESSION, FALSE, 0);
+        testsupport::PumpMessages(200);
+        openAfterNo = ::IsWindowVisible(dlg.m_hWnd) && dlg.stopRequests == 0;
+        dlg.closeAnyway = true;
+        yes = dlg.SendMessage(WM_QUERYENDSESSION, 0, 0);
+        dlg.running = false;
+        dlg.SendMessage(WM_ENDSESSION, TRUE, 0);
+        endedInHandler = dlg.stopRequests == 1 && dlg.searchStops == 1;
+    });
+    EXPECT_EQ(0, no);
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(TRUE, yes);
+    EXPECT_TRUE(endedInHandler);
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(2u, dlg.questions.size());
+    CString options = ReadDeciphered(AppFile("config2.cfg"));
+    EXPECT_LT(options.Find("<Option Name=\"MainDisplaySize\">-1<"), 0) << "the placement was stored";
+
+    CBusyDlg empty;
+    empty.running = false;
+    Run(empty, [&] {
+        idle = empty.SendMessage(WM_QUERYENDSESSION, 0, 0);
+        empty.SendMessage(WM_ENDSESSION, TRUE, 0);
+    });
+    EXPECT_EQ(TRUE, idle);
+    EXPECT_TRUE(empty.questions.empty());
 }
 
 TEST_F(MainDialogTest, ExitEndsAtOnceWhenNothingRuns)

@@ -364,13 +364,25 @@ TEST_F(QuickDownloadProgramTest, StalledAndBurstingToolbarsDoNotHoldThePort)
         GTEST_SKIP() << why.GetString();
 }
 
+// Closes the program's main window and waits for the question the close asks while downloads
+// are not finished; its text, or "(none)" when no question came.
+CString AskedAtClose(HWND hMain, DWORD pid, HWND& hQuestion)
+{
+    ::PostMessageA(hMain, WM_CLOSE, 0, 0);
+    hQuestion = nullptr;
+    WaitUntil([&] { return (hQuestion = ProgramMessageBox(pid)) != nullptr; }, 10000);
+    return hQuestion ? ControlText(hQuestion, 0xFFFF) : CString("(none)");
+}
+
 // Closing the program while a download's reply stalls (the server sends part of it, then
 // nothing, and holds the connection open), in a page transfer and in the Process step, whose
-// request stays open on its worker thread until the receive timeout: the download is let go
-// of at once and the program ends within seconds, not when the server gives up; nothing of
-// the download stays in the save folder, and nothing is filed.
+// request stays open on its worker thread until the receive timeout: the close asks first;
+// No leaves the download running; Yes lets go of it at once and the program ends within
+// seconds, not when the server gives up; nothing of the download stays in the save folder,
+// and nothing is filed.
 TEST_F(QuickDownloadProgramTest, ClosingWhileADownloadStallsEndsTheProgramInSeconds)
 {
+    const CString question = "1 download is not finished. If you close Zentrova now it is not filed. Close anyway?";
     const struct
     {
         const char* what;
@@ -398,8 +410,25 @@ TEST_F(QuickDownloadProgramTest, ClosingWhileADownloadStallsEndsTheProgramInSeco
         EXPECT_EQ(1, RowCount(hQueue)) << "the download stalls";
         EXPECT_EQ(CString(c.pages), ListItemText(hQueue, 0, 2));
 
+        // No: the window and the download stay.
+        HWND hQuestion = nullptr;
+        EXPECT_EQ(question, AskedAtClose(hMain, run.pi.dwProcessId, hQuestion));
+        ASSERT_NE(nullptr, hQuestion);
+        if (std::strcmp(c.what, "page") == 0) {
+            Sleep(300); // the box finishes painting
+            SaveScreenshot(ScreenshotPath("close-question-one-download.png"));
+        }
+        PressButton(hQuestion, IDNO);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hQuestion) || !IsWindowVisible(hQuestion); }, 5000));
+        EXPECT_FALSE(run.Ended(1000)) << "No leaves the program open";
+        EXPECT_EQ(1, RowCount(hQueue));
+
+        // Yes: the program ends.
+        EXPECT_EQ(question, AskedAtClose(hMain, run.pi.dwProcessId, hQuestion));
+        ASSERT_NE(nullptr, hQuestion);
         const DWORD asked = ::GetTickCount();
-        EXPECT_TRUE(ProgramFolder::Close(hMain, run)) << m_folder.Log();
+        PressButton(hQuestion, IDYES);
+        EXPECT_TRUE(run.Ended(20000)) << m_folder.Log();
         const DWORD took = ::GetTickCount() - asked;
         std::printf("FIGURE closing the program while a download's %s stalled took %lu ms\n", c.what,
                     static_cast<unsigned long>(took));

@@ -202,7 +202,7 @@ TEST_F(QuickDownloadTest, ANumberInNewDownloadsIsReportedAndTheRestIsStillHanded
     EXPECT_TRUE(m_pPane->balloons.empty());
 }
 
-TEST_F(QuickDownloadTest, ANumberFiledElsewhereGetsAShortcutInNewDownloadsAndEndsTheRun)
+TEST_F(QuickDownloadTest, ANumberFiledElsewhereGetsAShortcutInNewDownloadsAndTheRestIsStillHandedOver)
 {
     struct Case
     {
@@ -225,7 +225,8 @@ TEST_F(QuickDownloadTest, ANumberFiledElsewhereGetsAShortcutInNewDownloadsAndEnd
         m_pPane->handOvers.clear();
         m_pPane->balloons.clear();
         QuickDownload(c.box);
-        EXPECT_EQ(1u, m_pPane->handOvers.size()) << "the line after it is not handed over";
+        ASSERT_EQ(2u, m_pPane->handOvers.size()) << "the line after it is handed over too";
+        EXPECT_EQ(CString("3333333"), m_pPane->handOvers[1].number);
         EXPECT_EQ(1, Shortcuts(c.uid, "1"));
         EXPECT_EQ(CString(c.uid), m_pPane->m_strShortcutDocUid);
         EXPECT_EQ(CString("1"), m_pPane->GetPatentManager().m_strFolderUID) << "the list shows NEW DOWNLOADS";
@@ -241,6 +242,40 @@ TEST_F(QuickDownloadTest, ANumberFiledElsewhereGetsAShortcutInNewDownloadsAndEnd
     QuickDownload("EP0000002");
     EXPECT_EQ(2, Shortcuts("DOCUIDEP0000002", "1"));
     EXPECT_TRUE(m_pPane->balloons.empty());
+}
+
+// Numbers held in the library (in NEW DOWNLOADS or elsewhere), refused or already queued:
+// each gets its own word, and every number after it is still handed over.
+TEST_F(QuickDownloadTest, EveryNumberGetsItsOwnWordWhateverTheOnesBeforeItMet)
+{
+    m_pPane->answers = {{"1111111", -1}};
+    QuickDownload("ep 2\r\nUS7000001\r\n1111111\r\nno number\r\n2222222, EP0000002 and 7000003");
+    EXPECT_EQ((std::vector<CString>{"EP0000002", "7000001", "1111111", "2222222", "EP0000002", "7000003"}), Handed());
+    EXPECT_EQ(2, Shortcuts("DOCUIDEP0000002", "1"));
+    EXPECT_EQ(1, Shortcuts("DOCUIDUS7000003", "1"));
+    ASSERT_EQ(5u, m_pPane->balloons.size());
+    const char* expected[] = {
+        "Document Already Downloaded!|Document No. EP0000002 has already been downloaded and is located in Acme "
+        "Archive and a shortcut has been created in New Downloads.|question|",
+        "Document Already Downloaded!|Document No. 7000001 has already been downloaded and is located in NEW "
+        "DOWNLOADS.",
+        "Document Already Downloaded!|Document No. EP0000002 has already been downloaded and is located in Acme "
+        "Archive and a shortcut has been created in New Downloads.|question|",
+        "Document Already Downloaded!|Document No. 7000003 has already been downloaded and is located in Cycle A "
+        "and a shortcut has been created in New Downloads.",
+        "Sorry....|Sorry, the following document(s) could not be downloaded because:\n\n"
+        "1111111 is currently being downloaded\n\"no number\" cannot be read as a document number\n|exclamation|",
+    };
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(0u, m_pPane->balloons[i].find(expected[i])) << m_pPane->balloons[i];
+    // Each held number's balloon below the one before, so that every one can be read; the
+    // next request starts at the top again.
+    EXPECT_EQ((std::vector<std::string>{"210,115,1c00", "210,205,1c00", "210,295,1c00", "210,385,1c00"}),
+              std::vector<std::string>(m_pPane->balloonPlaces.begin(), m_pPane->balloonPlaces.begin() + 4));
+    EXPECT_EQ(CString("ENTER PATENT"), BoxText());
+    m_pPane->balloonPlaces.clear();
+    QuickDownload("7000001");
+    EXPECT_EQ(std::vector<std::string>{"210,115,1c00"}, m_pPane->balloonPlaces);
 }
 
 TEST_F(QuickDownloadTest, PasteFilesTheDocumentTheUserCopiedAfterARequestFiledItsOwnShortcut)
@@ -607,11 +642,11 @@ TEST_F(ToolbarLinkTest, NumbersQueuedOrInTheProjectGetTheirOwnAnswers)
               m_pPane->balloons[0]);
     EXPECT_EQ("1c00", m_pPane->balloonPlaces[0].substr(m_pPane->balloonPlaces[0].rfind(',') + 1));
 
-    // In NEW DOWNLOADS: "Download Complete" and the request ends there.
+    // In NEW DOWNLOADS: "Download Complete", and the next number is handed over.
     m_pPane->handOvers.clear();
     m_pPane->balloons.clear();
     Ask(Request("TB-4711", "US7000001\n2222222", -1));
-    EXPECT_EQ(std::vector<CString>{"US7000001"}, Handed());
+    EXPECT_EQ((std::vector<CString>{"US7000001", "2222222"}), Handed());
     ASSERT_EQ(1u, m_pPane->balloons.size());
     EXPECT_EQ(std::string("Download Complete|Zentrova has completed the download of document: US7000001.\nPlease "
                           "CLICK HERE to view the patent|question|") +
@@ -621,18 +656,32 @@ TEST_F(ToolbarLinkTest, NumbersQueuedOrInTheProjectGetTheirOwnAnswers)
     EXPECT_EQ(CString("DOCUIDCOPIED"), m_pPane->m_strShortcutDocUid);
 
     // Filed elsewhere: a shortcut in NEW DOWNLOADS, the quick-download box emptied, no
-    // balloon, and the request ends there.
+    // balloon, and the next number is handed over.
     m_pPane->handOvers.clear();
     m_pPane->balloons.clear();
     m_pPane->QuickDownloadBox().SetWindowText("typed");
     Ask(Request("TB-4711", "EP0000002\n2222222", -1));
-    EXPECT_EQ(std::vector<CString>{"EP0000002"}, Handed());
+    EXPECT_EQ((std::vector<CString>{"EP0000002", "2222222"}), Handed());
     EXPECT_EQ(1, Shortcuts("DOCUIDEP0000002", "1"));
     EXPECT_EQ(CString("DOCUIDEP0000002"), m_pPane->m_strShortcutDocUid);
     EXPECT_EQ(CString("ENTER PATENT"), BoxText());
     EXPECT_TRUE(m_pPane->balloons.empty());
 
+    // Both held, one after the other: each gets its answer.
+    m_pPane->handOvers.clear();
+    m_pPane->balloons.clear();
+    Ask(Request("TB-4711", "EP0000002\nUS7000001", -1));
+    EXPECT_EQ((std::vector<CString>{"EP0000002", "US7000001"}), Handed());
+    EXPECT_EQ(2, Shortcuts("DOCUIDEP0000002", "1"));
+    ASSERT_EQ(1u, m_pPane->balloons.size());
+    EXPECT_EQ(0u, m_pPane->balloons[0].find("Download Complete|Zentrova has completed the download of document: US7000001."));
+    m_pPane->balloonPlaces.clear();
+    m_pPane->balloons.clear();
+    Ask(Request("TB-4711", "US7000001\nUS7000001", -1));
+    EXPECT_EQ((std::vector<std::string>{"210,115,1c00", "210,205,1c00"}), m_pPane->balloonPlaces);
+
     // A line that is no number: said in the balloon, the others handed over.
+    m_pPane->balloons.clear();
     m_pPane->handOvers.clear();
     Ask(Request("TB-4711", "no number\n4444444", -1));
     EXPECT_EQ(std::vector<CString>{"4444444"}, Handed());

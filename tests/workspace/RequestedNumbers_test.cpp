@@ -26,25 +26,51 @@ TEST(RequestedNumbers, EveryLineThatIsNotEmptyCountsWhateverEndsIt)
         EXPECT_EQ(c.lines, SplitRequestLines(c.text)) << c.text;
 }
 
-TEST(RequestedNumbers, ALineSplitsWhereANumberBeginsWithItsCountryLetters)
+TEST(RequestedNumbers, ALineSplitsWhereANewNumberBegins)
 {
     struct Case { const char* line; std::vector<CString> numbers; };
     const Case cases[] = {
+        // Where the next number begins with its country letters.
         {"EP3100004, EP3100005; EP3100006", {"EP3100004", "EP3100005", "EP3100006"}},
         {"EP3100004 EP3100005", {"EP3100004", "EP3100005"}},
         {"EP3100004,EP3100005\tEP3100006", {"EP3100004", "EP3100005", "EP3100006"}},
         {"EP 3100004  EP 3100005", {"EP 3100004", "EP 3100005"}},
+        // Bare numbers: a piece of five or more digits after a number with a piece as long.
+        {"7123456, 7234567", {"7123456", "7234567"}},
+        {"7123456 7234567", {"7123456", "7234567"}},
+        {"7123456,7234567", {"7123456", "7234567"}},
+        {"5,123,456 6,234,567", {"5,123,456", "6,234,567"}},
+        {"US 5,123,456, 6,234,567", {"US 5,123,456", "6,234,567"}},
+        {"7123456 B2 7234567 B1", {"7123456 B2", "7234567 B1"}},
+        {"WO 03/012345 03/012346", {"WO 03/012345", "03/012346"}},
+        {"12345 67890", {"12345", "67890"}},
+        {"1234 56789", {"1234 56789"}},  // the first holds only four digits
+        {"DE 10 2004 012345", {"DE 10 2004 012345"}},  // no earlier piece holds five
+        {"KR 10 2005 0012345 A", {"KR 10 2005 0012345 A"}},
+        {"DE 10 2004 012345, DE 10 2005 012346", {"DE 10 2004 012345", "DE 10 2005 012346"}},
+        // A word that joins numbers belongs to none.
+        {"EP1234567 and EP2345678", {"EP1234567", "EP2345678"}},
+        {"EP1234567 or EP2345678", {"EP1234567", "EP2345678"}},
+        {"7123456 AND 7234567", {"7123456", "7234567"}},
+        {"5,123,456 and 12/345", {"5,123,456", "12/345"}},
+        {"EP1234567, and also EP2345678", {"EP1234567", "EP2345678"}},
         // A number's own blanks, thousands commas and kind code stay with it.
         {"US 5,123,456", {"US 5,123,456"}},
-        {"us 7,123,456 B2, ep 12.345", {"us 7,123,456 B2", "ep 12.345"}},
+        {"5,123,456", {"5,123,456"}},
+        {"EP 1 234 567", {"EP 1 234 567"}},
+        {"US 2003/0123456 A1", {"US 2003/0123456 A1"}},
+        {"WO 03/012345", {"WO 03/012345"}},
+        {"7123456 B2", {"7123456 B2"}},
         {"US RE12,345", {"US RE12,345"}},
+        {"us 7,123,456 B2, ep 12.345", {"us 7,123,456 B2", "ep 12.345"}},
         {"WO 2003/123456 A1", {"WO 2003/123456 A1"}},
         // A semicolon ends a number wherever it stands.
-        {"5123456; 6123456", {"5123456", "6123456"}},
-        {"5123456, 6123456", {"5123456, 6123456"}},
+        {"512; 612", {"512", "612"}},
+        // Words that are no number stay for the refusal to name them.
         {"  ", {}},
         {"hello world", {"hello world"}},
         {"EP3100004, hello", {"EP3100004", "hello"}},
+        {"EP3100004 and", {"EP3100004", "and"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.numbers, SplitLineNumbers(c.line)) << c.line;
