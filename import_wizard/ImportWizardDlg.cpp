@@ -2,6 +2,7 @@
 
 #include "ImportConfirmDlg.h"
 #include "ImportOfferDlg.h"
+#include "OlderProjectFile.h"
 #include "ProjectFileCopy.h"
 #include "WizardStart.h"
 #include "resource.h"
@@ -165,6 +166,15 @@ void CImportWizardDlg::OnImport()
     if (m_bImportStarted.exchange(true))
         return;
 
+    // Only a project is taken over: any other file of that name would leave the main program
+    // without a library.
+    if (!IsOlderProjectFile(source)) {
+        ShowMessageBox("The file found,\n" + source +
+                           "\nis no Zentrova 2.0 project that this wizard can import. Nothing was copied.",
+                       "Import wizard", MB_OK | MB_ICONWARNING);
+        EndWizard();
+        return;
+    }
     if (ReplaceProjectFile(source, m_strDestination))
         ShowMessageBox("Zentrova2 Projects have been successfully imported into Zentrova v3", "Success",
                        MB_OK | MB_ICONINFORMATION);

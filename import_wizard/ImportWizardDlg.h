@@ -3,8 +3,10 @@
 // search animation while its scan thread walks the local drives for older project files,
 // showing each folder searched and listing each file found. No hit ends the wizard with a
 // message; a single hit is imported at once; several wait for the user to pick one and press
-// OK. Importing copies the chosen file over the destination (the current Project.cfg, kept
-// as a dated backup), records the first-run flag for the main program and ends the wizard.
+// OK. Importing takes over only a file that holds a project of the older version: it copies
+// the chosen file over the destination (the current Project.cfg, kept as a dated backup),
+// records the first-run flag for the main program and ends the wizard; any other file is
+// named as no project it can import, nothing is copied and the wizard ends.
 //
 // Only the scan thread scans: Enter, which presses the hidden default button, does nothing.
 // The scan thread changes the controls, has its message boxes shown and ends the dialog

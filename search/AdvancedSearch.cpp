@@ -581,8 +581,7 @@ void CAdvancedSearch::OnStartSearch()
 
 void CAdvancedSearch::LoadSavedQueries()
 {
-    if (m_savedQueries.Load(ResolveDataFilePath(kSavedQueryFile)) == CSavedQueryStore::loadSetAside)
-        ShowMessage(m_savedQueries.SetAsideText(), MB_OK | MB_ICONWARNING);
+    m_savedQueries.Load(ResolveDataFilePath(kSavedQueryFile));
     FillSavedQueryCombo();
 }
 

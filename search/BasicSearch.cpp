@@ -403,8 +403,7 @@ void CBasicSearch::FillSavedQueryCombo()
 
 void CBasicSearch::LoadSavedQueries()
 {
-    if (m_savedQueries.Load(ResolveDataFilePath(BasicQueryFormat().fileName)) == CSavedQueryStore::loadSetAside)
-        ::MessageBoxA(m_hWnd, m_savedQueries.SetAsideText(), AfxGetAppName(), MB_OK | MB_ICONWARNING);
+    m_savedQueries.Load(ResolveDataFilePath(BasicQueryFormat().fileName));
     FillSavedQueryCombo();
 }
 

@@ -4,6 +4,7 @@
 #include "DataFiles.h"
 #include "TextConversion.h"
 #include "TextHelpers.h"
+#include "UnreadableDataFiles.h"
 #include "XmlByPosition.h"
 #include "XmlHelpers.h"
 
@@ -56,12 +57,6 @@ const char kApplicationsName[] = "USPTO Published Applications";
 const char kEpoName[] = "European Patent Office";
 
 const std::vector<SavedQuery> kNoList;
-
-bool FileExists(const CString& path)
-{
-    const DWORD attributes = ::GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 } // namespace
 
@@ -126,19 +121,27 @@ CSavedQueryStore::LoadResult CSavedQueryStore::Load(const CString& readPath)
     for (std::vector<SavedQuery>& list : m_lists)
         list.clear();
     m_bWriteBlocked = false;
-    m_strSetAside.Empty();
-    if (!FileExists(readPath))
+    switch (WaitForDataFile(readPath)) {
+    case DataFileAccess::Missing:
         return loadNoFile;
+    case DataFileAccess::Held:
+        // Not read, so never written over.
+        TellDataFileHeld(readPath, m_format.contents,
+                         "Until then the page lists none of them, and queries saved now are kept only until Zentrova "
+                         "ends.");
+        m_bWriteBlocked = true;
+        return loadUnreadable;
+    case DataFileAccess::Readable:
+        break;
+    }
     DataFileFault fault = IsOversizedDataFile(readPath) ? DataFileFault::TooLarge : DataFileFault::None;
     if (fault == DataFileFault::None) {
         try {
             IXMLDOMDocument2Ptr doc = CreateDomDocument();
             doc->Putasync(VARIANT_FALSE);
-            if (doc->load(static_cast<const char*>(readPath)) != VARIANT_TRUE) {
-                m_bWriteBlocked = true;
-                return loadUnreadable;
-            }
-            if (IsDocumentOfKind(doc, L"saved", AnsiToUtf16(m_format.listElement).c_str()))
+            if (doc->load(static_cast<const char*>(readPath)) != VARIANT_TRUE)
+                fault = DataFileFault::Unreadable;
+            else if (IsDocumentOfKind(doc, L"saved", AnsiToUtf16(m_format.listElement).c_str()))
                 ReadLists(doc);
             else
                 fault = DataFileFault::OtherKind;
@@ -152,14 +155,12 @@ CSavedQueryStore::LoadResult CSavedQueryStore::Load(const CString& readPath)
     }
     if (fault == DataFileFault::None)
         return loadRead;
-    // Not a file this program wrote: it goes aside whole, and the lists start empty. One that
-    // cannot be moved stays, and is then never overwritten.
-    const CString aside = SetDataFileAside(readPath, fault);
-    if (aside.IsEmpty()) {
+    // A file that cannot be read goes aside whole, and the lists start empty; one that can be
+    // neither moved nor copied stays, and is then never overwritten.
+    if (KeepUnreadableDataFile(readPath, m_format.contents, fault, nullptr).IsEmpty()) {
         m_bWriteBlocked = true;
         return loadUnreadable;
     }
-    m_strSetAside = DataFileSetAsideText(m_format.contents, readPath, aside, fault);
     return loadSetAside;
 }
 
@@ -218,7 +219,8 @@ bool CSavedQueryStore::Write(const CString& path, CString* pError) const
 {
     if (m_bWriteBlocked) {
         if (pError)
-            pError->Format("The saved queries in %s could not be read, so the file was not changed.",
+            pError->Format("The saved queries in %s could not be read, so the file was not changed. The queries "
+                           "saved now are kept until Zentrova ends.",
                            static_cast<const char*>(path));
         return false;
     }

@@ -9,10 +9,10 @@
 // lacks.
 //
 // Texts are held as the user typed them and escaped once, as XML requires, when the file is
-// written. The file is read once, synchronously; a file that exists but does not load is
-// never overwritten (its queries may still be recovered by hand), one far larger than the
-// program writes or of another kind is set aside under a name that says so, and a write goes
-// through a temporary file that replaces the old one only once it is whole.
+// written. The file is read once, synchronously; one that cannot be read (damaged, far
+// larger than the program writes, of another kind) is kept beside itself under a name that
+// says so and the lists start empty, one another program holds open is never overwritten, and
+// a write goes through a temporary file that replaces the old one only once it is whole.
 #pragma once
 
 #include "Msxml.h"
@@ -73,10 +73,11 @@ public:
     {
         loadNoFile,     // nothing to read: the lists are empty, writing is allowed
         loadRead,       // the file was read
-        loadUnreadable, // the file exists but does not load: the lists are empty and the
-                        // file is never overwritten
-        loadSetAside,   // the file was too large or of another kind and is set aside
-                        // (SetAsideText says where): the lists are empty, writing is allowed
+        loadUnreadable, // another program holds the file, or it can be neither read nor set
+                        // aside: the lists are empty and the file is never overwritten
+        loadSetAside,   // the file could not be read (damaged, too large, of another kind)
+                        // and is kept beside itself, the user told (UnreadableDataFiles):
+                        // the lists are empty, writing is allowed
     };
     // Empties the lists and reads the file at the path.
     LoadResult Load(const CString& readPath);
@@ -91,8 +92,6 @@ public:
     bool Write(const CString& path, CString* pError) const;
     // The file at the load's path could not be read, so no write replaces it.
     bool IsWriteBlocked() const { return m_bWriteBlocked; }
-    // After loadSetAside: the message for the user.
-    const CString& SetAsideText() const { return m_strSetAside; }
 
     const SavedQueryFormat& Format() const { return m_format; }
     // The list of a slot; slots other than 0 to 2 have none (an empty list).
@@ -135,7 +134,6 @@ private:
     const SavedQueryFormat& m_format;
     std::vector<SavedQuery> m_lists[3];
     bool m_bWriteBlocked = false;
-    CString m_strSetAside;
 };
 
 // A value as the file holds it: & < > " as entities, and every character beyond ASCII as a

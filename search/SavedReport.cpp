@@ -10,6 +10,7 @@
 #include "ReportFiles.h"
 #include "ReportMessages.h"
 #include "TraceLine.h"
+#include "UnreadableDataFiles.h"
 #include "resource.h"
 
 #include <algorithm>
@@ -35,6 +36,9 @@ END_MESSAGE_MAP()
 CSavedReport::ShellExecuteFn CSavedReport::s_pfnShellExecute = ::ShellExecuteA;
 
 namespace {
+
+// What Reports.xml holds, as the user's notices name it.
+const char kReportsContents[] = "list of saved reports";
 
 CString ResourceString(UINT id)
 {
@@ -252,15 +256,23 @@ void CSavedReport::LoadReportsXml()
 {
     const CString path = ResolveDataFilePath("Reports.xml");
     std::vector<SavedReportEntry> records;
-    DataFileFault fault = DataFileFault::None;
-    m_bReportsXmlUnreadable = !ReadReportsXml(path, records, &fault);
-    if (fault != DataFileFault::None) {
-        // Not a list this program wrote: it goes aside whole and the list starts empty.
-        const CString aside = SetDataFileAside(path, fault);
-        if (!aside.IsEmpty()) {
-            m_bReportsXmlUnreadable = false;
-            WriteTraceLine("CSavedReport::LoadReportsXml()-Reports.xml was set aside as " + aside);
-            Ask(DataFileSetAsideText("saved reports", path, aside, fault), AfxGetAppName(), MB_OK | MB_ICONWARNING);
+    m_bReportsXmlUnreadable = false;
+    const DataFileAccess access = WaitForDataFile(path);
+    if (access == DataFileAccess::Held) {
+        // Not read, so never written over.
+        TellDataFileHeld(path, kReportsContents,
+                         "Until then the Saved Reports page lists none of them, and reports saved now are not added "
+                         "to the file.");
+        m_bReportsXmlUnreadable = true;
+    } else if (access == DataFileAccess::Readable) {
+        DataFileFault fault = DataFileFault::None;
+        if (!ReadReportsXml(path, records, &fault)) {
+            // Not a list this program can read: it goes aside whole and the list starts empty.
+            records.clear();
+            m_bReportsXmlUnreadable =
+                KeepUnreadableDataFile(path, kReportsContents,
+                                       fault == DataFileFault::None ? DataFileFault::Unreadable : fault, nullptr)
+                    .IsEmpty();
         }
     }
     if (m_bReportsXmlUnreadable)
@@ -276,7 +288,7 @@ bool CSavedReport::WriteReportsXml()
     // A list that could not be read is not replaced by the few entries known now.
     if (m_bReportsXmlUnreadable)
         return false;
-    return SaveDataFile(GetAppDirectory() + "\\Reports.xml", FormatReportsXml(m_Entries), "list of saved reports");
+    return SaveDataFile(GetAppDirectory() + "\\Reports.xml", FormatReportsXml(m_Entries), kReportsContents);
 }
 
 int CSavedReport::FirstSelectedRow()

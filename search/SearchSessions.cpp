@@ -8,6 +8,7 @@
 #include "ProgressLog.h"
 #include "SearchSessionDialog.h"
 #include "SessionExport.h"
+#include "UnreadableDataFiles.h"
 #include "XmlHelpers.h"
 #include "resource.h"
 
@@ -19,8 +20,6 @@ const int kReportPage = 3;
 const int kSessionMenu = 4;
 // What session.xml holds, as the user's notices name it.
 const char kSessionsContents[] = "search sessions";
-// The copy of a session file that could not be read.
-const char kUnreadableSuffix[] = ".unreadable";
 
 enum { kColumnCheck = 1, kColumnDocument = 2, kColumnTitle = 3 };
 
@@ -107,20 +106,42 @@ void CSearchSessions::ClearResultChecks()
 
 // ---------------------------------------------------------------------- session.xml
 
-SessionFileState CSearchSessions::ReadSessions(SessionArray& sessions, IXMLDOMDocument2Ptr doc) const
+SessionFileState CSearchSessions::ReadSessions(SessionArray& sessions, IXMLDOMDocument2Ptr doc)
 {
-    const CString path = SessionFileReadPath();
-    const SessionFileState state = ReadSessionFile(path, sessions, doc);
-    if (state != SessionFileTooLarge && state != SessionFileOtherKind)
-        return state;
     sessions.RemoveAll();
-    const DataFileFault fault = state == SessionFileTooLarge ? DataFileFault::TooLarge : DataFileFault::OtherKind;
-    const CString aside = SetDataFileAside(path, fault);
-    if (aside.IsEmpty())
+    const CString path = SessionFileReadPath();
+    switch (WaitForDataFile(path)) {
+    case DataFileAccess::Missing:
+        m_bRead = true;
+        return SessionFileMissing;
+    case DataFileAccess::Held:
+        // A file never read is never written over; one read before holds what was written.
+        if (!m_bRead) {
+            m_bNotWritten = true;
+            TellDataFileHeld(path, kSessionsContents,
+                             "Until then Zentrova lists no search sessions, and those made now are kept only until it "
+                             "ends.");
+        }
+        return SessionFileHeld;
+    case DataFileAccess::Readable:
+        break;
+    }
+    const SessionFileState state = ReadSessionFile(path, sessions, doc);
+    if (state == SessionFileRead || state == SessionFileMissing) {
+        m_bRead = true;
+        return state;
+    }
+    // Not a list of sessions this program can read: it goes aside whole and the sessions start
+    // empty. One that can be neither moved nor copied stays, and is never written over.
+    sessions.RemoveAll();
+    const DataFileFault fault = state == SessionFileTooLarge   ? DataFileFault::TooLarge
+                                : state == SessionFileOtherKind ? DataFileFault::OtherKind
+                                                                : DataFileFault::Unreadable;
+    if (KeepUnreadableDataFile(path, kSessionsContents, fault, nullptr).IsEmpty()) {
+        m_bNotWritten = true;
         return SessionFileUnreadable;
-    CProgressLog().Write("CSearchContainer::ReadSessions() - " + path + " was set aside as " + aside);
-    ShowMessageBox(DataFileSetAsideText("search sessions", path, aside, fault), AfxGetAppName(),
-                   MB_OK | MB_ICONWARNING);
+    }
+    m_bRead = true;
     return SessionFileMissing;
 }
 
@@ -160,44 +181,20 @@ void CSearchSessions::ParseReportFile()
     if (!doc)
         return;
     SessionArray& sessions = m_pReport->m_arrSessions;
-    sessions.RemoveAll();
     try {
-        if (m_pCombo && m_pCombo->GetCurSel() < 0)
+        if (m_pCombo && m_pCombo->GetCurSel() < 0) {
+            sessions.RemoveAll();
             return;
-        const CString path = SessionFileReadPath();
-        const SessionFileState state = ReadSessions(sessions, doc);
-        if (state == SessionFileUnreadable && !m_bToldUnreadable) {
-            m_bToldUnreadable = true;
-            m_strUnreadable = path;
-            if (KeepUnreadableCopy())
-                ShowMessageBox("The search sessions in\n" + path + "\ncould not be read. A copy of the file is kept as\n" +
-                                   path + kUnreadableSuffix,
-                               "Error", MB_OK | MB_ICONERROR);
         }
+        SessionArray read;
+        // A file held open for the moment by another program leaves the sessions as they are.
+        if (ReadSessions(read, doc) == SessionFileHeld && sessions.GetSize() > 0)
+            return;
+        sessions.Copy(read);
         EnsureNoSessionEntry(sessions);
     } catch (const _com_error&) {
         CProgressLog().Write("Error in CSearchContainer::ParseReportFile: Unhandled exception");
     }
-}
-
-bool CSearchSessions::KeepUnreadableCopy()
-{
-    const CString copy = m_strUnreadable + kUnreadableSuffix;
-    DWORD error = ERROR_SUCCESS;
-    // A copy kept is no save of the sessions: what became of their saves stays as it was.
-    if (CopyDataFile(m_strUnreadable, copy, &error)) {
-        m_strUnreadable.Empty();
-        return true;
-    }
-    CProgressLog().Write("CSearchContainer::ParseReportFile() - " + copy + " could not be written: " +
-                         SystemErrorText(error));
-    DataFileNotSavedWithText(SessionFileWritePath(), kSessionsContents,
-                             "The search sessions in\n" + m_strUnreadable +
-                                 "\ncould not be read, and no copy of the file could be made as\n" + copy + "\n" +
-                                 SystemErrorText(error) +
-                                 "\n\nThe file is left as it is: the search sessions are not saved into it until "
-                                 "a copy of it can be made.");
-    return false;
 }
 
 bool CSearchSessions::WriteSessionFile()
@@ -205,9 +202,11 @@ bool CSearchSessions::WriteSessionFile()
     if (!m_pReport)
         return false;
     const CString path = SessionFileWritePath();
-    // An unreadable file is written over only once a copy of it is kept.
-    if (!m_strUnreadable.IsEmpty() && !KeepUnreadableCopy()) {
+    // A file that could not be read and lies where it was is never written over.
+    if (m_bNotWritten) {
         m_bUnsaved = true;
+        CProgressLog().Write("CSearchContainer::WriteSessionFile() - " + path +
+                             " could not be read; it is not written over");
         return false;
     }
     if (SaveDataFile(path, SessionFileText(m_pReport->m_arrSessions), kSessionsContents)) {

@@ -42,7 +42,8 @@ public:
     // Writes the whole session list to session.xml; false when it could not be written (the
     // data files' saves tell the user of the first such write): the sessions then stay in
     // memory, and the next change of session does not read them back from the old file. A
-    // file that could not be read is written over only once a copy of it is kept.
+    // file that could not be read and lies where it was (held open by another program since
+    // the start, or neither movable nor copyable) is never written over.
     bool WriteSessionFile();
     void OnSelchangeSession();
     // The new combo index, or 0 when the dialog was cancelled.
@@ -72,10 +73,11 @@ protected:
     virtual INT_PTR RunChooser(CSearchSessionDialog& dialog);
     virtual void TrackSessionMenu(CMenu* pPopup, CPoint point);
     int ShowMessageBox(const CString& strText, const char* caption, UINT nType) const;
-    // Reads session.xml into the sessions. A file too large or of another kind is set aside
-    // with a message and read as missing; one that cannot be moved is left where it is and
-    // answers SessionFileUnreadable.
-    SessionFileState ReadSessions(SessionArray& sessions, IXMLDOMDocument2Ptr doc) const;
+    // Reads session.xml into the sessions. A file that cannot be read (damaged, too large, of
+    // another kind) is kept beside itself, the user told (UnreadableDataFiles), and read as
+    // missing; one that can be neither moved nor copied is left where it is and answers
+    // SessionFileUnreadable. A file another program holds open answers SessionFileHeld.
+    SessionFileState ReadSessions(SessionArray& sessions, IXMLDOMDocument2Ptr doc);
 
     // The shown session keeps the report rows: into the general list for entry 0, into the
     // session's results otherwise, and a real session is written.
@@ -89,11 +91,7 @@ protected:
     CSearchReport* m_pReport = nullptr;
     CXListCtrl* m_pResults = nullptr;
     int m_nLastSession = 0;
-    bool m_bUnsaved = false;         // the last write failed: memory holds the sessions
-    bool m_bToldUnreadable = false;  // the user heard once that session.xml could not be read
-    // session.xml as read when it could not be read, until a copy of it is kept.
-    CString m_strUnreadable;
-    // Copies the unreadable file beside itself, whole; false, with the user told that the
-    // sessions are not saved, when the copy cannot be written.
-    bool KeepUnreadableCopy();
+    bool m_bUnsaved = false;    // the last write failed: memory holds the sessions
+    bool m_bRead = false;       // session.xml was read (or found missing or set aside)
+    bool m_bNotWritten = false; // session.xml could not be read and lies as it was
 };

@@ -59,6 +59,7 @@ enum SessionFileState {
     SessionFileRead,
     SessionFileTooLarge,   // larger than kDataFileSizeLimit: not read
     SessionFileOtherKind,  // well-formed, but no list of search sessions
+    SessionFileHeld,       // another program holds it open: not read now
 };
 
 // Reads the sessions of the file in file order, with their texts as typed, into sessions

@@ -395,34 +395,61 @@ bool IsOversizedDataFile(const CString& path)
     return size > kDataFileSizeLimit;
 }
 
-CString SetDataFileAside(const CString& path, DataFileFault fault)
+CString SetDataFileAside(const CString& path, DataFileFault fault, bool* pCopied)
 {
+    if (pCopied)
+        *pCopied = false;
     const CString stem = path + AsideSuffix(fault);
-    for (int n = 1; n <= 100; ++n) {
+    auto nameAt = [&](int n) {
         CString aside = stem;
         if (n > 1)
             aside.AppendFormat(".%d", n);
+        return aside;
+    };
+    const int kNames = 100;
+    DWORD error = ERROR_SUCCESS;
+    for (int n = 1; n <= kNames; ++n) {
+        const CString aside = nameAt(n);
         if (MoveFileExA(path, aside, MOVEFILE_WRITE_THROUGH))
             return aside;
-        const DWORD error = GetLastError();
+        error = GetLastError();
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
             break;
+    }
+    if (!pCopied || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return CString();
+    // The file stays, its bytes are kept under the first free name.
+    for (int n = 1; n <= kNames; ++n) {
+        const CString aside = nameAt(n);
+        if (GetFileAttributesA(aside) != INVALID_FILE_ATTRIBUTES)
+            continue;
+        if (!CopyDataFile(path, aside))
+            break;
+        *pCopied = true;
+        return aside;
     }
     return CString();
 }
 
-CString DataFileSetAsideText(const char* contents, const CString& path, const CString& aside, DataFileFault fault)
+CString DataFileFaultText(const char* contents, DataFileFault fault)
 {
     CString why;
     if (fault == DataFileFault::TooLarge)
         why.Format("the file is larger than %lld MB, far more than the program ever writes",
                    kDataFileSizeLimit / (1024 * 1024));
     else if (fault == DataFileFault::Unreadable)
-        why = "the file cannot be read";
+        why = "the file is damaged (empty, cut short or overwritten)";
     else
         why.Format("the file holds no %s but data of another kind", contents);
-    return CString("The ") + contents + " in\n" + path + "\nwere not read: " + why + ".\nThe file is kept as\n" +
-           aside + "\nand the program starts with an empty list.";
+    return why;
+}
+
+CString DataFileSetAsideText(const char* contents, const CString& path, const CString& aside, DataFileFault fault,
+                             const char* goesOn)
+{
+    return CString("The ") + contents + " in\n" + path + "\ncould not be read: " + DataFileFaultText(contents, fault) +
+           ".\nThe file is kept as\n" + aside + "\n" +
+           (goesOn ? CString(goesOn) : CString("Zentrova starts with an empty list."));
 }
 
 bool RunShellFileOperation(HWND hOwner, UINT nFunction, const CString& from, const CString& to, bool bToRecycleBin)

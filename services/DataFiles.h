@@ -133,12 +133,19 @@ bool IsOversizedDataFile(const CString& path);
 
 // Renames the file to "NAME.too-large", "NAME.other-kind" or "NAME.unreadable" beside it
 // (with ".2", ".3", ... after that when the name is taken) and answers the new path; empty
-// when the file could not be moved, and it then stays where it is.
-CString SetDataFileAside(const CString& path, DataFileFault fault);
+// when the file could not be moved, and it then stays where it is. With pCopied given, a file
+// that cannot be renamed (its folder lets nobody delete in it, another program holds it
+// without letting it be moved) has its bytes copied whole to that name instead, and
+// *pCopied says so.
+CString SetDataFileAside(const CString& path, DataFileFault fault, bool* pCopied = nullptr);
 
 // The message that tells the user about a file set aside: what it held ("saved reports"),
-// where it lay, why it was not read and the name it is kept under.
-CString DataFileSetAsideText(const char* contents, const CString& path, const CString& aside, DataFileFault fault);
+// where it lay, why it was not read, the name it is kept under and what the program goes on
+// with (a sentence; by default that it starts with an empty list).
+CString DataFileSetAsideText(const char* contents, const CString& path, const CString& aside, DataFileFault fault,
+                             const char* goesOn = nullptr);
+// Why a file was not read, as that message says it.
+CString DataFileFaultText(const char* contents, DataFileFault fault);
 
 // One file operation of the shell (FO_COPY, FO_DELETE, ...) on one path, and one target where
 // it has one: no progress window, no questions. bToRecycleBin sends what FO_DELETE removes to

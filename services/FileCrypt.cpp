@@ -1,5 +1,6 @@
 #include "FileCrypt.h"
 
+#include "DataFileCipherKey.h"
 #include "DataFiles.h"
 #include "Rijndael.h"
 #include "StageClock.h"
@@ -11,13 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace {
-
-const char kPassPhrase[] = "quarrelsomebutterflyparadigms77";
-
-} // namespace
-
-CFileCrypt::CFileCrypt() : m_strPassPhrase(kPassPhrase), m_nKeyLength(32) {}
+CFileCrypt::CFileCrypt() : m_strPassPhrase(kDataFileCipherPhrase), m_nKeyLength(kDataFileCipherBlock) {}
 
 CFileCrypt::~CFileCrypt() = default;
 

@@ -18,7 +18,11 @@ public:
     CProgramOptions();
     ~CProgramOptions();
 
-    // Re-reads the file; applies the first-run defaults when SetDefaults is "1".
+    // Re-reads the file; applies the first-run defaults when SetDefaults is "1". A file that
+    // cannot be read (damaged, or holding no options) is kept beside itself and the options as
+    // installed take its place and are saved (UnreadableDataFiles); one that another program
+    // holds open is waited for a few seconds at the first look, and one still held leaves the
+    // document empty. A value of the wrong kind (below) is put back to its installed default.
     void Load();
     // Writes the document back. Does nothing (and logs) while the document has no Config
     // root, so an options file that could not be read is never replaced by an empty one. A
@@ -28,9 +32,12 @@ public:
 
     CString GetOptionValue(CString key);
     CString GetOption(CString key) { return GetOptionValue(key); }
-    // True only for "1" after trimming white space at both ends.
+    // True only for "1" after trimming white space at both ends. A flag the program knows
+    // whose text is neither "0" nor "1" reads as its installed default.
     bool GetBoolOption(CString key);
-    // The leading decimal integer of the value; 0 without digits.
+    // The leading decimal integer of the value; 0 without digits. A number the program knows
+    // whose text is no whole number within its range (letters, a negative or an absurd
+    // number) reads as its installed default.
     int GetIntOption(CString key);
     // 1 when the option exists and was set; 0 when the store lacks the key.
     int SetOptionValue(CString key, CString value);
@@ -41,10 +48,14 @@ public:
 
     // The name of the options file in the program folder.
     static CString FileName();
+    // What the options file holds, as the user's notices name it.
+    static const char kFileContents[];
 
 private:
     IXMLDOMNodePtr FindOption(const CString& key);
     void AddMissingLaterKeys();
+    // Puts the installed default in place of every value of the wrong kind, and logs it.
+    void RepairValues();
 
     CFileCrypt m_Crypt;
     IXMLDOMDocument2Ptr m_pDoc;

@@ -1,9 +1,11 @@
-// The notices about data files (DataFileSaves) that the code under test gives the user,
-// recorded instead of shown, for the tests of every data file's writer. While an object
-// lives it is the notice handler, and every file's saves start afresh.
+// The notices about data files (DataFileSaves, UnreadableDataFiles) that the code under test
+// gives the user, recorded instead of shown, for the tests of every data file's reader and
+// writer. While an object lives it is the notice handler, and every file's saves and looks
+// start afresh.
 #pragma once
 
 #include "DataFileSaves.h"
+#include "UnreadableDataFiles.h"
 
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@ public:
     DataFileNotices()
     {
         ForgetDataFileSaves();
+        ForgetUnreadableDataFiles();
         Recorded().clear();
         m_previous = SetDataFileNoticeHandler(&Record);
     }
@@ -30,6 +33,7 @@ public:
     {
         SetDataFileNoticeHandler(m_previous);
         ForgetDataFileSaves();
+        ForgetUnreadableDataFiles();
     }
     DataFileNotices(const DataFileNotices&) = delete;
     DataFileNotices& operator=(const DataFileNotices&) = delete;
@@ -57,6 +61,19 @@ private:
     }
 
     DataFileNoticeHandler m_previous = nullptr;
+};
+
+// The wait for a data file another program holds open, shortened for the life of the object.
+class HeldWait
+{
+public:
+    explicit HeldWait(DWORD ms) : m_previous(SetDataFileHeldWait(ms)) {}
+    ~HeldWait() { SetDataFileHeldWait(m_previous); }
+    HeldWait(const HeldWait&) = delete;
+    HeldWait& operator=(const HeldWait&) = delete;
+
+private:
+    DWORD m_previous;
 };
 
 } // namespace testsupport

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace testsupport {
 
@@ -102,6 +103,15 @@ std::string GrownText(const std::string& head, const std::string& record, const 
     while (text.size() <= minSize)
         text += record;
     return text + tail;
+}
+
+std::string RandomBytes(size_t size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator() & 0xFF);
+    return bytes;
 }
 
 int FilesIn(const CString& folder)

@@ -42,6 +42,10 @@ bool FileExists(const CString& path);
 std::string GrownText(const std::string& head, const std::string& record, const std::string& tail,
                       size_t minSize);
 
+// Bytes that hold no text of any kind, the same for the same seed (a file overwritten by
+// something else).
+std::string RandomBytes(size_t size, unsigned seed);
+
 // Runs the call and answers whether it threw a framework exception of the class (by pointer,
 // as the framework throws); the exception is deleted.
 template <class F>

@@ -5,8 +5,10 @@
 #include "FileCrypt.h"
 #include "ProgressLog.h"
 #include "ProjectIds.h"
+#include "ShippedDataFiles.h"
 #include "StageClock.h"
 #include "StoreText.h"
+#include "UnreadableDataFiles.h"
 #include "XmlHelpers.h"
 
 #include <cstdlib>
@@ -18,6 +20,19 @@
 namespace {
 
 const char kShortsPair[] = "\r\n<Shorts>\r\n</Shorts>\r\n";
+
+// What the program goes on with when Project.cfg cannot be read at the start.
+const char kFreshProject[] =
+    "Zentrova starts with a new project: NEW DOWNLOADS and the sample folders. File > Recover Database brings back "
+    "the documents of the download folder.";
+const char kHeldProject[] = "Until then Zentrova shows no library.";
+
+// Whether a document holds a project: its root is Project.
+bool IsProject(IXMLDOMDocument2Ptr doc)
+{
+    IXMLDOMElementPtr root = doc ? doc->GetdocumentElement() : nullptr;
+    return root && ToAnsi(root->GettagName()) == "Project";
+}
 
 // "Project.cfg.20260314-101500.kept" beside the file, with "-2", "-3" ... when it is taken.
 CString FreeAsidePath(const CString& path)
@@ -112,7 +127,8 @@ bool CProjectStore::WasReplaced()
 
 bool CProjectStore::Load(CString path)
 {
-    return LoadFrom(path, false) == StoreFile::Read;
+    const StoreFile loaded = LoadFrom(path, false);
+    return loaded == StoreFile::Read || loaded == StoreFile::Fresh;
 }
 
 CProjectStore::StoreFile CProjectStore::LoadReplacement(const CString& path)
@@ -127,7 +143,19 @@ CProjectStore::StoreFile CProjectStore::LoadFrom(const CString& path, bool bKeep
         ForgetWrites();
         m_pDoc = nullptr;
     }
+    // The start waits a few seconds for a file another program holds open: it is no damaged
+    // file, and it is never replaced while the store has not read it.
+    const DataFileAccess access = bKeepOnFault ? DataFileAccess::Readable : WaitForDataFile(path);
     IXMLDOMDocument2Ptr doc = CreateDomDocument();
+    if (access == DataFileAccess::Held) {
+        // An empty document: the panes show no library, and nothing is saved.
+        TellDataFileHeld(path, kFileContents, kHeldProject);
+        doc->Putasync(VARIANT_FALSE);
+        m_pDoc = doc;
+        m_stamp = StampOfDataFile(FilePath());
+        m_loaded = StoreFile::Held;
+        return m_loaded;
+    }
     // Taken before the file is read: a file put in place while it is read counts as replaced.
     DataFileStamp stamp = StampOfDataFile(FilePath());
 
@@ -143,29 +171,45 @@ CProjectStore::StoreFile CProjectStore::LoadFrom(const CString& path, bool bKeep
         stamp.bHashed = true;
         stamp.nHash = DataFileHash(cipher.GetString(), static_cast<size_t>(cipher.GetLength()));
     }
-    const bool bRepaired = RepairShorts(text);
+    bool bRepaired = RepairShorts(text);
     {
         CStageTimer timer("parse");
         doc->loadXML(_bstr_t(text));
     }
     doc->Putasync(VARIANT_FALSE);
-    IXMLDOMElementPtr root = doc->GetdocumentElement();
-    const bool bProject = root && ToAnsi(root->GettagName()) == "Project";
+    bool bProject = IsProject(doc);
     if (!bProject && bKeepOnFault) {
         CProgressLog().Write("CProjectStore::Load-" + path + " holds no project; the project held is kept");
         return StoreFile::NoProject;
+    }
+    StoreFile loaded = bProject ? StoreFile::Read : StoreFile::NoProject;
+    // A file that lies there but holds no project goes aside whole, and the store goes on
+    // with the project as installed, saved in its place, so that the run loses nothing.
+    if (!bProject && access == DataFileAccess::Readable &&
+        !KeepUnreadableDataFile(path, kFileContents, DataFileFault::Unreadable, kFreshProject).IsEmpty()) {
+        text = ShippedProjectText();
+        bRepaired = true;
+        doc->loadXML(_bstr_t(text));
+        bProject = IsProject(doc);
+        loaded = StoreFile::Fresh;
+        stamp = StampOfDataFile(FilePath());
     }
 
     ForgetWrites();
     m_pDoc = doc;
     m_stamp = stamp;
     m_bLoaded = bProject;
+    m_loaded = loaded;
     if (!m_bLoaded) {
         CProgressLog().Write("CProjectStore::Load-" + path +
                              " holds no project; it will not be written until one is loaded");
         return StoreFile::NoProject;
     }
     StartCounterAboveStoredIds();
+    if (loaded == StoreFile::Fresh) {
+        Save();
+        return loaded;
+    }
     // The text the next change builds on. A file this program wrote holds exactly it, and
     // its bytes are then its cipher text.
     CStageTimer timer("keep store text");

@@ -43,14 +43,23 @@ public:
     // Reads and deciphers the file, inserts an empty Shorts element after Folders when the
     // text lacks one, and loads it into a fresh DOM document. True when the document has a
     // Project root; the counter then starts above every numeric folder and shortcut UID.
+    // A file that lies there but holds no project (damaged, emptied, another file) is kept
+    // beside itself and the store takes up the project as installed, NEW DOWNLOADS alone,
+    // and saves it (UnreadableDataFiles). A file that another program holds open is waited
+    // for a few seconds; one still held is told and leaves the store without a project, so
+    // that nothing is written over it.
     bool Load(CString path);
 
-    // What a load of a Project.cfg that another program put in place found.
+    // What a load found.
     enum class StoreFile {
         Read,      // a project: the store holds it now
         Held,      // another program holds the file open, so that it cannot be read now
         NoProject, // it cannot be read, deciphered or parsed, or holds no project
+        Fresh,     // (Load) it held no project and was kept beside itself; the store holds
+                   // the project as installed, saved in its place
     };
+    // What the last Load found.
+    StoreFile LoadedFrom() const { return m_loaded; }
     // Loads the file as Load does when it holds a project. Otherwise the store stays as it
     // was: its document, the file it last read or wrote, and the project it kept aside.
     StoreFile LoadReplacement(const CString& path);
@@ -131,6 +140,7 @@ private:
     IXMLDOMDocument2Ptr m_pDoc;
     LONGLONG m_nNextID;
     bool m_bLoaded;
+    StoreFile m_loaded = StoreFile::NoProject;
 
     // The text of the document as written last and its cipher text, while known.
     storetext::CKeptText m_kept;

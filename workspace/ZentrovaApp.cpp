@@ -6,6 +6,7 @@
 #include "Splash.h"
 #include "StartupPortal.h"
 #include "TraceLine.h"
+#include "UnreadableDataFiles.h"
 #include "ZentrovaDlg.h"
 #include "resource.h"
 
@@ -81,6 +82,10 @@ BOOL CZentrovaApp::InitInstance()
     CNewMenu::SetIconDrawFlag(FALSE);
 
     SetRegistryKey("Quendal LLC");
+
+    // From here to the end of the main window's start, what cannot be read of the data files
+    // is collected and told in one notice.
+    BeginDataFileStart();
 
     try {
         ::InitializeCriticalSection(&g_PageImageLock);

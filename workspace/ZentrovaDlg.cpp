@@ -17,6 +17,7 @@
 #include "StepGuard.h"
 #include "TechSupport.h"
 #include "TextHelpers.h"
+#include "UnreadableDataFiles.h"
 #include "resource.h"
 
 #include <shellapi.h>
@@ -225,6 +226,9 @@ CZentrovaDlg::~CZentrovaDlg()
     m_ProjectPane.SaveLayout();
     m_Options.Save();
     // No window shows what comes now; the progress log has it.
+    const DataFileNoticeHandler handler = SetDataFileNoticeHandler(nullptr);
+    if (handler != &QueueNotice)
+        SetDataFileNoticeHandler(handler);
     std::lock_guard<std::mutex> hold(g_noticeLock);
     g_hNoticeWindow = nullptr;
     g_notices.clear();
@@ -328,9 +332,27 @@ BOOL CZentrovaDlg::OnInitDialog()
     });
     m_SearchPane.m_pOptions = &m_Options;
 
-    Guarded("Loading Project", "Loading Project.cfg", [this] {
+    bool bFreshProject = false;
+    Guarded("Loading Project", "Loading Project.cfg", [this, &bFreshProject] {
         m_ProjectPane.LoadProjectConfig(ResolveDataFilePath("Project.cfg"));
-        Log(CString(kLogPrefix) + "Project.cfg loaded successfully");
+        switch (m_ProjectPane.GetStore().LoadedFrom()) {
+        case CProjectStore::StoreFile::Read:
+            Log(CString(kLogPrefix) + "Project.cfg loaded successfully");
+            break;
+        case CProjectStore::StoreFile::Fresh:
+            // A new library in place of one that cannot be read, with the sample folders.
+            bFreshProject = true;
+            m_ProjectPane.CreateDefaultFolders();
+            Log(CString(kLogPrefix) + "Project.cfg could not be read; it is kept beside itself and a new project "
+                                      "is started");
+            break;
+        case CProjectStore::StoreFile::Held:
+            Log(CString(kLogPrefix) + "Project.cfg is held open by another program; no project is loaded");
+            break;
+        case CProjectStore::StoreFile::NoProject:
+            Log(CString(kLogPrefix) + "Project.cfg holds no project; no project is loaded");
+            break;
+        }
     });
     Guarded("Refreshing View", "Refreshing View", [this] {
         m_ProjectPane.GetPatentManager().RefreshView("1");
@@ -361,11 +383,13 @@ BOOL CZentrovaDlg::OnInitDialog()
         Log(CString(kLogPrefix) + "Setting Active Buttons");
     });
 
-    Guarded("Checking for imports", "Checking for imports", [this] {
-        if (IsFirstRunStart())
+    Guarded("Checking for imports", "Checking for imports", [this, bFreshProject] {
+        if (IsFirstRunStart() && !bFreshProject)
             m_ProjectPane.CreateDefaultFolders();
     });
 
+    // What could not be read at the start is told now, in one notice.
+    EndDataFileStart();
     Log(CString(kLogPrefix) + "Exiting");
     return TRUE;
 }

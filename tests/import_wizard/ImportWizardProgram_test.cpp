@@ -587,6 +587,47 @@ TEST_F(ImportWizardProgramTest, NoHitSaysSoAndChangesNothing)
     EXPECT_EQ("<missing>", FirstTime());
 }
 
+// A file found under the older version's name that is no project of it (random bytes, a
+// project cut in half, a project not enciphered): the wizard names it as no project it can
+// import and copies nothing; the main program's library stays as it was.
+TEST_F(ImportWizardProgramTest, AFileThatIsNoProjectIsNamedAndNothingIsCopied)
+{
+    const std::string project = Enciphered(OldProject("Old", "A", "B"));
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* screenshot;
+    } cases[] = {
+        {"random bytes", RandomBytes(8192, 54), "skelvane_no_project.png"},
+        {"half a project", project.substr(0, project.size() / 2), nullptr},
+        {"a project not enciphered", std::string(OldProject("Old", "A", "B").GetString()), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_drive.Clear();
+        const CString source = m_drive.Put("Program Files\\Quendal, LLC\\Zentrova2\\Project.cfg", c.bytes);
+        Started wizard;
+        StartWizard(wizard);
+        HWND hWizard = ConfirmAndFindWizard(wizard);
+        ASSERT_NE(nullptr, hWizard);
+        HWND hMessage = WindowOf(wizard, "Import wizard", 60000);
+        ASSERT_NE(nullptr, hMessage);
+        EXPECT_EQ("The file found,\n" + source +
+                      "\nis no Zentrova 2.0 project that this wizard can import. Nothing was copied.",
+                  ItemText(hMessage, kMessageBoxText));
+        if (c.screenshot) {
+            MoveBelow(hMessage, hWizard);
+            Screenshot(c.screenshot);
+        }
+        Press(hMessage, IDOK);
+        ASSERT_TRUE(wizard.Ended(20000));
+        EXPECT_EQ(m_current, Bytes(m_folder.File("Project.cfg")));
+        EXPECT_TRUE(Backups().empty());
+        EXPECT_EQ("<missing>", FirstTime());
+    }
+}
+
 TEST_F(ImportWizardProgramTest, CancelDuringTheScanEndsTheWizardAndImportsNothing)
 {
     m_drive.PutBusyTree();

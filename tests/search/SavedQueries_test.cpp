@@ -1,7 +1,7 @@
 // The saved-query files of both query pages without a window: the file text, reading by
 // position, values that XML must escape surviving restarts, the files that are never
-// overwritten (one that does not load, a write that fails, a write killed half way) and the
-// ones set aside (far too large, of another kind).
+// overwritten (one held open by another program, a write that fails, a write killed half
+// way) and the ones kept beside themselves (damaged, far too large, of another kind).
 #include "SavedQueries.h"
 
 #include "DataFileNotices.h"
@@ -164,22 +164,34 @@ TEST_F(SavedQueriesTest, RemovingATitleRemovesEveryRecordOfIt)
     EXPECT_EQ(store.RemoveByTitle(5, "Other"), 0);
 }
 
-TEST_F(SavedQueriesTest, AFileThatDoesNotLoadIsNeverOverwritten)
+// A file another program holds open: waited for, then told and never written over.
+TEST_F(SavedQueriesTest, AFileHeldOpenIsToldAndNeverOverwritten)
 {
     const CString path = dir.File("advancedquery.xml");
-    const std::string broken = "<?xml version=\"1.0\" ?>\r\n<saved><advances><location name=\"USPTO Patents\">"
-                               "<advanced name=\"A & B\"></advanced></location></advances></saved>\r\n";
-    ASSERT_TRUE(WriteBytes(path, broken));
+    CSavedQueryStore written(AdvancedQueryFormat());
+    written.Append(2, written.Capture(2, "Kept", {"pump"}, {}));
+    ASSERT_TRUE(written.Write(path, nullptr));
+    std::string before;
+    ASSERT_TRUE(ReadBytes(path, before));
+    DataFileNotices notices;
+    testsupport::HeldWait wait(200);
+    HANDLE holder = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     CSavedQueryStore store(AdvancedQueryFormat());
     EXPECT_EQ(store.Load(path), CSavedQueryStore::loadUnreadable);
+    CloseHandle(holder);
     EXPECT_TRUE(store.IsWriteBlocked());
+    ASSERT_EQ(notices.Count(), 1u);
+    EXPECT_EQ(notices.All()[0].text.Find("The saved Advanced Search queries in\n" + path +
+                                         "\ncould not be read: another program holds the file open."),
+              0);
     store.Append(0, store.Capture(0, "New", {"x"}, {}));
     CString error;
     EXPECT_FALSE(store.Write(path, &error));
     EXPECT_NE(error.Find("could not be read"), -1);
     std::string now;
     ASSERT_TRUE(ReadBytes(path, now));
-    EXPECT_EQ(now, broken);
+    EXPECT_EQ(now, before);
 }
 
 // Saved queries that cannot be written, twice: the user hears of it once for each file, the
@@ -234,10 +246,12 @@ TEST_F(SavedQueriesTest, AKilledWriteLeavesThePreviousFileWhole)
     testsupport::ExpectKilledSavesKeepTheFileWhole(path, save("Old"), save("New"));
 }
 
-// A file far larger than the program writes, and well-formed files of another kind (another
-// data file copied into its place): set aside whole under a name that says why, the lists
-// empty and the next write allowed. An empty list of the right kind is read as it is.
-TEST_F(SavedQueriesTest, AFileTooLargeOrOfAnotherKindIsSetAside)
+// Files that cannot be read, as they are found: damaged (cut in half, emptied, random bytes),
+// far larger than the program writes, and well-formed files of another kind (another data
+// file copied into its place): each is kept beside itself whole under a name that says why,
+// the user is told once where, the lists start empty and a query saved then is read back.
+// An empty list of the right kind is read as it is.
+TEST_F(SavedQueriesTest, AFileThatCannotBeReadIsKeptBesideAndTheNextWriteHolds)
 {
     const std::string reports = "<?xml version=\"1.0\" ?>\r\n<saved>\r\n<report name=\"R\">\r\n<mark>M</mark>"
                                 "\r\n<client>C</client>\r\n<datetime>D</datetime>\r\n</report>\r\n</saved>\r\n";
@@ -257,6 +271,14 @@ TEST_F(SavedQueriesTest, AFileTooLargeOrOfAnotherKindIsSetAside)
         const char* suffix;
         const char* told;
     } cases[] = {
+        {"basicquery.xml cut in half", BasicQueryFormat(), basics.substr(0, basics.size() / 2), ".unreadable",
+         "damaged"},
+        {"advancedquery.xml emptied", AdvancedQueryFormat(), "", ".unreadable", "damaged"},
+        {"random bytes", BasicQueryFormat(), testsupport::RandomBytes(4096, 54), ".unreadable", "damaged"},
+        {"an ampersand left bare", AdvancedQueryFormat(),
+         "<?xml version=\"1.0\" ?>\r\n<saved><advances><location name=\"USPTO Patents\"><advanced name=\"A & "
+         "B\"></advanced></location></advances></saved>\r\n",
+         ".unreadable", "damaged"},
         {"Reports.xml in basicquery.xml's place", BasicQueryFormat(), reports, ".other-kind", "another kind"},
         {"basicquery.xml in advancedquery.xml's place", AdvancedQueryFormat(), basics, ".other-kind", "another kind"},
         {"a project store in basicquery.xml's place", BasicQueryFormat(), "<Project><Folders/></Project>",
@@ -266,7 +288,9 @@ TEST_F(SavedQueriesTest, AFileTooLargeOrOfAnotherKindIsSetAside)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const CString path = dir.File(c.format.fileName);
+        DeleteFileA(path + c.suffix);
         ASSERT_TRUE(WriteBytes(path, c.bytes));
+        DataFileNotices notices;
         CSavedQueryStore store(c.format);
         ASSERT_EQ(store.Load(path), CSavedQueryStore::loadSetAside);
         for (int slot = 0; slot < 3; ++slot)
@@ -274,10 +298,11 @@ TEST_F(SavedQueriesTest, AFileTooLargeOrOfAnotherKindIsSetAside)
         std::string kept;
         ASSERT_TRUE(ReadBytes(path + c.suffix, kept));
         EXPECT_TRUE(kept == c.bytes);
-        EXPECT_NE(store.SetAsideText().Find(path + "\n"), -1);
-        EXPECT_NE(store.SetAsideText().Find(path + c.suffix + "\n"), -1);
-        EXPECT_NE(store.SetAsideText().Find(c.told), -1);
-        EXPECT_NE(store.SetAsideText().Find(c.format.contents), -1);
+        ASSERT_EQ(notices.Count(), 1u);
+        const CString& told = notices.All()[0].text;
+        EXPECT_EQ(told.Find(CString("The ") + c.format.contents + " in\n" + path + "\n"), 0) << told.GetString();
+        EXPECT_NE(told.Find("kept as\n" + path + c.suffix + "\n"), -1);
+        EXPECT_NE(told.Find(c.told), -1);
         EXPECT_FALSE(store.IsWriteBlocked());
         store.Append(0, store.Capture(0, "New", {"x"}, {}));
         EXPECT_TRUE(store.Write(path, nullptr));

@@ -236,23 +236,11 @@ TEST_F(SavedReportsTest, DoubledEntriesOfAnOlderVersionAreShownOnce)
     }
 }
 
-TEST_F(SavedReportsTest, AnUnreadableReportsXmlIsNeverOverwritten)
-{
-    const std::string damaged = "<?xml version=\"1.0\" ?>\r\n<saved>\r\n<report name=\"Lost";
-    ASSERT_TRUE(WriteBytes(GetAppDirectory() + "\\Reports.xml", damaged));
-    m_page->m_Entries.clear();
-    m_page->LoadReportsXml();
-    EXPECT_TRUE(m_page->m_Entries.empty());
-    m_page->m_Entries.push_back(kEntries[0]);
-    EXPECT_FALSE(m_page->WriteReportsXml());
-    std::string kept;
-    ASSERT_TRUE(ReadBytes(GetAppDirectory() + "\\Reports.xml", kept));
-    EXPECT_EQ(kept, damaged);
-}
-
-// A Reports.xml far larger than the program writes, or another data file in its place, is set
-// aside whole with a message; the list starts empty and the next save writes a new file.
-TEST_F(SavedReportsTest, AReportsXmlTooLargeOrOfAnotherKindIsSetAside)
+// A Reports.xml that cannot be read, as users find it: damaged (cut short, emptied, random
+// bytes), far larger than the program writes, or another data file in its place. It is kept
+// beside itself whole and told once; the list starts empty and the next save writes a new
+// file. One another program holds open is told and never written over.
+TEST_F(SavedReportsTest, AReportsXmlThatCannotBeReadIsKeptBesideAndTheNextSaveHolds)
 {
     const CString path = GetAppDirectory() + "\\Reports.xml";
     const CString one = FormatReportsXml({kEntries[0]});
@@ -264,24 +252,31 @@ TEST_F(SavedReportsTest, AReportsXmlTooLargeOrOfAnotherKindIsSetAside)
         const char* what;
         std::string bytes;
         const char* suffix;
+        const char* told;
     } cases[] = {
-        {"beyond 16 MB", huge, ".too-large"},
+        {"cut short", "<?xml version=\"1.0\" ?>\r\n<saved>\r\n<report name=\"Lost", ".unreadable", "damaged"},
+        {"emptied", "", ".unreadable", "damaged"},
+        {"random bytes", testsupport::RandomBytes(4096, 54), ".unreadable", "damaged"},
+        {"beyond 16 MB", huge, ".too-large", "larger than 16 MB"},
         {"session.xml in its place", "<?xml version=\"1.0\" ?>\r\n<savedsession>\r\n<session name=\"No Session "
                                      "Selected\" mark=\"\" client=\"\">\r\n</session>\r\n</savedsession>\r\n",
-         ".other-kind"},
+         ".other-kind", "another kind"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        DeleteFileA(path + c.suffix);
         ASSERT_TRUE(WriteBytes(path, c.bytes));
         m_page->m_Entries.clear();
         BoxAnswerer answers;
+        testsupport::DataFileNotices notices;
         m_page->LoadReportsXml();
         EXPECT_TRUE(m_page->m_Entries.empty());
         EXPECT_EQ(m_page->m_List.GetItemCount(), 0);
-        ASSERT_EQ(answers.boxes.size(), 1u);
-        EXPECT_EQ(answers.boxes[0].text, DataFileSetAsideText("saved reports", path, path + c.suffix,
-                                                              c.bytes.size() > 1000 ? DataFileFault::TooLarge
-                                                                                    : DataFileFault::OtherKind));
+        EXPECT_TRUE(answers.boxes.empty());
+        ASSERT_EQ(notices.Count(), 1u);
+        EXPECT_EQ(notices.All()[0].text.Find("The list of saved reports in\n" + path + "\ncould not be read"), 0);
+        EXPECT_NE(notices.All()[0].text.Find("kept as\n" + path + c.suffix + "\n"), -1);
+        EXPECT_NE(notices.All()[0].text.Find(c.told), -1);
         std::string kept;
         ASSERT_TRUE(ReadBytes(path + c.suffix, kept));
         EXPECT_TRUE(kept == c.bytes);
@@ -289,10 +284,24 @@ TEST_F(SavedReportsTest, AReportsXmlTooLargeOrOfAnotherKindIsSetAside)
         EXPECT_TRUE(m_page->WriteReportsXml());
         std::string xml;
         ASSERT_TRUE(ReadBytes(path, xml));
-        const CString expected = FormatReportsXml({kEntries[0]});
-        EXPECT_EQ(xml, std::string(expected.GetString(), expected.GetLength()));
+        EXPECT_EQ(xml, std::string(one.GetString(), one.GetLength()));
         DeleteFileA(path + c.suffix);
     }
+
+    testsupport::DataFileNotices notices;
+    testsupport::HeldWait wait(200);
+    HANDLE holder = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    m_page->m_Entries.clear();
+    m_page->LoadReportsXml();
+    CloseHandle(holder);
+    ASSERT_EQ(notices.Count(), 1u);
+    EXPECT_NE(notices.All()[0].text.Find("another program holds the file open"), -1);
+    m_page->m_Entries.push_back(kEntries[1]);
+    EXPECT_FALSE(m_page->WriteReportsXml());
+    std::string xml;
+    ASSERT_TRUE(ReadBytes(path, xml));
+    EXPECT_EQ(xml, std::string(one.GetString(), one.GetLength())) << "not written over";
 }
 
 TEST_F(SavedReportsTest, AKilledSaveLeavesThePreviousReportsXmlWhole)

@@ -389,116 +389,88 @@ TEST_F(SessionsTest, AFailedWriteIsToldOnceAndTheSessionsStayInMemory)
 // A session.xml that cannot be read is written over only once a copy of it is kept: when the
 // copy can be made the user hears where it is; while it cannot, the user hears that the
 // sessions are not saved, once, and the file stays as it is.
-TEST_F(SessionsTest, AnUnreadableSessionFileIsWrittenOverOnlyOnceACopyIsKept)
+// A session.xml that cannot be read, as users find it: damaged (not well-formed, cut in half,
+// emptied, random bytes), far larger than the program writes, or another data file in its
+// place. It is kept beside itself whole at the first read and told once; the pane starts on
+// "No Session Selected" alone, and a session made then is written and read back.
+TEST_F(SessionsTest, ASessionFileThatCannotBeReadIsKeptBesideAndTheNextWriteHolds)
 {
-    const std::string broken = "<?xml version=\"1.0\" ?><savedsession><session name=\"Lost\" mark=\"\" client=\"\">"
-                               "<saved><number><![CDATA[A]]>B]]></number></saved></session></savedsession>";
-    const CString copy = SessionFileWritePath() + ".unreadable";
-    for (const bool bCopyBlocked : {false, true}) {
-        SCOPED_TRACE(bCopyBlocked ? "the copy cannot be made" : "the copy is made");
-        ASSERT_TRUE(WriteBytes(SessionFileWritePath(), broken));
-        if (bCopyBlocked)
-            ASSERT_TRUE(CreateDirectoryA(copy, nullptr)); // a folder where the copy belongs
-        else
-            DeleteFileA(copy);
+    const CString path = SessionFileWritePath();
+    const std::string written = "<?xml version=\"1.0\" ?>\r\n<savedsession>\r\n<session name=\"No Session "
+                                "Selected\" mark=\"\" client=\"\">\r\n</session>\r\n<session name=\"Lost\" "
+                                "mark=\"\" client=\"\">\r\n<saved><number><![CDATA[EP1]]></number><title><![CDATA[T]]>"
+                                "</title></saved>\r\n</session>\r\n</savedsession>\r\n";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* suffix;
+        const char* told;
+    } cases[] = {
+        {"not well-formed", "<?xml version=\"1.0\" ?><savedsession><session name=\"Lost\" mark=\"\" client=\"\">"
+                            "<saved><number><![CDATA[A]]>B]]></number></saved></session></savedsession>",
+         ".unreadable", "damaged"},
+        {"cut in half", written.substr(0, written.size() / 2), ".unreadable", "damaged"},
+        {"emptied", "", ".unreadable", "damaged"},
+        {"random bytes", testsupport::RandomBytes(4096, 54), ".unreadable", "damaged"},
+        {"beyond 16 MB", OversizedSessionFile(), ".too-large", "larger than 16 MB"},
+        {"Reports.xml in its place", "<?xml version=\"1.0\" ?>\r\n<saved>\r\n<report name=\"R\"><mark/><client/>"
+                                     "<datetime/></report>\r\n</saved>\r\n",
+         ".other-kind", "another kind"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(path + c.suffix);
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
         g_boxes.clear();
+        m_combo.ResetContent();
         DataFileNotices notices;
         CTestSessions sessions;
         sessions.Attach(&m_host, &m_combo, &m_report, &m_results);
         sessions.GetSessionHeaders();
         sessions.ParseReportFile();
-        sessions.answers.push_back({IDOK, "Beta", "", ""});
-        sessions.NewSession();
-        m_combo.SetCurSel(0);
-        sessions.OnSelchangeSession(); // writes the sessions
-        if (bCopyBlocked) {
-            EXPECT_TRUE(g_boxes.empty());
-            ASSERT_EQ(notices.Count(), 1u);
-            EXPECT_EQ(notices.All()[0].text.Find("The search sessions in\n" + SessionFileReadPath() +
-                                                 "\ncould not be read, and no copy of the file could be made as\n" +
-                                                 SessionFileReadPath() + ".unreadable\n"),
-                      0)
-                << notices.All()[0].text.GetString();
-            EXPECT_EQ(FileText(), broken) << "not written over";
-            m_combo.SetCurSel(1);
-            sessions.OnSelchangeSession();
-            m_combo.SetCurSel(0);
-            sessions.OnSelchangeSession();
-            EXPECT_EQ(notices.Count(), 1u);
-            EXPECT_EQ(FileText(), broken);
-            // The copy can be made now, but session.xml, held open without delete sharing,
-            // cannot be written over: the copy is no save of the sessions.
-            ASSERT_TRUE(RemoveDirectoryA(copy));
-            HANDLE holder = CreateFileA(SessionFileWritePath(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
-            ASSERT_NE(INVALID_HANDLE_VALUE, holder);
-            m_combo.SetCurSel(1);
-            sessions.OnSelchangeSession();
-            m_combo.SetCurSel(0);
-            sessions.OnSelchangeSession();
-            CloseHandle(holder);
-            EXPECT_EQ(RawBytes(copy), broken);
-            EXPECT_EQ(FileText(), broken);
-            EXPECT_TRUE(IsDataFileUnsaved(SessionFileWritePath()));
-            EXPECT_EQ(notices.Count(), 1u) << "the sessions were never saved since the user was told";
-            m_combo.SetCurSel(1);
-            sessions.OnSelchangeSession();
-            m_combo.SetCurSel(0);
-            sessions.OnSelchangeSession();
-        } else {
-            ASSERT_EQ(g_boxes.size(), 1u);
-            EXPECT_EQ(g_boxes[0], "Error|The search sessions in\n" + std::string(SessionFileReadPath().GetString()) +
-                                      "\ncould not be read. A copy of the file is kept as\n" +
-                                      SessionFileReadPath().GetString() + ".unreadable");
-            EXPECT_EQ(notices.Count(), 0u);
-        }
-        // Once the copy is kept, the sessions are written.
-        EXPECT_EQ(RawBytes(copy), broken);
-        EXPECT_NE(FileText().find("<session name=\"Beta\""), std::string::npos);
-        EXPECT_FALSE(IsDataFileUnsaved(SessionFileWritePath()));
-        DeleteFileA(copy);
-        m_combo.ResetContent();
-    }
-}
-
-// A session.xml far larger than the program writes, or another data file in its place, is set
-// aside whole at the first read with one message; the pane starts on "No Session Selected"
-// alone, and the next write makes a new file.
-TEST_F(SessionsTest, ASessionFileTooLargeOrOfAnotherKindIsSetAside)
-{
-    const CString path = SessionFileWritePath();
-    const std::string huge = OversizedSessionFile();
-    const struct
-    {
-        const char* what;
-        std::string bytes;
-        DataFileFault fault;
-        const char* suffix;
-    } cases[] = {
-        {"beyond 16 MB", huge, DataFileFault::TooLarge, ".too-large"},
-        {"Reports.xml in its place", "<?xml version=\"1.0\" ?>\r\n<saved>\r\n<report name=\"R\"><mark/><client/>"
-                                     "<datetime/></report>\r\n</saved>\r\n",
-         DataFileFault::OtherKind, ".other-kind"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WriteBytes(path, c.bytes));
-        g_boxes.clear();
-        Start();
-        ASSERT_EQ(g_boxes.size(), 1u);
-        EXPECT_EQ(g_boxes[0], std::string(AfxGetAppName()) + "|" +
-                                  DataFileSetAsideText("search sessions", path, path + c.suffix, c.fault).GetString());
+        EXPECT_TRUE(g_boxes.empty());
+        ASSERT_EQ(notices.Count(), 1u);
+        EXPECT_EQ(notices.All()[0].text.Find("The search sessions in\n" + path + "\ncould not be read"), 0);
+        EXPECT_NE(notices.All()[0].text.Find("kept as\n" + path + c.suffix + "\n"), -1);
+        EXPECT_NE(notices.All()[0].text.Find(c.told), -1);
         std::string kept;
         ASSERT_TRUE(ReadBytes(path + c.suffix, kept));
         EXPECT_TRUE(kept == c.bytes);
         ASSERT_EQ(m_combo.GetCount(), 1);
-        EXPECT_EQ(m_sessions.ComboText(0), kNoSessionSelected);
+        EXPECT_EQ(sessions.ComboText(0), kNoSessionSelected);
         ExpectInvariant();
-        NewSession("Alpha");
-        Choose(0);
+        sessions.answers.push_back({IDOK, "Alpha", "", ""});
+        ASSERT_EQ(sessions.NewSession(), 1);
+        m_combo.SetCurSel(0);
+        sessions.OnSelchangeSession();
         EXPECT_NE(FileText().find("<session name=\"Alpha\""), std::string::npos);
+        EXPECT_EQ(notices.Count(), 1u);
         DeleteFileA(path + c.suffix);
     }
+}
+
+// A session.xml another program holds open at the start: waited for, told once, and never
+// written over, while the sessions made meanwhile stay in memory.
+TEST_F(SessionsTest, ASessionFileHeldOpenAtTheStartIsNeverWrittenOver)
+{
+    const CString path = SessionFileWritePath();
+    const std::string before = "<?xml version=\"1.0\" ?>\r\n<savedsession>\r\n</savedsession>\r\n";
+    ASSERT_TRUE(WriteBytes(path, before));
+    DataFileNotices notices;
+    testsupport::HeldWait wait(200);
+    HANDLE holder = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    Start();
+    CloseHandle(holder);
+    ASSERT_EQ(notices.Count(), 1u);
+    EXPECT_NE(notices.All()[0].text.Find("another program holds the file open"), -1);
+    NewSession("Alpha");
+    Choose(0);
+    Choose(1);
+    EXPECT_EQ(FileText(), before);
+    EXPECT_EQ(m_sessions.ComboText(1), "Alpha");
+    EXPECT_EQ(notices.Count(), 1u);
 }
 
 TEST_F(SessionsTest, TheReportPageTakesAndGivesTicks)

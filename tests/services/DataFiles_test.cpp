@@ -302,14 +302,30 @@ TEST(SetDataFileAside, RenamesBesideItselfUnderANameThatSaysWhy)
         EXPECT_EQ(kept, bytes);
         EXPECT_FALSE(testsupport::FileExists(path));
     }
-    EXPECT_TRUE(SetDataFileAside(path, DataFileFault::OtherKind).IsEmpty());  // nothing to move
+    bool bCopied = true;
+    EXPECT_TRUE(SetDataFileAside(path, DataFileFault::OtherKind, &bCopied).IsEmpty());  // nothing to move
+    EXPECT_FALSE(bCopied);
+
+    // A file that cannot be moved (held without letting it be moved) has its bytes copied when
+    // the caller takes a copy, and stays.
+    ASSERT_TRUE(testsupport::WriteBytes(path, "held"));
+    HANDLE holder = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetDataFileAside(path, DataFileFault::Unreadable).IsEmpty());
+    EXPECT_EQ(SetDataFileAside(path, DataFileFault::Unreadable, &bCopied), dir.File("Reports.xml.unreadable.2"));
+    CloseHandle(holder);
+    EXPECT_TRUE(bCopied);
+    std::string copied;
+    ASSERT_TRUE(testsupport::ReadBytes(dir.File("Reports.xml.unreadable.2"), copied));
+    EXPECT_EQ(copied, "held");
+    EXPECT_TRUE(testsupport::FileExists(path));
 
     const CString text = DataFileSetAsideText("saved reports", path, dir.File("Reports.xml.too-large"),
                                               DataFileFault::TooLarge);
     EXPECT_EQ(text, "The saved reports in\n" + path +
-                        "\nwere not read: the file is larger than 16 MB, far more than the program ever writes.\n"
-                        "The file is kept as\n" +
-                        dir.File("Reports.xml.too-large") + "\nand the program starts with an empty list.");
+                        "\ncould not be read: the file is larger than 16 MB, far more than the program ever "
+                        "writes.\nThe file is kept as\n" +
+                        dir.File("Reports.xml.too-large") + "\nZentrova starts with an empty list.");
     EXPECT_NE(DataFileSetAsideText("search sessions", path, path + ".other-kind", DataFileFault::OtherKind)
                   .Find("holds no search sessions but data of another kind"),
               -1);

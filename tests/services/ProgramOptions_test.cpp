@@ -1,4 +1,5 @@
 #include "DataFileNotices.h"
+#include "FileCrypt.h"
 #include "Geometry.h"
 #include "KilledSave.h"
 #include "ProgramOptions.h"
@@ -143,16 +144,111 @@ TEST_F(ProgramOptionsTest, EmptyOrMissingSavePath)
     EXPECT_EQ(CProgramOptions().GetOptionValue("SavePath"), "");
 }
 
-TEST_F(ProgramOptionsTest, AnUnreadableFileIsNeverReplaced)
+// An options file as users find it damaged: kept beside itself whole and told once; the
+// options as installed take its place and are saved, so that a change made then is read back.
+TEST_F(ProgramOptionsTest, AnUnreadableFileIsKeptBesideAndTheInstalledOptionsTakeItsPlace)
 {
-    const std::string damaged(45, 'z');  // not a whole number of cipher blocks
-    ASSERT_TRUE(testsupport::WriteBytes(AppFile("config2.cfg"), damaged));
+    const std::string shipped = RawBytes(ShippedFile("config2.cfg"));
+    std::string otherKind;
+    {
+        CFileCrypt crypt;
+        CString cipher;
+        ASSERT_TRUE(crypt.EncryptString("<Project><Folders/></Project>", cipher));
+        otherKind.assign(cipher.GetString(), cipher.GetLength());
+    }
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut in half", shipped.substr(0, shipped.size() / 2)},
+        {"emptied", ""},
+        {"random bytes", testsupport::RandomBytes(4096, 4)},
+        {"no whole number of cipher blocks", std::string(45, 'z')},
+        {"a project in its place", otherKind},
+    };
+    const CString path = AppFile("config2.cfg"), aside = path + ".unreadable";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(aside);
+        ASSERT_TRUE(testsupport::WriteBytes(path, c.bytes));
+        testsupport::DataFileNotices notices;
+        {
+            CProgramOptions options;
+            EXPECT_EQ(RawBytes(aside), c.bytes) << "kept whole";
+            EXPECT_EQ(options.GetOptionValue("SavePath"), "c:\\Patent Downloads\\");
+            EXPECT_EQ(options.GetIntOption("WaitTimeBetweenAttempts"), 30);
+            ASSERT_EQ(options.SetOptionValue("OpsConsumerKey", "user-key"), 1);
+            options.Save();
+        }
+        ASSERT_EQ(notices.Count(), 1u) << c.what;
+        EXPECT_EQ(notices.All()[0].text.Find("The options in\n" + path + "\ncould not be read: the file is damaged"), 0);
+        EXPECT_NE(notices.All()[0].text.Find("kept as\n" + aside + "\nZentrova starts with the options as installed"),
+                  -1);
+        EXPECT_EQ(CProgramOptions().GetOptionValue("OpsConsumerKey"), "user-key");
+        EXPECT_EQ(notices.Count(), 1u);
+        DeleteFileA(aside);
+    }
+}
+
+// A file another program holds open at the first look is waited for, told, and never written.
+TEST_F(ProgramOptionsTest, AFileHeldOpenIsToldAndNeverWritten)
+{
+    Store({{"SavePath", "d:\\elsewhere\\"}, {"MainDisplaySize", "-1"}});
+    const std::string before = RawBytes(AppFile("config2.cfg"));
+    testsupport::DataFileNotices notices;
+    testsupport::HeldWait wait(200);
+    HANDLE holder = CreateFileA(AppFile("config2.cfg"), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     CProgramOptions options;
-    EXPECT_EQ(options.GetOptionValue("SavePath"), "");
-    EXPECT_EQ(options.SetOptionValue("SavePath", "x"), 0);
+    CloseHandle(holder);
+    EXPECT_EQ(options.SetOptionValue("MainDisplaySize", "changed"), 0);
     options.Save();
-    EXPECT_EQ(RawBytes(AppFile("config2.cfg")), damaged);
-    EXPECT_NE(LogText().find("CProgramOptions::Save-"), std::string::npos);
+    EXPECT_EQ(RawBytes(AppFile("config2.cfg")), before);
+    ASSERT_EQ(notices.Count(), 1u);
+    EXPECT_EQ(notices.All()[0].text.Find("The options in\n" + AppFile("config2.cfg") +
+                                         "\ncould not be read: another program holds the file open."),
+              0);
+    EXPECT_EQ(CProgramOptions().GetOptionValue("SavePath"), "d:\\elsewhere\\");
+}
+
+// Flags and numbers the program relies on, stored with values of the wrong kind (letters,
+// negative or absurd numbers), read as their installed defaults, and are saved so.
+TEST_F(ProgramOptionsTest, ValuesOfTheWrongKindReadAsTheirDefaults)
+{
+    const struct
+    {
+        const char* key;
+        const char* stored;
+        int read; // as a number, or as a flag 0/1
+        const char* saved;
+    } cases[] = {
+        {"NumberOfAttemptsBeforeFailure", "abc", 3, "3"},
+        {"NumberOfAttemptsBeforeFailure", "", 3, "3"},
+        {"NumberOfAttemptsBeforeFailure", "0", 3, "3"},
+        {"NumberOfAttemptsBeforeFailure", " 12 ", 12, " 12 "},
+        {"WaitTimeBetweenAttempts", "-5", 30, "30"},
+        {"WaitTimeBetweenAttempts", "99999999999", 30, "30"},
+        {"WaitTimeBetweenAttempts", "5 sec", 30, "30"},
+        {"WaitTimeBetweenAttempts", "007", 7, "007"},
+        {"NotifyOfFinishedDownloadWhen", "4", 1, "1"},
+        {"NotifyOfFinishedDownloadWhen", "0", 0, "0"},
+        {"PatentDisplaySortColumn", "-1", 0, "0"},
+        {"RetryFailedDownloads", "yes", 1, "1"},
+        {"PlaySoundAfterError", "0", 0, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = \"" + c.stored + "\"");
+        Store({{"SavePath", "c:\\Patent Downloads\\"}, {c.key, c.stored}});
+        {
+            CProgramOptions options;
+            const bool flag = CString(c.key) == "RetryFailedDownloads" || CString(c.key) == "PlaySoundAfterError";
+            EXPECT_EQ(flag ? (options.GetBoolOption(c.key) ? 1 : 0) : options.GetIntOption(c.key), c.read);
+            options.Save();
+        }
+        EXPECT_EQ(CProgramOptions().GetOptionValue(c.key), c.saved);
+    }
 }
 
 TEST_F(ProgramOptionsTest, AFailedWriteKeepsTheOldFileIsToldOnceAndTheNextSaveWritesAll)

@@ -1,12 +1,14 @@
-// The real program starting over the data files of its search side (Reports.xml,
-// session.xml, basicquery.xml, advancedquery.xml) as a damaged or hostile world leaves them:
-// files far larger than the program writes and well-formed files of another kind are set
-// aside, each with a message, and the program starts with empty lists. Also the time until
-// the main window shows with 2,000 saved reports (lines starting "BENCHMARK"). The tests
-// share the program's mutex and registry key with every other start of the program, so CTest
-// runs them alone.
+// The real program starting over its data files (Project.cfg, config2.cfg, session.xml,
+// basicquery.xml, advancedquery.xml, Reports.xml) as a damaged or hostile world leaves them:
+// cut in half, emptied, random bytes, values of the wrong kind, far larger than the program
+// writes, of another kind, held open by another program. What cannot be read is kept beside
+// itself and told in one notice at the start, and the program goes on with fresh files that
+// keep what is done in the run. Also the time until the main window shows with 2,000 saved
+// reports (lines starting "BENCHMARK"). The tests share the program's mutex and registry key
+// with every other start of the program, so CTest runs them alone.
 #include "WorkspaceTest.h"
 
+#include "FileCrypt.h"
 #include "ProgramDownloadTest.h"
 #include "ReportFiles.h"
 #include "WindowBench.h"
@@ -14,8 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace testsupport;
@@ -45,9 +52,34 @@ protected:
     // m_nShownMs is the time from the start until the window showed.
     HWND StartProgram(Started& run, DWORD timeoutMs, const char* screenshot = nullptr);
 
+    // The notice of the data files that could not be read at the start: its text, after a
+    // screenshot when a name is given, and the notice closed; empty when none shows.
+    CString TakeNotReadNotice(const Started& run, DWORD timeoutMs, const char* screenshot = nullptr);
+
     std::vector<CString> m_boxes;
     DWORD m_nShownMs = 0;
 };
+
+// The caption of the notice, and the id of its text.
+const char kNotRead[] = "Not Read";
+const int kMessageText = 1150;
+
+CString DataFilesProgramTest::TakeNotReadNotice(const Started& run, DWORD timeoutMs, const char* screenshot)
+{
+    HWND hNotice = ShownWindow(run.pi.dwProcessId, kNotRead, timeoutMs);
+    if (!hNotice)
+        return CString();
+    const CString text = ControlText(hNotice, kMessageText);
+    if (screenshot) {
+        Sleep(400); // the box finishes painting
+        CString why;
+        if (!SaveScreenshot(ScreenshotPath(screenshot), &why))
+            std::printf("no screenshot %s: %s\n", screenshot, why.GetString());
+    }
+    PressButton(hNotice, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hNotice) || !IsWindowVisible(hNotice); }, 5000));
+    return text;
+}
 
 HWND DataFilesProgramTest::StartProgram(Started& run, DWORD timeoutMs, const char* screenshot)
 {
@@ -105,6 +137,23 @@ int SavedReportRows(HWND hMain)
         },
         reinterpret_cast<LPARAM>(&search));
     return search.rows;
+}
+
+// Whether a list of the Saved Reports page's id shows.
+bool SavedReportsShow(HWND hMain)
+{
+    bool shown = false;
+    EnumChildWindows(
+        hMain,
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            char cls[32] = {};
+            GetClassNameA(hWnd, cls, sizeof cls);
+            if (GetDlgCtrlID(hWnd) == IDC_SAVED_LIST && lstrcmpA(cls, "SysListView32") == 0 && IsWindowVisible(hWnd))
+                *reinterpret_cast<bool*>(lParam) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
 }
 
 // The data files of the search side, each as a file of its kind far beyond 16 MB (its
@@ -167,9 +216,9 @@ std::string Grown(const DataFileCase& c, size_t size)
 
 // Each data file of the search side far larger than the program writes, and then each a
 // well-formed file of another kind: every one is set aside whole under a name that says why,
-// with a message naming both places, and the program starts at once with empty lists. The
-// time until its main window shows is printed (lines starting "FIGURE"), and the screen with
-// the first message is kept (data-file-too-large.png).
+// named with where it is kept in the one notice of the start, and the program starts at once
+// with empty lists. The time until its main window shows is printed (lines starting
+// "FIGURE"), and the screen with the notice is kept (data-file-too-large.png).
 TEST_F(DataFilesProgramTest, OversizedAndForeignDataFilesAreSetAsideAndTheProgramStarts)
 {
     const std::vector<DataFileCase> cases = DataFileCases();
@@ -189,12 +238,12 @@ TEST_F(DataFilesProgramTest, OversizedAndForeignDataFilesAreSetAsideAndTheProgra
             ASSERT_TRUE(WriteBytes(m_folder.File(c.name), written.back())) << c.name;
         }
         Started run;
-        HWND hMain = StartProgram(run, 120000, fault.screenshot);
+        HWND hMain = StartProgram(run, 120000);
         ASSERT_NE(nullptr, hMain) << m_folder.Log();
-        std::printf("FIGURE start with four %s data files: main window after %lu ms, %zu messages\n", fault.fault,
-                    m_nShownMs, m_boxes.size());
+        EXPECT_TRUE(m_boxes.empty());
+        const CString told = TakeNotReadNotice(run, 30000, fault.screenshot);
+        std::printf("FIGURE start with four %s data files: main window after %lu ms\n", fault.fault, m_nShownMs);
 
-        ASSERT_EQ(cases.size(), m_boxes.size());
         for (size_t i = 0; i < cases.size(); ++i) {
             SCOPED_TRACE(cases[i].name);
             const CString path = m_folder.File(cases[i].name), aside = path + fault.suffix;
@@ -202,10 +251,10 @@ TEST_F(DataFilesProgramTest, OversizedAndForeignDataFilesAreSetAsideAndTheProgra
             ASSERT_TRUE(ReadBytes(aside, kept));
             EXPECT_TRUE(kept == written[i]) << "the file is set aside whole";
             EXPECT_FALSE(FileExists(path));
-            int told = 0;
-            for (const CString& text : m_boxes)
-                told += text.Find(path + "\n") >= 0 && text.Find(aside + "\n") >= 0 && text.Find(fault.why) >= 0;
-            EXPECT_EQ(1, told) << "one message names the file, where it is kept and why";
+            const int at = told.Find("in\n" + path + "\ncould not be read");
+            EXPECT_NE(-1, at) << told.GetString();
+            EXPECT_NE(-1, told.Find(fault.why, at));
+            EXPECT_NE(-1, told.Find("kept as\n" + aside + "\n", at));
         }
         // Empty lists: no saved report, the session combo with "No Session Selected" alone.
         EXPECT_EQ(0, SavedReportRows(hMain));
@@ -216,6 +265,213 @@ TEST_F(DataFilesProgramTest, OversizedAndForeignDataFilesAreSetAsideAndTheProgra
         for (const DataFileCase& c : cases)
             DeleteFileA(m_folder.File(c.name) + fault.suffix);
     }
+}
+
+namespace {
+
+// A library of one folder and one document, as the program writes it.
+const char kLibraryText[] =
+    "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders><Folder UID=\"1\" Name=\"NEW DOWNLOADS\" "
+    "ParentUID=\"ROOT\"/><Folder UID=\"700000001\" Name=\"Gears\" ParentUID=\"ROOT\"/></Folders><Shorts/><Documents>"
+    "<Document Name=\"US7000001\" ParentUID=\"700000001\" DocumentTitle=\"Gear\" DocumentInventor=\"\" "
+    "DocumentAssignee=\"\" DownloadDate=\"%s\" TotalSize=\"\" UID=\"DOCUIDUS70000011\" FirstPage=\"0\" Wrapper=\"0\">"
+    "<XMLCatalog/></Document></Documents></Project>\r\n";
+
+// The six data files whole, each as the program writes it (the folder's options as the test
+// set them up), or with values of the wrong kind where a value is named.
+std::vector<std::pair<const char*, std::string>> WholeDataFiles(const ProgramFolder& folder, bool bWrongValues)
+{
+    CString library;
+    library.Format(kLibraryText, bWrongValues ? "abc" : "731000000");
+    CFileCrypt crypt;
+    CString project;
+    crypt.EncryptString(library, project);
+    CString options = ReadDeciphered(folder.File("config2.cfg"));
+    if (bWrongValues) {
+        options.Replace("<Option Name=\"NumberOfAttemptsBeforeFailure\">3<", "<Option Name=\"NumberOfAttemptsBeforeFailure\">abc<");
+        options.Replace("<Option Name=\"WaitTimeBetweenAttempts\">30<", "<Option Name=\"WaitTimeBetweenAttempts\">-5<");
+    }
+    CString cipher;
+    crypt.EncryptString(options, cipher);
+    std::string session = kSessionText, basic = kBasicText, advanced = kAdvancedText, reports = kReportsText;
+    if (bWrongValues) {
+        // A session without its mark and client, a saved query's field type and the combine
+        // choice in letters and below zero, a report without its date.
+        session.replace(session.find(" mark=\"Tray\" client=\"ACME\""), 26, "");
+        basic = "<?xml version=\"1.0\" ?>\r\n<saved>\r\n<basics>\r\n<location name=\"USPTO Patents\">\r\n<basic "
+                "name=\"Trays\">\r\n<field name=\"term1\" type=\"edit\">tray</field>\r\n<field name=\"term2\" "
+                "type=\"edit\"></field>\r\n<field name=\"fieldtype1\" type=\"combobox\">abc</field>\r\n</basic>\r\n"
+                "</location>\r\n</basics>\r\n</saved>\r\n";
+        advanced.replace(advanced.find(">hinge<"), 7, ">hinge</field>\r\n<field name=\"x\" type=\"combobox\">-5<");
+        reports.replace(reports.find("<datetime>"), std::string("<datetime>Tuesday, December 8, 2026</datetime>").size(), "");
+    }
+    return {{"Project.cfg", std::string(project.GetString(), project.GetLength())},
+            {"config2.cfg", std::string(cipher.GetString(), cipher.GetLength())},
+            {"session.xml", session},
+            {"basicquery.xml", basic},
+            {"advancedquery.xml", advanced},
+            {"Reports.xml", reports}};
+}
+
+// Makes a folder under the tree's root as the user does (Insert Folder, a name typed into its
+// label); false when the label edit does not open.
+bool MakeFolder(HWND hMain, HWND hTree, const char* name)
+{
+    if (!SelectTreeFolder(hTree, "Project Folders"))
+        return false;
+    SendMessageA(hMain, WM_COMMAND, ID_TREE_INSERT_FOLDER, 0);
+    HWND hEdit = nullptr;
+    if (!WaitUntil([&] { return (hEdit = TreeView_GetEditControl(hTree)) != nullptr; }, 5000))
+        return false;
+    SendMessageA(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+    SendMessageA(hTree, TVM_ENDEDITLABELNOW, FALSE, 0);
+    return true;
+}
+
+// Preferences as the user fills them in: the download folder and the wait between attempts,
+// then OK; false when the dialog does not show or stays.
+bool SetPreferences(const Started& run, HWND hMain, const CString& savePath, const char* wait)
+{
+    PostMessageA(hMain, WM_COMMAND, ID_TOOLS_PREFERENCES, 0);
+    HWND hPrefs = ShownWindow(run.pi.dwProcessId, "Preferences", 10000);
+    if (!hPrefs)
+        return false;
+    SendDlgItemMessageA(hPrefs, IDC_PREF_SAVE_PATH, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(savePath.GetString()));
+    SendDlgItemMessageA(hPrefs, IDC_PREF_WAIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wait));
+    PressButton(hPrefs, IDOK);
+    return WaitUntil([&] { return !IsWindow(hPrefs) || !IsWindowVisible(hPrefs); }, 10000);
+}
+
+} // namespace
+
+// The six data files as users find them between two runs, all at once: cut in half, emptied,
+// random bytes, and well-formed with values of the wrong kind. What cannot be read is told in
+// one notice naming each file and where its bytes are kept (the project's with Recover
+// Database), kept whole beside it, and the program goes on with fresh files: NEW DOWNLOADS and
+// the sample folders, the options as installed. Values of the wrong kind are read as their
+// defaults. Preferences changed, a folder made and a document downloaded in that run are all
+// there at the next start, which tells nothing. The screens with the notice and of the next
+// start are kept (data-files-not-read.png, data-files-next-start.png).
+TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved)
+{
+    InstallQueueRecipe();
+    const struct
+    {
+        const char* fault;
+        std::function<std::string(const std::string&)> damage;
+        bool bWrongValues;
+        const char* screenshot;
+    } faults[] = {
+        {"cut in half", [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }, false, nullptr},
+        {"emptied", [](const std::string&) { return std::string(); }, false, nullptr},
+        {"random bytes", [](const std::string& whole) { return RandomBytes(whole.size() + 4000, 54); }, false,
+         "data-files-not-read.png"},
+        {"values of the wrong kind", [](const std::string& whole) { return whole; }, true, nullptr},
+    };
+    const std::string options = RawBytes(m_folder.File("config2.cfg"));
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.fault);
+        DeleteFileA(m_folder.File("ProgressLog.txt"));
+        ASSERT_TRUE(WriteBytes(m_folder.File("config2.cfg"), options));
+        const auto files = WholeDataFiles(m_folder, fault.bWrongValues);
+        std::vector<std::string> written;
+        for (const auto& file : files) {
+            written.push_back(fault.damage(file.second));
+            ASSERT_TRUE(WriteBytes(m_folder.File(file.first), written.back())) << file.first;
+        }
+        const bool bTold = !fault.bWrongValues;
+
+        Started run;
+        ProgramDownloadTest::StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        const CString told = TakeNotReadNotice(run, bTold ? 30000 : 3000, fault.screenshot);
+        EXPECT_EQ(bTold, !told.IsEmpty()) << told.GetString();
+        for (size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].first);
+            const CString path = m_folder.File(files[i].first), aside = path + ".unreadable";
+            EXPECT_EQ(bTold, FileExists(aside));
+            if (!bTold)
+                continue;
+            EXPECT_TRUE(RawBytes(aside) == written[i]) << "kept whole";
+            const int at = told.Find("in\n" + path + "\ncould not be read: the file is damaged");
+            EXPECT_NE(-1, at) << told.GetString();
+            EXPECT_NE(-1, told.Find("kept as\n" + aside + "\n", at));
+        }
+        if (bTold) {
+            EXPECT_NE(-1, told.Find("File > Recover Database brings back the documents of the download folder"));
+            EXPECT_TRUE(SelectTreeFolder(m_hTree, "Client Folders")) << "the sample folders";
+            const std::string log = m_folder.Log();
+            EXPECT_EQ(std::string::npos, log.find("Project.cfg loaded successfully"));
+        } else {
+            EXPECT_TRUE(SelectTreeFolder(m_hTree, "Gears")) << "read as it is";
+        }
+        EXPECT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+        EXPECT_EQ(0, SavedReportRows(m_hMain));
+
+        ASSERT_TRUE(SetPreferences(run, m_hMain, m_save.Path() + "\\", "45"));
+        // The Saved Reports page opens on its fresh list (past the session chooser that the
+        // options as installed offer).
+        PostMessageA(m_hMain, WM_COMMAND, ID_SEARCH_SAVED_REPORT, 0);
+        if (HWND hChooser = bTold ? ShownWindow(run.pi.dwProcessId, "Search Session", 10000) : nullptr)
+            PressButton(hChooser, IDOK);
+        EXPECT_TRUE(WaitUntil([&] { return SavedReportsShow(m_hMain); }, 10000));
+        EXPECT_EQ(0, SavedReportRows(m_hMain));
+        SendMessageA(m_hMain, WM_COMMAND, IDC_PROJECTS_BUTTON, 0);
+        ASSERT_TRUE(MakeFolder(m_hMain, m_hTree, "Kept folder"));
+        TypeNumber(m_hBox, "1111111");
+        ASSERT_TRUE(WaitForRecord("US1111111")) << m_folder.Log();
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run)) << m_folder.Log();
+        if (fault.bWrongValues)
+            EXPECT_EQ("3", m_folder.Option("NumberOfAttemptsBeforeFailure")) << "saved as its default";
+
+        // The next start reads everything the run did, and tells nothing.
+        Started again;
+        ProgramDownloadTest::StartProgram(again);
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(TakeNotReadNotice(again, 3000).IsEmpty());
+        EXPECT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+        if (fault.screenshot) {
+            CString why;
+            Sleep(400); // the list finishes painting
+            if (!SaveScreenshot(ScreenshotPath("data-files-next-start.png"), &why))
+                std::printf("no screenshot: %s\n", why.GetString());
+        }
+        EXPECT_TRUE(SelectTreeFolder(m_hTree, "Kept folder"));
+        EXPECT_TRUE(Record("US1111111"));
+        EXPECT_EQ("45", m_folder.Option("WaitTimeBetweenAttempts"));
+        EXPECT_EQ(CString(m_save.Path() + "\\"), m_folder.Option("SavePath"));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, again)) << m_folder.Log();
+        for (const auto& file : files)
+            DeleteFileA(m_folder.File(file.first) + ".unreadable");
+    }
+}
+
+// Project.cfg held open by another program for the whole start: the program waits for it a
+// few seconds, then says so, shows no library and writes nothing over the file, also when a
+// document is downloaded.
+TEST_F(DataFilesProgramTest, AProjectHeldOpenAtTheStartIsToldAndNothingIsWrittenOverIt)
+{
+    InstallQueueRecipe();
+    const std::string library = RawBytes(m_folder.File("Project.cfg"));
+    HANDLE holder = CreateFileA(m_folder.File("Project.cfg"), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    Started run;
+    ProgramDownloadTest::StartProgram(run);
+    const CString told = HasFatalFailure() ? CString() : TakeNotReadNotice(run, 30000, "data-file-held.png");
+    CloseHandle(holder);
+    if (HasFatalFailure())
+        return;
+    EXPECT_NE(-1, told.Find("The project (its folders and documents) in\n" + m_folder.File("Project.cfg") +
+                           "\ncould not be read: another program holds the file open. Zentrova writes nothing over it;"))
+        << told.GetString();
+    // A document downloaded meanwhile is written to the download folder, not into the library.
+    TypeNumber(m_hBox, "1111111");
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(m_save.File("US1111111\\US1111111.pdf")); }, 60000));
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, run)) << m_folder.Log();
+    EXPECT_TRUE(RawBytes(m_folder.File("Project.cfg")) == library);
 }
 
 // A new recipe file that cannot be read, and one that cannot be put in place because the

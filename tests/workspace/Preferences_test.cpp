@@ -247,9 +247,11 @@ TEST_F(PreferencesTest, TheNotificationChoiceIsOneOfThreeOrNone)
         const char* stored;
         const char* radios;     // each, last, never as shown
         const char* afterClick; // after clicking Last, then Each
+        const char* saved;      // by OK
     };
-    const Case cases[] = {{"1", "100", "100"}, {"3", "001", "100"}, {"0", "000", "100"}, {"", "000", "100"},
-                          {"4", "000", "100"}};
+    // An absurd choice reads as the default, notify after each download.
+    const Case cases[] = {{"1", "100", "100", "1"}, {"3", "001", "100", "3"}, {"0", "000", "100", "0"},
+                          {"", "000", "100", ""},   {"4", "100", "100", "1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         Store({{"NotifyOfFinishedDownloadWhen", c.stored}});
@@ -263,7 +265,7 @@ TEST_F(PreferencesTest, TheNotificationChoiceIsOneOfThreeOrNone)
         }));
         EXPECT_EQ(c.radios, radios);
         // With no radio checked OK leaves the option as it was.
-        EXPECT_EQ(c.stored, StoredOptions()["NotifyOfFinishedDownloadWhen"]);
+        EXPECT_EQ(c.saved, StoredOptions()["NotifyOfFinishedDownloadWhen"]);
 
         CTestPreferences again;
         ASSERT_EQ(IDCANCEL, Run(again, [&](HWND h) {

@@ -2,6 +2,7 @@
 // a stored project shows, the folder commands and the pane's requests as they change
 // Project.cfg, shortcuts, the sample folders of a first run, the splitters, and a
 // screenshot of the main window with its folders.
+#include "DataFileNotices.h"
 #include "PaneFixture.h"
 
 
@@ -60,14 +61,18 @@ TEST_F(ProjectPaneTest, DamagedStoresShowWhatTheyCanAndRequestsChangeNothing)
     {
         const char* name;
         std::vector<std::pair<const char*, const char*>> edits;
+        bool loads;
         const char* tree;
     };
     const Case cases[] = {
         {"a folder without a name ends the filling",
          {{"<Folder UID=\"304\" Name=\"Shortcuts Only\"", "<Folder UID=\"304\""}},
+         false,
          "Project Folders [3/3]\n  NEW DOWNLOADS [2/3]\n  Clients [2/3]\n    Acme [2/3]\n      Acme Archive [2/3]\n"},
-        {"no Project root", {{"<Project Name=\"Project Folders\">", "<Other>"}, {"</Project>", "</Other>"}}, ""},
-        {"no Folders and no Shorts", {{"<Folders>", "<!--"}, {"</Shorts>", "-->"}}, "Project Folders [3/3]\n"},
+        // No project at all: kept beside the file and told; a new project takes its place.
+        {"no Project root", {{"<Project Name=\"Project Folders\">", "<Other>"}, {"</Project>", "</Other>"}}, true,
+         "Project Folders [3/3]\n  NEW DOWNLOADS [0/1]\n"},
+        {"no Folders and no Shorts", {{"<Folders>", "<!--"}, {"</Shorts>", "-->"}}, false, "Project Folders [3/3]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,11 +81,16 @@ TEST_F(ProjectPaneTest, DamagedStoresShowWhatTheyCanAndRequestsChangeNothing)
         for (const auto& edit : c.edits)
             text.Replace(edit.first, edit.second);
         WriteEnciphered(AppFile("Project.cfg"), text);
+        DeleteFileA(AppFile("Project.cfg.unreadable"));
+        testsupport::DataFileNotices notices;
         m_pPane = new CPaneSpy;
         m_pPane->m_pOptions = m_pOptions;
         ASSERT_TRUE(m_pPane->Create(IDD_PROJECT_MANAGER, &m_host));
-        EXPECT_FALSE(m_pPane->LoadProjectConfig(AppFile("Project.cfg")));
+        EXPECT_EQ(c.loads, m_pPane->LoadProjectConfig(AppFile("Project.cfg")));
         EXPECT_EQ(c.tree, Describe());
+        EXPECT_EQ(c.loads ? 1u : 0u, notices.Count());
+        EXPECT_EQ(c.loads, testsupport::FileExists(AppFile("Project.cfg.unreadable")));
+        DeleteFileA(AppFile("Project.cfg.unreadable"));
     }
 
     // The last store has a root but neither Folders nor Shorts: every request leaves the

@@ -1,4 +1,5 @@
 #include "DataFileNotices.h"
+#include "FileCrypt.h"
 #include "KilledSave.h"
 #include "ProjectIds.h"
 #include "ProjectStore.h"
@@ -113,25 +114,6 @@ TEST_F(ProjectStoreTest, RepeatedStartsKeepOneShortsElement)
     EXPECT_EQ(saved.Find("<Shorts", first + 1), -1) << saved.GetString();
 }
 
-TEST_F(ProjectStoreTest, ADamagedOrMissingStoreIsNeverOverwritten)
-{
-    WriteEnciphered(AppFile("Project.cfg"), StoreText("5", "<Shorts/>"));
-    const std::string library = RawBytes(AppFile("Project.cfg"));
-
-    CString garbage = m_dir.File("garbage.cfg");
-    WriteEnciphered(garbage, "<Project><Folders></Folders><Documents>");  // cut short
-    CString wrongRoot = m_dir.File("wrong.cfg");
-    WriteEnciphered(wrongRoot, "<Config/>");
-    for (const CString& path : {garbage, wrongRoot, m_dir.File("missing.cfg")}) {
-        CProjectStore store;
-        EXPECT_FALSE(store.Load(path)) << path;
-        EXPECT_FALSE(store.IsLoaded());
-        store.Save();
-        EXPECT_EQ(RawBytes(AppFile("Project.cfg")), library);
-    }
-    EXPECT_NE(LogText().find("CProjectStore::Save-No project is loaded"), std::string::npos);
-}
-
 // A document filed into the store's NEW DOWNLOADS as the pane files a download: appended, and
 // only its element written.
 void FileDocument(CProjectStore& store, const char* name)
@@ -153,6 +135,86 @@ std::vector<std::string> DocumentNames(const CString& text)
     for (long i = 0; i < documents->Getlength(); ++i)
         names.push_back(ToAnsi(documents->Getitem(i)->Gettext()).GetString());
     return names;
+}
+
+// A Project.cfg as users find it damaged: kept beside itself whole and told once; the store
+// holds the project as installed and saves it, so that a document filed then is there at the
+// next load. A missing file is never written by a load.
+TEST_F(ProjectStoreTest, ADamagedStoreIsKeptBesideAndANewProjectTakesItsPlace)
+{
+    WriteEnciphered(AppFile("Project.cfg"), StoreText("5", "<Shorts/>"));
+    const std::string library = RawBytes(AppFile("Project.cfg"));
+    std::string otherKind;
+    {
+        CFileCrypt crypt;
+        CString cipher;
+        ASSERT_TRUE(crypt.EncryptString("<Config><ProgramOptions/></Config>", cipher));
+        otherKind.assign(cipher.GetString(), cipher.GetLength());
+    }
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut in half", library.substr(0, library.size() / 2)},
+        {"emptied", ""},
+        {"random bytes", testsupport::RandomBytes(8192, 54)},
+        {"options in its place", otherKind},
+    };
+    const CString path = AppFile("Project.cfg"), aside = path + ".unreadable";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(aside);
+        ASSERT_TRUE(testsupport::WriteBytes(path, c.bytes));
+        testsupport::DataFileNotices notices;
+        {
+            CProjectStore store;
+            EXPECT_TRUE(store.Load(path));
+            EXPECT_EQ(store.LoadedFrom(), CProjectStore::StoreFile::Fresh);
+            EXPECT_EQ(RawBytes(aside), c.bytes) << "kept whole";
+            EXPECT_TRUE(store.GetDocument()->selectSingleNode(L"/Project/Folders/Folder[@UID='1'][@Name='NEW DOWNLOADS']"));
+            FileDocument(store, "EP2400812A1");
+        }
+        ASSERT_EQ(notices.Count(), 1u);
+        EXPECT_EQ(notices.All()[0].text.Find("The project (its folders and documents) in\n" + path +
+                                             "\ncould not be read: the file is damaged"),
+                  0);
+        EXPECT_NE(notices.All()[0].text.Find("kept as\n" + aside + "\nZentrova starts with a new project"), -1);
+        EXPECT_NE(notices.All()[0].text.Find("File > Recover Database brings back the documents of the download folder"),
+                  -1);
+        CProjectStore reread;
+        ASSERT_TRUE(reread.Load(path));
+        EXPECT_EQ(reread.LoadedFrom(), CProjectStore::StoreFile::Read);
+        EXPECT_EQ(DocumentNames(ReadDeciphered(path)), std::vector<std::string>{"EP2400812A1"});
+        DeleteFileA(aside);
+    }
+
+    CProjectStore store;
+    EXPECT_FALSE(store.Load(m_dir.File("missing.cfg")));
+    EXPECT_FALSE(store.IsLoaded());
+    store.Save();
+    EXPECT_TRUE(testsupport::FileExists(path));
+    EXPECT_NE(LogText().find("CProjectStore::Save-No project is loaded"), std::string::npos);
+}
+
+// A Project.cfg another program holds open at the start is waited for, told, and never written.
+TEST_F(ProjectStoreTest, AStoreHeldOpenAtTheStartIsToldAndNeverWritten)
+{
+    WriteEnciphered(AppFile("Project.cfg"), StoreText("5", "<Shorts/>"));
+    const std::string library = RawBytes(AppFile("Project.cfg"));
+    testsupport::DataFileNotices notices;
+    testsupport::HeldWait wait(200);
+    HANDLE holder = CreateFileA(AppFile("Project.cfg"), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    CProjectStore store;
+    EXPECT_FALSE(store.Load(AppFile("Project.cfg")));
+    CloseHandle(holder);
+    EXPECT_EQ(store.LoadedFrom(), CProjectStore::StoreFile::Held);
+    store.Save();
+    EXPECT_EQ(RawBytes(AppFile("Project.cfg")), library);
+    ASSERT_EQ(notices.Count(), 1u);
+    EXPECT_NE(notices.All()[0].text.Find("another program holds the file open"), -1);
 }
 
 // The files beside Project.cfg that keep a project aside ("Project.cfg.DATE-TIME.kept").
