@@ -5,6 +5,7 @@
 #include "DialogBackground.h"
 #include "FileDialog.h"
 #include "FolderPicker.h"
+#include "LibraryMove.h"
 #include "ProgramOptions.h"
 #include "ProjectManagerContainer.h"
 #include "WinApp.h"
@@ -32,6 +33,8 @@ namespace {
 
 const char kHeading[] = "Here you can adjust specific Zentrova settings. Adjust how and when Zentrova will notify "
                         "you of successful or failed downloads, and much more!";
+const char kMoveLabel[] = "Move all documents to this location";
+const char kMoveCaption[] = "Move Documents...";
 const unsigned kBalloonOptions =
     CBalloonHelp::ShowCloseButton | CBalloonHelp::ShowInnerShadow | CBalloonHelp::ShowTopmost;
 
@@ -59,6 +62,38 @@ void InitEdit(CMyEdit& edit, const CString& text)
 CString Flag(const CMyCheckboxButton& check)
 {
     return check.GetCheck() == 1 ? "1" : "0";
+}
+
+// Lets the windows of the thread paint and answer while a long piece of work runs in a
+// handler: the messages waiting for windows are handled; a message for the thread itself
+// (and the end of the program) stays for the loop that runs the handler.
+void PumpWaitingMessages()
+{
+    MSG msg;
+    for (int i = 0; i < 200; ++i) {
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) || !msg.hwnd)
+            return;
+        if (!::PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE))
+            return;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+// Closes the balloons of this thread that show under the caption (the outcome of an earlier
+// move), so that the next one takes their place: under Wine a second balloon shown over one
+// that is still up is left undrawn (black), and so is the dialog beneath them.
+void CloseShownBalloons(const char* caption)
+{
+    for (const char* className : {"BalloonHelpClassDS", "BalloonHelpClass"}) {
+        HWND hAfter = nullptr;
+        while (HWND hBalloon = ::FindWindowExA(nullptr, hAfter, className, caption)) {
+            if (::GetWindowThreadProcessId(hBalloon, nullptr) == ::GetCurrentThreadId())
+                ::SendMessageA(hBalloon, WM_CLOSE, 0, 0);
+            if (::IsWindow(hBalloon))
+                hAfter = hBalloon;
+        }
+    }
 }
 
 } // namespace
@@ -133,7 +168,7 @@ BOOL CPreferences::OnInitDialog()
     InitCheck(m_checkRetry, "Retry failed downloads.", options.GetBoolOption("RetryFailedDownloads"));
     InitLabel(m_labelAttempts, "Number of attempts before failure", DT_WORDBREAK);
     InitLabel(m_labelWait, "Wait time between attempts (sec)", DT_WORDBREAK);
-    InitLabel(m_labelMove, "Move all documents to this location", DT_RIGHT);
+    InitLabel(m_labelMove, kMoveLabel, DT_RIGHT);
 
     InitEdit(m_editAttempts, options.GetOptionValue("NumberOfAttemptsBeforeFailure"));
     InitEdit(m_editWait, options.GetOptionValue("WaitTimeBetweenAttempts"));
@@ -370,6 +405,16 @@ void CPreferences::OnNotifyNever()
 
 // ---------------------------------------------------------------- moving the library
 
+void CPreferences::ShowMoveLabel(const CString& strText)
+{
+    m_labelMove.SetText(strText);
+    // The label is transparent: the dialog paints the ground under it anew.
+    CRect rect;
+    m_labelMove.GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    ::RedrawWindow(m_hWnd, &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void CPreferences::OnMoveDocuments()
 {
     CString target;
@@ -379,7 +424,10 @@ void CPreferences::OnMoveDocuments()
     question.Format("This will move all documents to the target directory\r\n '%s'.\r\n\r\nAre you sure you want "
                     "to do this?",
                     target.GetString());
-    if (ShowMessageBox(pMain, question, "Are you sure..?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    // Owned by the dialog, which stays in front when the question closes and shows how far
+    // the move is: a question owned by the main window gives the main window the front, over
+    // the dialog that is still open.
+    if (ShowMessageBox(this, question, "Are you sure..?", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     // The target must be a folder there is or can be: an empty one would be the drive's root.
     const CString folder = CheckedDownloadFolder();
@@ -389,9 +437,33 @@ void CPreferences::OnMoveDocuments()
     ClientToScreen(&point);
     if (pMain)
         pMain->ScreenToClient(&point);
-    const int moved = m_pProjectManager->MoveAllDocuments(folder);
-    ShowBalloon("Move Documents...",
-                moved ? "Your documents were moved successfully!" : "An error occured attempting to move your files.",
+    // The dialog takes no input while the files move; it shows how far the move is, and
+    // the windows go on painting and answering.
+    const HWND hFocus = ::GetFocus();
+    EnableWindow(FALSE);
+    // The count is drawn anew at most every 100 ms: drawing it for every document of a quick
+    // move would take longer than the move.
+    DWORD dwShown = 0;
+    const auto progress = [&](int nDone, int nTotal) {
+        const DWORD now = ::GetTickCount();
+        if (!dwShown || now - dwShown >= 100) {
+            CString text;
+            text.Format("Moving documents: %d of %d", nDone, nTotal);
+            ShowMoveLabel(text);
+            dwShown = now ? now : 1;
+        }
+        PumpWaitingMessages();
+    };
+    LibraryMoveOutcome outcome;
+    const int moved = m_pProjectManager->MoveAllDocuments(folder, &outcome, progress);
+    ShowMoveLabel(kMoveLabel);
+    EnableWindow(TRUE);
+    if (hFocus && ::IsWindow(hFocus))
+        ::SetFocus(hFocus);
+    CloseShownBalloons(kMoveCaption);
+    ShowBalloon(kMoveCaption,
+                moved ? CString("Your documents were moved successfully!")
+                      : "An error occured attempting to move your files.\r\n\r\n" + LibraryMoveStopText(outcome),
                 point, pMain);
     m_pProjectManager->SaveProjectConfig();
 }

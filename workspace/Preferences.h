@@ -47,6 +47,8 @@ protected:
     // The download folder as typed, checked and made: "" (after telling the user) when it
     // is empty or cannot be made; else the folder ending in a backslash.
     CString CheckedDownloadFolder();
+    // The text beside Move: its own, or how far a move is.
+    void ShowMoveLabel(const CString& strText);
     // The sound file the open-file dialog gives, into the edit.
     void FindSound(CMyEdit& edit);
 

@@ -5,6 +5,7 @@
 #include "DataFileSaves.h"
 #include "DataFiles.h"
 #include "DC.h"
+#include "LibraryMove.h"
 #include "OwnedFiles.h"
 #include "ProgramOptions.h"
 #include "ProgressLog.h"
@@ -257,7 +258,19 @@ BOOL CProjectManagerContainer::OnInitDialog()
 bool CProjectManagerContainer::LoadProjectConfig(CString path)
 {
     m_Store.Load(path);
+    FinishInterruptedMove();
     return ShowStore();
+}
+
+void CProjectManagerContainer::FinishInterruptedMove()
+{
+    if (!m_Store.IsLoaded())
+        return;
+    const LibraryMoveRepair repair = RepairInterruptedMove(m_Store.GetDocument());
+    if (repair.records.empty())
+        return;
+    m_Store.Save();
+    TellDataFileNotice(CString(), "Move Documents...", InterruptedMoveText(repair));
 }
 
 bool CProjectManagerContainer::ShowStore()
@@ -1316,29 +1329,6 @@ void CProjectManagerContainer::OnLButtonUp(UINT nFlags, CPoint point)
 
 namespace {
 
-// A folder path as the file system resolves it, with "\" at its end.
-CString FullFolder(CString folder)
-{
-    folder.Replace('/', '\\');
-    char full[MAX_PATH * 2];
-    const DWORD n = ::GetFullPathNameA(folder, sizeof full, full, nullptr);
-    if (n > 0 && n < sizeof full)
-        folder = full;
-    if (folder.Right(1) != "\\")
-        folder += "\\";
-    return folder;
-}
-
-bool SameFolder(const CString& a, const CString& b)
-{
-    return FullFolder(a).CompareNoCase(FullFolder(b)) == 0;
-}
-
-bool PathExists(const CString& path)
-{
-    return !path.IsEmpty() && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
-
 CString DocumentXPath(const CString& uid)
 {
     return "/Project/Documents/Document[@UID=" + XPathLiteral(uid) + "]";
@@ -1583,92 +1573,20 @@ void CProjectManagerContainer::OnHelpButton()
 
 // ---------------------------------------------------------------- moving the library
 
-namespace {
-
-// The stored download folder, with "\" at its end.
-CString StoredDownloadFolder()
+int CProjectManagerContainer::MoveAllDocuments(CString strNewFolder, LibraryMoveOutcome* pOutcome,
+                                               std::function<void(int, int)> progress)
 {
-    CString folder = CProgramOptions().GetOptionValue("SavePath");
-    if (!folder.IsEmpty() && folder.Right(1) != "\\")
-        folder += "\\";
-    return folder;
-}
-
-// One file operation of the shell on one source (and target). True when it failed.
-bool ShellFileOperationFailed(HWND hOwner, UINT nFunction, const CString& from, const CString& to = CString())
-{
-    return !RunShellFileOperation(hOwner, nFunction, from, to);
-}
-
-} // namespace
-
-bool CProjectManagerContainer::CopyReportsFolder(CString strNewFolder)
-{
-    return ShellFileOperationFailed(m_hWnd, FO_COPY, StoredDownloadFolder() + "Reports", strNewFolder);
-}
-
-bool CProjectManagerContainer::DeleteOldReports()
-{
-    // Without undo the files go for good; the Reports folder itself stays.
-    return ShellFileOperationFailed(m_hWnd, FO_DELETE, StoredDownloadFolder() + "Reports\\*.*");
-}
-
-int CProjectManagerContainer::MoveAllDocuments(CString strNewFolder)
-{
-    if (strNewFolder.Right(1) != "\\")
-        strNewFolder += "\\";
-    // Into the folder in use nothing moves: copying the reports onto themselves and then
-    // emptying them would lose them.
-    if (SameFolder(strNewFolder, StoredDownloadFolder())) {
-        Log("MoveAllDocuments", "The documents lie in " + strNewFolder + " already; nothing was moved");
-        return 1;
-    }
-    IXMLDOMDocument2Ptr doc = m_Store.GetDocument();
-    IXMLDOMNodeListPtr documents = doc ? doc->selectNodes(L"/Project/Documents/Document") : nullptr;
-    if (!documents)
-        return 0;
-    if (!CopyReportsFolder(strNewFolder))
-        DeleteOldReports();
-
-    for (long d = 0; d < documents->Getlength(); ++d) {
-        IXMLDOMNodeListPtr items = documents->Getitem(d)->selectNodes(L"XMLCatalog/CatalogItem");
-        CString lastOldFolder;
-        for (long k = 0; k < items->Getlength(); ++k) {
-            IXMLDOMNodePtr item = items->Getitem(k);
-            CString oldPath;
-            GetXmlAttribute(item, "FilePath", oldPath);
-            oldPath.Replace('/', '\\');
-            // An item without a file in a folder names nothing to move: it stays as it is.
-            const int slash = oldPath.ReverseFind('\\');
-            if (slash < 1 || slash == oldPath.GetLength() - 1) {
-                Log("MoveAllDocuments", "A file of a record has no path in a folder (\"" + oldPath + "\"); it stays");
-                continue;
-            }
-            const CString fileName = oldPath.Mid(slash + 1);
-            const CString oldFolder = oldPath.Left(slash);
-            const int parent = oldFolder.ReverseFind('\\');
-            const CString folderName = parent >= 0 ? oldFolder.Mid(parent + 1) : CString();
-            const CString newFolder = folderName.IsEmpty() ? strNewFolder : strNewFolder + folderName + "\\";
-            const CString newPath = newFolder + fileName;
-            if (!folderName.IsEmpty() && !PathExists(strNewFolder + folderName) &&
-                !::CreateDirectoryA(strNewFolder + folderName, nullptr))
-                return 0;
-            if (!::MoveFileA(oldPath, newPath))
-                return 0;
-            bool bStored = false;
-            try {
-                bStored = SetXmlAttribute(item, "FilePath", newPath) != 0;
-            } catch (const _com_error&) {
-                bStored = false;
-            }
-            if (!bStored) {
-                ::MoveFileA(newPath, oldPath);
-                return 0;
-            }
-            lastOldFolder = oldFolder;
-        }
-        if (!lastOldFolder.IsEmpty())
-            ::RemoveDirectoryA(lastOldFolder); // only an empty folder goes
-    }
-    return 1;
+    CLibraryMove move(m_Store.GetDocument(), strNewFolder, CProgramOptions().GetOptionValue("SavePath"));
+    // The records' new paths are written as their files move.
+    move.m_fnSave = [this](const std::vector<IXMLDOMNodePtr>& records) {
+        if (records.size() == 1)
+            m_Store.SaveChanged(records[0]);
+        else if (IXMLDOMNodePtr documents = records[0]->GetparentNode())
+            m_Store.SaveChanged(documents);
+    };
+    move.m_fnProgress = std::move(progress);
+    const LibraryMoveOutcome outcome = move.Run();
+    if (pOutcome)
+        *pOutcome = outcome;
+    return outcome.bComplete ? 1 : 0;
 }

@@ -28,9 +28,11 @@
 #include "ProjectTree.h"
 #include "StringArray.h"
 
+#include <functional>
 #include <vector>
 
 class CProgramOptions;
+struct LibraryMoveOutcome;
 
 class CProjectManagerContainer : public CDialog
 {
@@ -44,6 +46,10 @@ public:
     bool LoadProjectConfig(CString path);
     // Writes the whole store to the program folder's Project.cfg.
     void SaveProjectConfig();
+    // After a load: the records of a move into another download folder that was cut short
+    // name their files where they lie now (LibraryMove), the store is written and the user
+    // told once.
+    void FinishInterruptedMove();
     // Selects the folder NEW DOWNLOADS in the tree.
     void SelectNewDownloads();
     // Shows the project that another program (the import wizard) put in place of Project.cfg
@@ -106,16 +112,14 @@ public:
 
     // ------------------------------------------------------------ the library's documents
     // Moves every file of the library's records, and the saved reports, into a new download
-    // folder, keeping one level of folder (old\US1\US1.pdf becomes new\US1\US1.pdf), and
-    // rewrites the records' FilePath; the old download folder is the stored option SavePath.
-    // 1 when every file was moved (or the new folder is the one in use, where nothing
-    // moves); 0 at the first failure, the files moved so far keeping their new paths. The
-    // store is not written: the caller writes it whatever the result.
-    int MoveAllDocuments(CString strNewFolder);
-    // The saved reports (old download folder\Reports) copied into the new folder: true when
-    // the copy failed. DeleteOldReports empties the old Reports folder: true when that failed.
-    bool CopyReportsFolder(CString strNewFolder);
-    bool DeleteOldReports();
+    // folder (LibraryMove), keeping one level of folder (old\US1\US1.pdf becomes
+    // new\US1\US1.pdf); the records' new paths are written as their files move. The saved
+    // reports come from the stored option SavePath's Reports folder, and from the folders a
+    // move that stopped or was cut short left. 1 when every document and saved report lies
+    // in the new folder; 0 when the move stopped, *pOutcome saying where and why. progress:
+    // documents moved of those to move, after each one and during long copies.
+    int MoveAllDocuments(CString strNewFolder, LibraryMoveOutcome* pOutcome = nullptr,
+                         std::function<void(int, int)> progress = nullptr);
     // Clears the selected records' files before a new download of the number: 1 when done;
     // 0 when a file could not be deleted (it is open elsewhere), after the user was told and
     // what was cleared so far was written and shown. A cleared record stays in its folder,

@@ -8,6 +8,7 @@
 
 #include "BalloonHelp.h"
 #include "FixtureServer.h"
+#include "LibraryMove.h"
 #include "PageImageLock.h"
 #include "PathForms.h"
 #include "WizardTestSupport.h"
@@ -1386,36 +1387,38 @@ TEST_F(DocumentCommandsTest, MovingTheLibraryTakesEveryFileAndTheReports)
 TEST_F(DocumentCommandsTest, MovingIntoTheFolderInUseMovesNothingAndAClashStopsTheMove)
 {
     MakeFile(Downloads() + "Reports\\Report 1.pdf");
-    const std::string before = RawBytes(AppFile("Project.cfg"));
     for (CString same : {Downloads(), m_downloads.Path()}) {
         EXPECT_EQ(1, m_pPane->MoveAllDocuments(same)) << same.GetString();
         EXPECT_TRUE(Exists(Downloads() + "Reports\\Report 1.pdf"));
         EXPECT_TRUE(Exists(FileOf("US1000001", "PDF")));
     }
-    EXPECT_NE(std::string::npos, LogText().find("CProjectManagerContainer::MoveAllDocuments-The documents lie in "));
 
-    // A file of the same name at the target stops the move there; what moved before stays
-    // moved and carries its new path.
+    // A file of the same name at the target stops the move at its record, which keeps all
+    // its files where they were; what moved before stays moved, and the store says so.
     TempDir target;
     const CString to = target.Path() + "\\";
     MakeFile(to + "US1000002\\US1000002.pdf", "theirs");
-    EXPECT_EQ(0, m_pPane->MoveAllDocuments(to));
-    IXMLDOMDocument2Ptr doc = m_pPane->GetDocument();
-    auto path = [&](const char* uid, const char* type) {
-        return Attribute(doc->selectSingleNode(_bstr_t(CString("/Project/Documents/Document[@UID='") + uid +
-                                                       "']/XMLCatalog/CatalogItem[@FileType='" + type + "']")),
-                         "FilePath");
-    };
-    EXPECT_EQ(to + "US1000001\\US1000001.pdf", path("DOCUID1", "PDF"));
+    LibraryMoveOutcome outcome;
+    EXPECT_EQ(0, m_pPane->MoveAllDocuments(to, &outcome));
+    EXPECT_EQ(LibraryMoveStop::AlreadyThere, outcome.stop);
+    EXPECT_EQ("US1000002", outcome.strWhat);
+    for (IXMLDOMDocument2Ptr doc : {m_pPane->GetDocument(), StoredProject()}) {
+        auto path = [&](const char* uid, const char* type) {
+            return Attribute(doc->selectSingleNode(_bstr_t(CString("/Project/Documents/Document[@UID='") + uid +
+                                                           "']/XMLCatalog/CatalogItem[@FileType='" + type + "']")),
+                             "FilePath");
+        };
+        EXPECT_EQ(to + "US1000001\\US1000001.pdf", path("DOCUID1", "PDF"));
+        EXPECT_EQ(FileOf("US1000002", "HTML"), path("DOCUID2", "HTML"));
+        EXPECT_EQ(FileOf("US1000002", "PDF"), path("DOCUID2", "PDF"));
+        EXPECT_EQ(FileOf("US1000003", "HTML"), path("DOCUID3", "HTML")) << "not reached";
+    }
     EXPECT_TRUE(Exists(to + "US1000001\\US1000001.html"));
-    EXPECT_EQ(to + "US1000002\\US1000002.html", path("DOCUID2", "HTML")) << "moved before the clash";
-    EXPECT_EQ(FileOf("US1000002", "PDF"), path("DOCUID2", "PDF"));
+    EXPECT_TRUE(Exists(FileOf("US1000002", "HTML")));
     EXPECT_TRUE(Exists(FileOf("US1000002", "PDF")));
     std::string theirs;
     ReadBytes(to + "US1000002\\US1000002.pdf", theirs);
     EXPECT_EQ("theirs", theirs);
-    EXPECT_EQ(FileOf("US1000003", "HTML"), path("DOCUID3", "HTML")) << "not reached";
-    EXPECT_EQ(before, RawBytes(AppFile("Project.cfg"))) << "the caller writes the store";
 }
 
 // ---------------------------------------------------------------- the main window

@@ -6,13 +6,18 @@
 // and screenshots of Preferences and Save Files To.
 #include "PaneFixture.h"
 
+#include "DataFileNotices.h"
 #include "DialogBackground.h"
+#include "LibraryMove.h"
 #include "Preferences.h"
 #include "SaveFilesTo.h"
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace workspacetest;
 using namespace testsupport;
@@ -29,6 +34,7 @@ public:
     using CPreferences::m_checkRetry;
     using CPreferences::m_checkSearchSession;
     using CPreferences::m_labelHeading;
+    using CPreferences::m_labelMove;
     using CPreferences::m_labelWait;
     using CPreferences::m_radioNotifyEach;
     using CPreferences::m_radioNotifyLast;
@@ -429,7 +435,7 @@ TEST_F(PreferencesTest, MoveAsksThenMovesTheLibraryAndSaysHowItWent)
               afterNo[0]);
     EXPECT_EQ("kept", afterNo[1]);
     ASSERT_EQ(2u, dlg.boxOwners.size());
-    EXPECT_EQ(&m_host, dlg.boxOwners[0]);
+    EXPECT_EQ(static_cast<CWnd*>(&dlg), dlg.boxOwners[0]) << "the question stands over the dialog";
     ASSERT_EQ(1u, dlg.balloons.size());
     EXPECT_EQ("Move Documents...|Your documents were moved successfully!", dlg.balloons[0]);
     EXPECT_EQ(expectedAnchor, dlg.anchors[0]);
@@ -444,33 +450,472 @@ TEST_F(PreferencesTest, MoveAsksThenMovesTheLibraryAndSaysHowItWent)
     EXPECT_EQ(Downloads(), CProgramOptions().GetOptionValue("SavePath"));
 }
 
-TEST_F(PreferencesTest, AFailedMoveSaysSoAndKeepsWhatMoved)
+// ---------------------------------------------------------------- moving the library, case by case
+
+namespace {
+
+const DWORD kKilledExitCode = 77;
+const char kChildVariable[] = "ZENTROVA_MOVE_CHILD";
+
+// The file operations of a move with what a case puts in: a move across volumes, a disk
+// that takes so many bytes more, something to look at after each rename and each write,
+// and the program ended at once (TerminateProcess) after a rename.
+class CMoveFiles : public CLibraryFiles
 {
-    TempDir targets;
-    const CString target = targets.Path() + "\\Library\\";
-    const CString lockedPdf = Downloads() + "US2000002\\US2000002.pdf";
-    CTestPreferences dlg;
+public:
+    bool bAcrossVolumes = false;
+    ULONGLONG nRoom = ~0ULL;
+    int nKillAfterRename = 0;
+    int nRenames = 0;
+    std::function<void()> onRename, onWrite;
+
+    DWORD Rename(const CString& from, const CString& to) override
     {
-        LockedFile locked(lockedPdf);
-        ASSERT_TRUE(locked.IsHeld());
-        ASSERT_EQ(IDCANCEL, Run(dlg, [&](HWND h) {
-            ::SetDlgItemTextA(h, IDC_PREF_SAVE_PATH, target);
-            Click(h, IDC_PREF_MOVE);
-            Click(h, IDCANCEL);
-        }));
+        if (bAcrossVolumes && from.Right(8) != ".~moving")
+            return ERROR_NOT_SAME_DEVICE;
+        const DWORD error = CLibraryFiles::Rename(from, to);
+        if (++nRenames == nKillAfterRename)
+            ::TerminateProcess(::GetCurrentProcess(), kKilledExitCode);
+        if (onRename)
+            onRename();
+        return error;
     }
+    BOOL Write(HANDLE hFile, const void* data, DWORD nBytes, DWORD* pWritten) override
+    {
+        if (onWrite)
+            onWrite();
+        const DWORD fits = static_cast<DWORD>(std::min<ULONGLONG>(nBytes, nRoom));
+        nRoom -= fits;
+        BOOL ok = CLibraryFiles::Write(hFile, data, fits, pWritten);
+        if (ok && fits < nBytes) {
+            SetLastError(ERROR_DISK_FULL);
+            ok = FALSE;
+        }
+        return ok;
+    }
+};
+
+// Puts the file operations in place while it lives.
+struct FilesInPlace
+{
+    explicit FilesInPlace(CLibraryFiles* pFiles) : pPrevious(SetLibraryFiles(pFiles)) {}
+    ~FilesInPlace() { SetLibraryFiles(pPrevious); }
+    CLibraryFiles* pPrevious;
+};
+
+class MoveTest : public PreferencesTest
+{
+public:
+    // The library of a case in folders of its own: four documents (US2000001 with its PDF
+    // and HTML page, US2000002, US2000003, and a user's notes.doc imported from a folder of
+    // its own) and a saved report, every file holding bytes of its own; the download folder
+    // stored, the pane showing the library.
+    void Fresh()
+    {
+        ClosePane();
+        m_old.reset(new TempDir);
+        m_new.reset(new TempDir);
+        m_user.reset(new TempDir);
+        m_files = CMoveFiles();
+        ::DeleteFileA(LibraryMoveNotePath());
+        std::string xml = "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders><Folder UID=\"1\" "
+                          "Name=\"NEW DOWNLOADS\" ParentUID=\"ROOT\"/></Folders><Shorts/><Documents>";
+        const struct
+        {
+            const char* name;
+            CString folder;
+            std::vector<const char*> types;
+        } records[] = {
+            {"US2000001", Old() + "US2000001\\", {"PDF", "HTML"}},
+            {"US2000002", Old() + "US2000002\\", {"PDF"}},
+            {"US2000003", Old() + "US2000003\\", {"PDF"}},
+            {"notes.doc", User() + "Papers\\", {"OTHER"}},
+        };
+        for (const auto& r : records) {
+            ::CreateDirectoryA(r.folder, nullptr);
+            xml += std::string("<Document Name=\"") + r.name + "\" ParentUID=\"1\" DocumentTitle=\"T\" UID=\"DOCUID" +
+                   r.name + "\" DownloadDate=\"90000000\"><XMLCatalog>";
+            for (const char* type : r.types) {
+                const CString file = r.folder + (CString(type) == "OTHER" ? CString(r.name)
+                                                                          : CString(r.name) + (CString(type) == "PDF"
+                                                                                                   ? ".pdf"
+                                                                                                   : ".html"));
+                ASSERT_TRUE(WriteBytes(file, std::string(r.name) + "|" + type));
+                xml += std::string("<CatalogItem Title=\"\" FilePath=\"") + file.GetString() + "\" FileType=\"" + type +
+                       "\"/>";
+            }
+            xml += "</XMLCatalog></Document>";
+        }
+        ::CreateDirectoryA(Old() + "Reports", nullptr);
+        ASSERT_TRUE(WriteBytes(Old() + "Reports\\Report one.pdf", "%PDF report"));
+        WriteEnciphered(AppFile("Project.cfg"), CString((xml + "</Documents></Project>").c_str()));
+        Store({{"SavePath", Old()}});
+        OpenPane();
+    }
+    CString Old() const { return m_old->Path() + "\\"; }
+    CString New() const { return m_new->Path() + "\\"; }
+    CString User() const { return m_user->Path() + "\\"; }
+    CString Words(const char* text) const
+    {
+        CString words = text;
+        words.Replace("{old}", Old());
+        words.Replace("{new}", New());
+        return words;
+    }
+
+    // Move into the new folder through the dialog as the user does, Yes to the question,
+    // then OK or Cancel: the balloon's text.
+    std::string MoveThroughDialog(bool bOK)
+    {
+        CTestPreferences dlg;
+        const INT_PTR result = Run(dlg, [&](HWND h) {
+            ::SetDlgItemTextA(h, IDC_PREF_SAVE_PATH, m_new->Path());
+            Click(h, IDC_PREF_MOVE);
+            Click(h, bOK ? IDOK : IDCANCEL);
+        });
+        EXPECT_EQ(bOK ? IDOK : IDCANCEL, result);
+        EXPECT_EQ(1u, dlg.balloons.size());
+        return dlg.balloons.empty() ? std::string() : dlg.balloons.back();
+    }
+
+    // The same move in a child process (this test program, run again) that is ended at once
+    // after its nth rename, as a user ends a program that seems to hang.
+    void MoveKilledInChildAfterRename(int n)
+    {
+        ClosePane();
+        char exe[MAX_PATH] = {};
+        ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+        CString spec;
+        spec.Format("%s|%s|%d", Old().GetString(), New().GetString(), n);
+        ::SetEnvironmentVariableA(kChildVariable, spec);
+        CString command = CString("\"") + exe + "\" --gtest_also_run_disabled_tests "
+                                               "--gtest_filter=MoveChildTest.DISABLED_MovesUntilKilled";
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        const BOOL started = ::CreateProcessA(nullptr, command.GetBuffer(), nullptr, nullptr, TRUE, 0, nullptr,
+                                              nullptr, &si, &pi);
+        command.ReleaseBuffer();
+        ::SetEnvironmentVariableA(kChildVariable, nullptr);
+        ASSERT_TRUE(started);
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pi.hProcess, 120000));
+        DWORD code = 0;
+        ::GetExitCodeProcess(pi.hProcess, &code);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+        EXPECT_EQ(kKilledExitCode, code) << "the child was ended at the rename";
+    }
+
+    // The program started again: the pane loads Project.cfg. What it told the user.
+    std::vector<std::string> Restart()
+    {
+        DataFileNotices notices;
+        ClosePane();
+        OpenPane();
+        return notices.Texts();
+    }
+
+    // Every record of Project.cfg names a file that holds its own bytes; how many lie in the
+    // new folder.
+    int RecordsInNewFolder()
+    {
+        IXMLDOMDocument2Ptr stored = StoredProject();
+        int inNew = 0;
+        for (IXMLDOMNodePtr record : SelectNodes(stored, L"/Project/Documents/Document")) {
+            bool bAll = true;
+            for (IXMLDOMNodePtr item : SelectNodes(record, L"XMLCatalog/CatalogItem")) {
+                const CString path = Attribute(item, "FilePath");
+                EXPECT_EQ(std::string(Attribute(record, "Name").GetString()) + "|" +
+                              Attribute(item, "FileType").GetString(),
+                          RawBytes(path))
+                    << path.GetString();
+                bAll = bAll && path.Left(New().GetLength()).CompareNoCase(New()) == 0;
+            }
+            inNew += bAll ? 1 : 0;
+        }
+        return inNew;
+    }
+
+    std::unique_ptr<TempDir> m_old, m_new, m_user;
+    CMoveFiles m_files;
+};
+
+// The other half of the kill: run as a child process by MoveKilledInChildAfterRename, on the
+// program folder's Project.cfg. The environment names the download folder, the new folder
+// and the rename after which the process ends.
+class MoveChildTest : public PaneFixture
+{
+protected:
+    CString ProjectText() override { return ReadDeciphered(AppFile("Project.cfg")); }
+};
+
+} // namespace
+
+TEST_F(MoveChildTest, DISABLED_MovesUntilKilled)
+{
+    char spec[MAX_PATH * 3] = {};
+    ASSERT_NE(0u, ::GetEnvironmentVariableA(kChildVariable, spec, sizeof spec));
+    const CString text = spec;
+    const int bar = text.Find('|'), last = text.ReverseFind('|');
+    ASSERT_TRUE(m_pOptions->SetOptionValue("SavePath", text.Left(bar)));
+    m_pOptions->Save();
+    CMoveFiles files;
+    files.nKillAfterRename = atoi(text.Mid(last + 1));
+    FilesInPlace inPlace(&files);
+    m_pPane->MoveAllDocuments(text.Mid(bar + 1, last - bar - 1));
+    ADD_FAILURE() << "the move ended without being killed";
+}
+
+// Each case as the user meets it: the words after each step, and after a restart every
+// record names a file that holds its own bytes, the new folder holding what moved and
+// nothing of a file that did not.
+TEST_F(MoveTest, EachMoveSaysWhatBecameOfItAndEveryRecordNamesItsFileAfterARestart)
+{
+    const char* kFailure = "An error occured attempting to move your files.\r\n\r\n";
+    const char* kSuccess = "Your documents were moved successfully!";
+    const char* kRest = "\r\nOnce the cause is removed, Move again moves the rest.";
+    std::unique_ptr<LockedFile> held;
+    enum Act { MoveCancel, MoveOK, Killed };
+    struct Step
+    {
+        std::function<void(MoveTest&)> before;
+        Act act;
+        std::string words; // the balloon, {old} and {new} standing for the folders
+        std::string notice; // what the restart told
+        int inNew;
+        std::function<void(MoveTest&)> after; // before the restart
+    };
+    const auto nothing = [](MoveTest&) {};
+    const auto counts = [](int inNew) {
+        return std::to_string(inNew) + " of 4 documents are in {new} now; " + std::to_string(4 - inNew) +
+               " stay where they were.";
+    };
+    const struct Case
+    {
+        const char* name;
+        std::function<void(MoveTest&)> cause;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"ordinary", nothing, {{nothing, MoveCancel, kSuccess, "", 4, nothing}}},
+        {"a file of the same name already there, removed, and Move again",
+         [](MoveTest& t) {
+             ::CreateDirectoryA(t.New() + "US2000003", nullptr);
+             ASSERT_TRUE(WriteBytes(t.New() + "US2000003\\US2000003.pdf", "theirs"));
+         },
+         {{nothing, MoveOK,
+           std::string(kFailure) + "US2000003 was not moved: a file of the same name is already in the new "
+                                   "folder:\r\n{new}US2000003\\US2000003.pdf\r\n\r\n" + counts(2) + kRest,
+           "", 2, [](MoveTest& t) { EXPECT_EQ("theirs", RawBytes(t.New() + "US2000003\\US2000003.pdf")); }},
+          {[](MoveTest& t) { ::DeleteFileA(t.New() + "US2000003\\US2000003.pdf"); }, MoveOK, kSuccess, "", 4,
+           nothing}}},
+        {"a file held open",
+         [&](MoveTest& t) { held.reset(new LockedFile(t.Old() + "US2000002\\US2000002.pdf")); },
+         {{nothing, MoveCancel,
+           std::string(kFailure) + "US2000002 was not moved: its file\r\n{old}US2000002\\US2000002.pdf\r\nis open in "
+                                   "another program.\r\n\r\n" + counts(1) + kRest,
+           "", 1,
+           [&](MoveTest& t) {
+               EXPECT_FALSE(FileExists(t.New() + "US2000002")) << "nothing of it in the new folder";
+               held.reset();
+           }},
+          {nothing, MoveCancel, kSuccess, "", 4, nothing}}},
+        {"a file missing",
+         [](MoveTest& t) { ::MoveFileA(t.Old() + "US2000002\\US2000002.pdf", t.User() + "aside.pdf"); },
+         {{nothing, MoveCancel,
+           std::string(kFailure) + "US2000002 was not moved: its file\r\n{old}US2000002\\US2000002.pdf\r\nis "
+                                   "missing.\r\n\r\n" + counts(1) + kRest,
+           "", 1,
+           [](MoveTest& t) { ::MoveFileA(t.User() + "aside.pdf", t.Old() + "US2000002\\US2000002.pdf"); }},
+          {nothing, MoveCancel, kSuccess, "", 4, nothing}}},
+        {"a full disk",
+         [](MoveTest& t) {
+             t.m_files.bAcrossVolumes = true;
+             t.m_files.nRoom = 11 + 13 + 14 + 5; // the report, US2000001's two files and 5 bytes
+         },
+         {{nothing, MoveOK,
+           std::string(kFailure) + "US2000002 was not moved: the disk of {new} is full.\r\n\r\n" + counts(1) + kRest,
+           "", 1,
+           [](MoveTest& t) {
+               EXPECT_FALSE(FileExists(t.New() + "US2000002")) << "nothing of it in the new folder";
+               t.m_files.nRoom = ~0ULL;
+           }},
+          {nothing, MoveOK, kSuccess, "", 4, nothing}}},
+        {"the program killed half way",
+         nothing,
+         {{nothing, Killed, "",
+           "Move Documents...|Zentrova was ended while it moved your documents into\r\n{new}\r\n\r\nThe files of "
+           "these documents were found there, and their records now name them there: US2000001.\r\n\r\n" +
+               counts(1) + "\r\nMove in Preferences moves the rest.",
+           1, nothing},
+          {nothing, MoveCancel, kSuccess, "", 4, nothing}}},
+    };
+    FilesInPlace inPlace(&m_files);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        c.cause(*this);
+        int n = 0;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE("step " + std::to_string(++n));
+            step.before(*this);
+            std::string words;
+            if (step.act == Killed)
+                MoveKilledInChildAfterRename(3); // the report, then US2000001's PDF and HTML page
+            else
+                words = MoveThroughDialog(step.act == MoveOK);
+            EXPECT_EQ(std::string(Words(step.words.empty() ? "" : ("Move Documents...|" + step.words).c_str())),
+                      words);
+            step.after(*this);
+            const std::vector<std::string> told = Restart();
+            std::vector<std::string> notice;
+            if (!step.notice.empty())
+                notice.push_back(Words(step.notice.c_str()).GetString());
+            EXPECT_EQ(notice, told);
+            EXPECT_EQ(step.inNew, RecordsInNewFolder());
+            EXPECT_EQ(step.act == MoveOK ? New() : Old(), CProgramOptions().GetOptionValue("SavePath"))
+                << "the download folder changes on OK only";
+        }
+        EXPECT_EQ("%PDF report", RawBytes(New() + "Reports\\Report one.pdf"));
+        EXPECT_FALSE(FileExists(Old() + "Reports\\Report one.pdf"));
+        EXPECT_FALSE(FileExists(LibraryMoveNotePath()));
+    }
+}
+
+// A drive of its own: files are copied, checked and only then taken from the old place; a
+// read-only file goes too and stays read-only.
+TEST_F(MoveTest, AReadOnlyFileMovesToAnotherVolumeAndStaysReadOnly)
+{
+    // Under Wine the drive Z: is the root of the Linux file system; /dev/shm is a file system of
+    // its own, so a rename into it fails as between two Windows drives.
+    const CString shm = "Z:\\dev\\shm";
+    if (::GetFileAttributesA(shm) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no file system of its own at /dev/shm for a move across volumes";
+    Fresh();
+    CString folder;
+    folder.Format("%s\\zentrova-move-%lu", shm.GetString(), ::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryA(folder, nullptr));
+    ::SetFileAttributesA(Old() + "US2000001\\US2000001.pdf", FILE_ATTRIBUTE_READONLY);
+    ASSERT_EQ(ERROR_NOT_SAME_DEVICE, CLibraryFiles().Rename(Old() + "US2000002\\US2000002.pdf",
+                                                            folder + "\\probe.pdf"));
+    m_new.reset(); // the test's own folder is the one on /dev/shm
+    LibraryMoveOutcome outcome;
+    const int moved = m_pPane->MoveAllDocuments(folder, &outcome);
+    const CString to = folder + "\\";
+    EXPECT_EQ(1, moved) << LibraryMoveStopText(outcome).GetString();
+    EXPECT_EQ("US2000001|PDF", RawBytes(to + "US2000001\\US2000001.pdf"));
+    EXPECT_TRUE(::GetFileAttributesA(to + "US2000001\\US2000001.pdf") & FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(FileExists(Old() + "US2000001"));
+    EXPECT_EQ("%PDF report", RawBytes(to + "Reports\\Report one.pdf"));
+    EXPECT_EQ(4, outcome.nInFolder);
+    ::SetFileAttributesA(to + "US2000001\\US2000001.pdf", FILE_ATTRIBUTE_NORMAL);
+    ::SHFILEOPSTRUCTA op{};
+    const CString from = folder + CString('\0');
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.GetString();
+    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+    ::SHFileOperationA(&op);
+}
+
+// A large move: the dialog says how far it is and takes no input meanwhile, and the
+// program's windows go on handling their messages between documents and during a long copy.
+TEST_F(MoveTest, ALargeMoveShowsHowFarItIsAndTheWindowsGoOnAnswering)
+{
+    Fresh();
+    // 26 documents more, one of them 3 MB, all across volumes.
+    ClosePane();
+    IXMLDOMDocument2Ptr doc = StoredProject();
+    IXMLDOMNodePtr documents = doc->selectSingleNode(L"/Project/Documents");
+    for (int i = 0; i < 26; ++i) {
+        CString name;
+        name.Format("EP%07d", 1000 + i);
+        ::CreateDirectoryA(Old() + name, nullptr);
+        const CString file = Old() + name + "\\" + name + ".pdf";
+        ASSERT_TRUE(WriteBytes(file, i == 13 ? std::string(3 << 20, 'x') : std::string(name.GetString()) + "|PDF"));
+        IXMLDOMDocument2Ptr record = CreateDomDocument();
+        record->loadXML(_bstr_t("<Document Name=\"" + name + "\" ParentUID=\"1\" UID=\"DOCUID" + name +
+                                "\"><XMLCatalog><CatalogItem FilePath=\"" + file +
+                                "\" FileType=\"PDF\"/></XMLCatalog></Document>"));
+        documents->appendChild(record->GetdocumentElement());
+    }
+    WriteEnciphered(AppFile("Project.cfg"), ToAnsi(doc->Getxml()));
+    OpenPane();
+
+    // A window of the test's own counts the messages posted to it that were handled.
+    static int s_handled = 0;
+    s_handled = 0;
+    HWND hProbe = CreateMessageWindow(
+        "MoveProbe", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_APP)
+                ++s_handled;
+            return DefWindowProcA(h, m, w, l);
+        },
+        nullptr);
+    ASSERT_NE(nullptr, hProbe);
+    int posted = 0, unanswered = 0;
+    const auto probe = [&] {
+        if (s_handled < posted)
+            ++unanswered; // the message posted at the last look is still waiting
+        ::PostMessageA(hProbe, WM_APP, 0, 0);
+        ++posted;
+    };
+    std::vector<std::string> labels;
+    int whileEnabled = 0;
+    CTestPreferences dlg;
+    HWND hDialog = nullptr;
+    m_files.bAcrossVolumes = true;
+    m_files.onRename = [&] {
+        ::Sleep(120); // a slow disk: the dialog draws its count at most every 100 ms
+        probe();
+        const std::string label = dlg.m_labelMove.GetText().GetString();
+        if (labels.empty() || labels.back() != label)
+            labels.push_back(label);
+        if (::IsWindowEnabled(hDialog))
+            ++whileEnabled;
+    };
+    int writes = 0;
+    m_files.onWrite = [&] {
+        ++writes;
+        probe();
+    };
+    FilesInPlace inPlace(&m_files);
+    std::string afterLabel;
+    bool bEnabledAfter = false;
+    ASSERT_EQ(IDCANCEL, Run(dlg, [&](HWND h) {
+        hDialog = h;
+        ::SetDlgItemTextA(h, IDC_PREF_SAVE_PATH, m_new->Path());
+        Click(h, IDC_PREF_MOVE);
+        afterLabel = dlg.m_labelMove.GetText().GetString();
+        bEnabledAfter = ::IsWindowEnabled(h) != FALSE;
+        Click(h, IDCANCEL);
+    }));
+    ::DestroyWindow(hProbe);
     ASSERT_EQ(1u, dlg.balloons.size());
-    EXPECT_EQ("Move Documents...|An error occured attempting to move your files.", dlg.balloons[0]);
-    // Whatever moved before the failure is in the store.
+    EXPECT_EQ("Move Documents...|Your documents were moved successfully!", dlg.balloons[0]);
     IXMLDOMDocument2Ptr stored = StoredProject();
-    const CString first = Attribute(
-        stored->selectSingleNode(L"/Project/Documents/Document[@Name='US2000001']/XMLCatalog/CatalogItem"), "FilePath");
-    EXPECT_EQ(target + "US2000001\\US2000001.pdf", first);
-    EXPECT_TRUE(FileExists(first));
-    EXPECT_EQ(lockedPdf, Attribute(stored->selectSingleNode(
-                                       L"/Project/Documents/Document[@Name='US2000002']/XMLCatalog/CatalogItem"),
-                                   "FilePath"));
-    EXPECT_TRUE(FileExists(lockedPdf));
+    long inNew = 0;
+    for (IXMLDOMNodePtr item : SelectNodes(stored, L"/Project/Documents/Document/XMLCatalog/CatalogItem")) {
+        const CString path = Attribute(item, "FilePath");
+        inNew += path.Left(New().GetLength()).CompareNoCase(New()) == 0 && FileExists(path) ? 1 : 0;
+    }
+    EXPECT_EQ(31, inNew) << "every file of the 30 documents";
+    EXPECT_EQ(std::string(3 << 20, 'x'), RawBytes(New() + "EP0001013\\EP0001013.pdf"));
+    EXPECT_GE(writes, 3 + 30) << "the large file is copied in pieces";
+    EXPECT_EQ(0, unanswered) << "every posted message was handled before the next piece of work";
+    EXPECT_EQ(0, whileEnabled) << "the dialog takes no input while the files move";
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ("Moving documents: 0 of 30", labels.front());
+    EXPECT_EQ("Moving documents: 29 of 30", labels.back());
+    int last = -1;
+    for (const std::string& label : labels) {
+        int done = -1, total = -1;
+        EXPECT_EQ(2, std::sscanf(label.c_str(), "Moving documents: %d of %d", &done, &total)) << label;
+        EXPECT_EQ(30, total);
+        EXPECT_GT(done, last) << label;
+        last = done;
+    }
+    EXPECT_EQ(30u, labels.size()) << "the count follows the move";
+    EXPECT_EQ("Move all documents to this location", afterLabel);
+    EXPECT_TRUE(bEnabledAfter);
 }
 
 TEST_F(PreferencesTest, TheMainWindowsCommandAppliesTheOptionsAfterOKAndAfterCancel)

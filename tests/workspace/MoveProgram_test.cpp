@@ -1,0 +1,352 @@
+// The real program moving its library to another download folder, as a user meets it: File >
+// Preferences, the new folder typed, Move and Yes to the question, then OK or Cancel. A
+// large move across volumes shows how far it is; a move that meets a file of the same name,
+// a file held open or a file gone stops and says so, and Move again finishes it; a program
+// killed half way puts its records right at the next start and says so once. After each,
+// every record names a file that holds its own bytes. The screenshots show each step. With
+// ZENTROVA_SMALL_DISK naming a folder on a small file system, a move onto it meets a full
+// disk. The lines starting "FIGURE" give the times of the moves.
+#include "WorkspaceTest.h"
+
+#include "ProgramDownloadTest.h"
+#include "WindowBench.h"
+#include "XmlHelpers.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+using namespace testsupport;
+using namespace workspacetest;
+
+namespace {
+
+const char kMoveCaption[] = "Move Documents...";
+const int kMessageText = 1150; // the text of the program's message box
+
+// A folder of its own on /dev/shm, a file system of its own under Wine's drive Z:: a move into
+// it goes across volumes. Removed with what it holds; empty when there is none.
+class ShmFolder
+{
+public:
+    explicit ShmFolder(const char* name)
+    {
+        if (GetFileAttributesA("Z:\\dev\\shm") == INVALID_FILE_ATTRIBUTES)
+            return;
+        m_path.Format("Z:\\dev\\shm\\zentrova-%s-%lu", name, GetCurrentProcessId());
+        if (!CreateDirectoryA(m_path, nullptr))
+            m_path.Empty();
+    }
+    ~ShmFolder()
+    {
+        if (m_path.IsEmpty())
+            return;
+        const CString from = m_path + CString('\0');
+        SHFILEOPSTRUCTA op{};
+        op.wFunc = FO_DELETE;
+        op.pFrom = from.GetString();
+        op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+        SHFileOperationA(&op);
+    }
+    const CString& Path() const { return m_path; }
+
+private:
+    CString m_path;
+};
+
+class MoveProgramTest : public ProgramDownloadTest
+{
+protected:
+    // A library of n documents in the save folder, each a PDF of its name's bytes (filled up
+    // to fileSize), and a saved report.
+    void MakeLibrary(int n, size_t fileSize = 0)
+    {
+        std::string xml = "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders><Folder UID=\"1\" "
+                          "Name=\"NEW DOWNLOADS\" ParentUID=\"ROOT\"/></Folders><Shorts></Shorts><Documents>";
+        for (int i = 0; i < n; ++i) {
+            const CString name = Name(i);
+            const CString folder = Save() + name;
+            ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+            std::string bytes = std::string(name.GetString()) + "|PDF";
+            if (bytes.size() < fileSize)
+                bytes.resize(fileSize, '.');
+            ASSERT_TRUE(WriteBytes(folder + "\\" + name + ".pdf", bytes));
+            xml += std::string("<Document Name=\"") + name.GetString() + "\" ParentUID=\"1\" DocumentTitle=\"Gear " +
+                   std::to_string(i + 1) + "\" DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"" +
+                   std::to_string(690000000 + i) + "\" TotalSize=\"\" UID=\"DOCUID" + name.GetString() +
+                   "\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog><CatalogItem Title=\"\" FilePath=\"" +
+                   (folder + "\\" + name + ".pdf").GetString() +
+                   "\" DownloadSourceName=\"x\" FileSize=\"1\" FileType=\"PDF\"/></XMLCatalog></Document>";
+        }
+        WriteEnciphered(m_folder.File("Project.cfg"), CString((xml + "</Documents></Project>").c_str()));
+        ASSERT_TRUE(CreateDirectoryA(Save() + "Reports", nullptr));
+        ASSERT_TRUE(WriteBytes(Save() + "Reports\\Gears.pdf", "%PDF saved report Gears"));
+        m_nDocuments = n;
+    }
+    static CString Name(int i)
+    {
+        CString name;
+        name.Format("US%07d", 3000001 + i);
+        return name;
+    }
+    CString Save() const { return m_save.Path() + "\\"; }
+
+    void Shot(const char* name)
+    {
+        Sleep(400); // the windows finish painting
+        CString why;
+        if (!SaveScreenshot(ScreenshotPath(name), &why))
+            std::printf("no screenshot %s: %s\n", name, why.GetString());
+    }
+
+    HWND OpenPreferences(const Started& run)
+    {
+        PostMessageA(m_hMain, WM_COMMAND, ID_TOOLS_PREFERENCES, 0);
+        HWND hPreferences = ShownWindow(run.pi.dwProcessId, "Preferences", 10000);
+        EXPECT_NE(nullptr, hPreferences);
+        return hPreferences;
+    }
+
+    // Types the folder into the Preferences dialog, presses Move and answers Yes; shot: the
+    // question's screenshot. True once the question was answered.
+    bool StartMove(const Started& run, HWND hPreferences, const CString& folder, const char* shot = nullptr)
+    {
+        SendMessageA(GetDlgItem(hPreferences, IDC_PREF_SAVE_PATH), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(folder.GetString()));
+        PostMessageA(GetDlgItem(hPreferences, IDC_PREF_MOVE), BM_CLICK, 0, 0);
+        HWND hQuestion = ShownWindow(run.pi.dwProcessId, "Are you sure..?", 10000);
+        if (!hQuestion) {
+            ADD_FAILURE() << "no question";
+            return false;
+        }
+        if (shot)
+            Shot(shot);
+        m_dwMoveStarted = GetTickCount();
+        PressButton(hQuestion, IDYES);
+        return true;
+    }
+
+    // The move's balloon, once it shows (its screenshot), and the dialog ended with OK or
+    // Cancel.
+    void EndMove(const Started& run, HWND hPreferences, const char* shot, bool bOK, const char* what)
+    {
+        if (!WaitUntil([&] { return BalloonShows(run.pi.dwProcessId, kMoveCaption); }, 120000, 20)) {
+            Shot("move-no-balloon.png");
+            FAIL() << "no balloon\n" << m_folder.Log();
+        }
+        std::printf("FIGURE move of %s: %lu ms\n", what, GetTickCount() - m_dwMoveStarted);
+        Shot(shot);
+        PostMessageA(GetDlgItem(hPreferences, bOK ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
+    }
+
+    // File > Preferences, the folder typed, Move and Yes to the question (its screenshot
+    // when named); whileMoving runs once the question is answered; then the balloon (its
+    // screenshot) and OK or Cancel.
+    void MoveThroughPreferences(const Started& run, const CString& folder, bool bOK, const char* shot,
+                                const char* what, const std::function<void()>& whileMoving = nullptr,
+                                const char* questionShot = nullptr)
+    {
+        HWND hPreferences = OpenPreferences(run);
+        ASSERT_NE(nullptr, hPreferences);
+        ASSERT_TRUE(StartMove(run, hPreferences, folder, questionShot));
+        if (whileMoving)
+            whileMoving();
+        EndMove(run, hPreferences, shot, bOK, what);
+    }
+
+    // Every record of Project.cfg names a file whose bytes begin with its own name; answers
+    // how many lie in the folder.
+    int RecordsIn(const CString& folder, const char* skip = nullptr)
+    {
+        int inFolder = 0;
+        for (IXMLDOMNodePtr item : SelectNodes(Project(), L"/Project/Documents/Document/XMLCatalog/CatalogItem")) {
+            const CString path = ReadAttribute(item, "FilePath");
+            const CString name = ReadAttribute(item->GetparentNode()->GetparentNode(), "Name");
+            if (skip && name == skip)
+                continue;
+            std::string bytes;
+            EXPECT_TRUE(ReadBytes(path, bytes) && bytes.compare(0, name.GetLength() + 4,
+                                                                std::string(name.GetString()) + "|PDF") == 0)
+                << path.GetString();
+            inFolder += path.Left(folder.GetLength() + 1).CompareNoCase(folder + "\\") == 0 ? 1 : 0;
+        }
+        return inFolder;
+    }
+    static CString ReadAttribute(IXMLDOMNodePtr node, const char* name)
+    {
+        CString value;
+        GetXmlAttribute(node, name, value);
+        return value;
+    }
+
+    int m_nDocuments = 0;
+    DWORD m_dwMoveStarted = 0;
+};
+
+} // namespace
+
+TEST_F(MoveProgramTest, ALargeMoveShowsHowFarItIsAndEndsWithEveryDocumentInTheNewFolder)
+{
+    MakeLibrary(120, 2 << 20);
+    if (HasFatalFailure())
+        return;
+    ShmFolder shm("large");
+    TempDir local;
+    const CString target = (shm.Path().IsEmpty() ? local.Path() : shm.Path()) + "\\Library";
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    MoveThroughPreferences(
+        run, target, false, "move-done.png", "120 documents of 2 MB across volumes",
+        [&] {
+            // Part way, the dialog says how far the move is.
+            WaitUntil([&] { return FileExists(target + "\\" + Name(30)); }, 60000, 5);
+            CString why;
+            if (!SaveScreenshot(ScreenshotPath("move-progress.png"), &why))
+                std::printf("no screenshot move-progress.png: %s\n", why.GetString());
+        },
+        "move-question.png");
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    EXPECT_EQ(120, RecordsIn(target));
+    EXPECT_EQ("%PDF saved report Gears", RawBytes(target + "\\Reports\\Gears.pdf"));
+    EXPECT_FALSE(FileExists(Save() + "Reports\\Gears.pdf"));
+    EXPECT_FALSE(FileExists(Save() + Name(0)));
+    EXPECT_EQ(Save(), m_folder.Option("SavePath")) << "Cancel keeps the download folder";
+}
+
+TEST_F(MoveProgramTest, AMoveThatStopsSaysWhyAndMoveAgainFinishesIt)
+{
+    MakeLibrary(30);
+    if (HasFatalFailure())
+        return;
+    TempDir targets;
+    const CString first = targets.Path() + "\\Moved";
+    const CString second = targets.Path() + "\\Client Acme";
+    // A file of the same name at the place of the eleventh document.
+    ASSERT_TRUE(CreateDirectoryA(first, nullptr));
+    ASSERT_TRUE(CreateDirectoryA(first + "\\" + Name(10), nullptr));
+    ASSERT_TRUE(WriteBytes(first + "\\" + Name(10) + "\\" + Name(10) + ".pdf", "theirs"));
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    MoveThroughPreferences(run, first, true, "move-stopped-file-already-there.png",
+                           "30 documents, stopped at the 11th");
+    EXPECT_EQ(10, RecordsIn(first));
+
+    // The obstacle removed, Move again into the folder now stored as the download folder.
+    ASSERT_TRUE(DeleteFileA(first + "\\" + Name(10) + "\\" + Name(10) + ".pdf"));
+    MoveThroughPreferences(run, first, true, "move-again-done.png", "the 20 documents left");
+    EXPECT_EQ(30, RecordsIn(first));
+    EXPECT_EQ("%PDF saved report Gears", RawBytes(first + "\\Reports\\Gears.pdf"));
+
+    // A file held open by another program, and a file gone.
+    const CString heldPath = first + "\\" + Name(4) + "\\" + Name(4) + ".pdf";
+    const CString gonePath = first + "\\" + Name(19) + "\\" + Name(19) + ".pdf";
+    ASSERT_TRUE(MoveFileA(gonePath, targets.Path() + "\\gone.pdf"));
+    {
+        LockedFile held(heldPath);
+        ASSERT_TRUE(held.IsHeld());
+        MoveThroughPreferences(run, second, false, "move-stopped-file-held.png",
+                               "30 documents, stopped at a held file");
+        EXPECT_FALSE(FileExists(second + "\\" + Name(4))) << "nothing of the held file in the new folder";
+    }
+    MoveThroughPreferences(run, second, false, "move-stopped-file-missing.png", "the rest, stopped at a missing file");
+    EXPECT_EQ(19, RecordsIn(second, Name(19)));
+
+    // After a restart every record still names its file.
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    ASSERT_TRUE(MoveFileA(targets.Path() + "\\gone.pdf", gonePath));
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(nullptr, ShownWindow(again.pi.dwProcessId, kMoveCaption, 2000)) << "nothing to put right";
+    MoveThroughPreferences(again, second, true, "move-again-after-restart-done.png", "the last 11 documents");
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ(30, RecordsIn(second));
+    EXPECT_EQ("%PDF saved report Gears", RawBytes(second + "\\Reports\\Gears.pdf"));
+    EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
+}
+
+TEST_F(MoveProgramTest, AMoveKilledHalfWayIsPutRightAtTheNextStart)
+{
+    MakeLibrary(300, 256 << 10);
+    if (HasFatalFailure())
+        return;
+    TempDir targets;
+    const CString target = targets.Path() + "\\Moved4";
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    HWND hPreferences = OpenPreferences(run);
+    ASSERT_NE(nullptr, hPreferences);
+    ASSERT_TRUE(StartMove(run, hPreferences, target));
+    // Killed as a user ends a program that seems to hang, once about a third has moved.
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(target + "\\" + Name(100)); }, 60000, 1));
+    TerminateProcess(run.pi.hProcess, 1);
+    WaitForSingleObject(run.pi.hProcess, 10000);
+
+    // What the killed program left: records naming a place where their file no longer is.
+    int pointingNowhere = 0, moved = 0;
+    for (IXMLDOMNodePtr item : SelectNodes(Project(), L"/Project/Documents/Document/XMLCatalog/CatalogItem")) {
+        const CString path = ReadAttribute(item, "FilePath");
+        const CString file = path.Mid(path.ReverseFind('\\') + 1);
+        const CString there = target + "\\" + file.Left(file.GetLength() - 4) + "\\" + file;
+        pointingNowhere += !FileExists(path) ? 1 : 0;
+        moved += FileExists(there) ? 1 : 0;
+    }
+    std::printf("FIGURE killed move: %d of 300 documents moved, %d records written before the kill, %d to put "
+                "right\n",
+                moved, moved - pointingNowhere, pointingNowhere);
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    if (pointingNowhere > 0) {
+        HWND hNotice = ShownWindow(again.pi.dwProcessId, kMoveCaption, 30000);
+        ASSERT_NE(nullptr, hNotice) << m_folder.Log();
+        const CString text = ControlText(hNotice, kMessageText);
+        EXPECT_EQ(0, text.Find("Zentrova was ended while it moved your documents into")) << text.GetString();
+        EXPECT_NE(-1, text.Find(target + "\\")) << text.GetString();
+        Shot("move-killed-restart-notice.png");
+        PressButton(hNotice, IDOK);
+    }
+    EXPECT_EQ(moved, RecordsIn(target)) << "every record names its file, wherever it lies";
+    MoveThroughPreferences(again, target, true, "move-killed-then-again-done.png", "the rest after the kill");
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ(300, RecordsIn(target));
+    EXPECT_EQ("%PDF saved report Gears", RawBytes(target + "\\Reports\\Gears.pdf"));
+}
+
+TEST_F(MoveProgramTest, AFullDiskStopsTheMoveAndLeavesNothingOfTheFileThatDidNotFit)
+{
+    const char* small = std::getenv("ZENTROVA_SMALL_DISK");
+    if (!small || !*small)
+        GTEST_SKIP() << "ZENTROVA_SMALL_DISK names no folder on a small file system";
+    const CString target = WindowsPath(small) + "\\Library";
+    MakeLibrary(40, 100 << 10);
+    if (HasFatalFailure())
+        return;
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    MoveThroughPreferences(run, target, false, "move-stopped-disk-full.png", "40 documents onto a small disk");
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    const int inTarget = RecordsIn(target);
+    EXPECT_LT(inTarget, 40);
+    std::printf("FIGURE full disk: %d of 40 documents moved\n", inTarget);
+    EXPECT_FALSE(FileExists(target + "\\" + Name(inTarget) + "\\" + Name(inTarget) + ".pdf"));
+    EXPECT_FALSE(FileExists(target + "\\" + Name(inTarget) + "\\" + Name(inTarget) + ".pdf.~moving"));
+}
