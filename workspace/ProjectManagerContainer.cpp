@@ -336,6 +336,7 @@ bool CProjectManagerContainer::TakeReplacedProjectFile(int nOwnHandlers)
         LookAgainForReplacedFile();
         return false;
     case CProjectStore::StoreFile::NoProject:
+    case CProjectStore::StoreFile::Fresh: // a replacement is never set aside for a fresh project
         KeepProjectBesideUnreadableFile(aside);
         return false;
     case CProjectStore::StoreFile::Read:
