@@ -1,10 +1,12 @@
 #include "LibraryMove.h"
 
 #include "DataFiles.h"
+#include "OwnedFiles.h"
 #include "ProgressLog.h"
 #include "TextHelpers.h"
 #include "XmlHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -37,8 +39,8 @@ CString WithBackslash(CString folder)
     return folder;
 }
 
-// A folder as the file system resolves it, ending in "\".
-CString ResolvedFolder(const CString& folder)
+// A folder made full ("." and ".." resolved), ending in "\".
+CString FullFolder(const CString& folder)
 {
     CString resolved = WithBackslash(folder);
     char full[MAX_PATH * 2];
@@ -50,7 +52,7 @@ CString ResolvedFolder(const CString& folder)
 
 bool IsSameFolder(const CString& a, const CString& b)
 {
-    return ResolvedFolder(a).CompareNoCase(ResolvedFolder(b)) == 0;
+    return FullFolder(a).CompareNoCase(FullFolder(b)) == 0;
 }
 
 // Whether a path lies in a folder (ending in "\"), at any depth.
@@ -175,12 +177,65 @@ bool PlaceOf(IXMLDOMNodePtr pItem, const CString& target, Place& place)
     return true;
 }
 
-// Whether the record names files, and whether every one lies in the target.
-void LookAtRecord(IXMLDOMNodePtr pRecord, const CString& target, bool& bNamesFiles, bool& bInTarget)
+// Whether a move may take a record's file from its place. A record of Import File To Folder
+// names the user's own file, which goes with the library; a downloaded document's file moves
+// only from the document's own folder: a record can name any path at all (a damaged
+// Project.cfg, an older project taken over), and a file elsewhere is none of the library's
+// to take away. A file that is not there is judged by the name of its folder, so that the
+// move tells it missing.
+bool MayMove(IXMLDOMNodePtr pRecord, const CString& path, const CString& storedFolder)
+{
+    if (IsImportedRecord(pRecord))
+        return true;
+    CString name;
+    GetXmlAttribute(pRecord, "Name", name);
+    if (!OwnedFilePath(path, name, storedFolder).IsEmpty())
+        return true;
+    if (Exists(path))
+        return false;
+    char full[MAX_PATH * 2];
+    const DWORD n = ::GetFullPathNameA(path, sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full)
+        return false;
+    CString folder = full;
+    folder = folder.Left(std::max(folder.ReverseFind('\\'), 0));
+    return IsNamedForDocument(folder.Mid(folder.ReverseFind('\\') + 1), name);
+}
+
+// The catalog items of a record whose files a move may take.
+std::vector<IXMLDOMNodePtr> MovableItems(IXMLDOMNodePtr pRecord, const CString& storedFolder)
+{
+    std::vector<IXMLDOMNodePtr> movable;
+    for (IXMLDOMNodePtr item : Items(pRecord)) {
+        CString path;
+        if (GetXmlAttribute(item, "FilePath", path) && MayMove(pRecord, path, storedFolder))
+            movable.push_back(item);
+    }
+    return movable;
+}
+
+// The files records name that a move leaves where they are, as the records name them.
+std::vector<CString> FilesLeftInPlace(IXMLDOMDocument2Ptr pDoc, const CString& storedFolder)
+{
+    std::vector<CString> left;
+    for (IXMLDOMNodePtr record : Records(pDoc)) {
+        for (IXMLDOMNodePtr item : Items(record)) {
+            CString path;
+            if (GetXmlAttribute(item, "FilePath", path) && IsFile(path) && !MayMove(record, path, storedFolder) &&
+                std::find(left.begin(), left.end(), path) == left.end())
+                left.push_back(path);
+        }
+    }
+    return left;
+}
+
+// Whether the record names files a move may take, and whether every one lies in the target.
+void LookAtRecord(IXMLDOMNodePtr pRecord, const CString& target, const CString& storedFolder, bool& bNamesFiles,
+                  bool& bInTarget)
 {
     bNamesFiles = false;
     bInTarget = true;
-    for (IXMLDOMNodePtr item : Items(pRecord)) {
+    for (IXMLDOMNodePtr item : MovableItems(pRecord, storedFolder)) {
         Place place;
         if (!PlaceOf(item, target, place))
             continue;
@@ -190,12 +245,13 @@ void LookAtRecord(IXMLDOMNodePtr pRecord, const CString& target, bool& bNamesFil
     }
 }
 
-void CountRecords(IXMLDOMDocument2Ptr pDoc, const CString& target, int& nDocuments, int& nInFolder)
+void CountRecords(IXMLDOMDocument2Ptr pDoc, const CString& target, const CString& storedFolder, int& nDocuments,
+                  int& nInFolder)
 {
     nDocuments = nInFolder = 0;
     for (IXMLDOMNodePtr record : Records(pDoc)) {
         bool bNamesFiles = false, bInTarget = false;
-        LookAtRecord(record, target, bNamesFiles, bInTarget);
+        LookAtRecord(record, target, storedFolder, bNamesFiles, bInTarget);
         if (bNamesFiles) {
             ++nDocuments;
             if (bInTarget)
@@ -205,12 +261,13 @@ void CountRecords(IXMLDOMDocument2Ptr pDoc, const CString& target, int& nDocumen
 }
 
 // The records that name a file outside the target.
-std::vector<IXMLDOMNodePtr> RecordsToMove(IXMLDOMDocument2Ptr pDoc, const CString& target)
+std::vector<IXMLDOMNodePtr> RecordsToMove(IXMLDOMDocument2Ptr pDoc, const CString& target,
+                                          const CString& storedFolder)
 {
     std::vector<IXMLDOMNodePtr> pending;
     for (IXMLDOMNodePtr record : Records(pDoc)) {
         bool bNamesFiles = false, bInTarget = false;
-        LookAtRecord(record, target, bNamesFiles, bInTarget);
+        LookAtRecord(record, target, storedFolder, bNamesFiles, bInTarget);
         if (bNamesFiles && !bInTarget)
             pending.push_back(record);
     }
@@ -324,7 +381,7 @@ struct CLibraryMove::Item
 };
 
 CLibraryMove::CLibraryMove(IXMLDOMDocument2Ptr pDoc, CString strTarget, CString strStoredFolder)
-    : m_pDoc(pDoc), m_strTarget(ResolvedFolder(strTarget)), m_strStoredFolder(WithBackslash(strStoredFolder)),
+    : m_pDoc(pDoc), m_strTarget(FullFolder(strTarget)), m_strStoredFolder(WithBackslash(strStoredFolder)),
       m_files(*g_pFiles)
 {
 }
@@ -354,12 +411,12 @@ LibraryMoveOutcome CLibraryMove::Run()
         leave(note.strTarget);
     }
 
-    std::vector<IXMLDOMNodePtr> pending = RecordsToMove(m_pDoc, m_strTarget);
+    std::vector<IXMLDOMNodePtr> pending = RecordsToMove(m_pDoc, m_strTarget, m_strStoredFolder);
     if (!pending.empty() || ReportsLeft(sources)) {
         DWORD error = 0;
         if (!WriteNote(m_strTarget, sources, error)) {
             Stopped(outcome, LibraryMoveStop::NotNoted, CString(), false, LibraryMoveNotePath(), CString(), error);
-            CountRecords(m_pDoc, m_strTarget, outcome.nDocuments, outcome.nInFolder);
+            CountRecords(m_pDoc, m_strTarget, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
             Log("The move into " + m_strTarget + " was not begun: its note could not be written (" +
                 SystemErrorText(error) + ")");
             return outcome;
@@ -370,7 +427,10 @@ LibraryMoveOutcome CLibraryMove::Run()
         Changed(nullptr, true);
     }
 
-    CountRecords(m_pDoc, m_strTarget, outcome.nDocuments, outcome.nInFolder);
+    CountRecords(m_pDoc, m_strTarget, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
+    outcome.leftInPlace = FilesLeftInPlace(m_pDoc, m_strStoredFolder);
+    for (const CString& path : outcome.leftInPlace)
+        Log(path + " lies outside the folder of its document and was left where it is");
     outcome.bComplete = outcome.stop == LibraryMoveStop::None && outcome.nInFolder == outcome.nDocuments &&
                         !ReportsLeft(sources);
     CString counts;
@@ -396,7 +456,7 @@ void CLibraryMove::MoveAll(const std::vector<CString>& sources, std::vector<IXML
         for (IXMLDOMNodePtr record : pending)
             if (!MoveRecord(record, outcome))
                 return;
-        pending = RecordsToMove(m_pDoc, m_strTarget);
+        pending = RecordsToMove(m_pDoc, m_strTarget, m_strStoredFolder);
         m_nTotal += static_cast<int>(pending.size());
     }
 }
@@ -431,7 +491,7 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
     // Every file is looked at before the first one moves: a record that lost a file, or
     // whose file would meet another of its name, stays as it is.
     std::vector<Item> items;
-    for (IXMLDOMNodePtr node : Items(pRecord)) {
+    for (IXMLDOMNodePtr node : MovableItems(pRecord, m_strStoredFolder)) {
         Item item{node, Place(), Item::Move};
         if (!PlaceOf(node, m_strTarget, item.place) || LiesIn(item.place.from, m_strTarget))
             continue;
@@ -731,7 +791,9 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc)
         while (::FindNextFileA(hFind, &found));
         ::FindClose(hFind);
     }
-    CountRecords(pDoc, target, repair.nDocuments, repair.nInFolder);
+    // The first folder the note names is the download folder the move left.
+    CountRecords(pDoc, target, note.sources.empty() ? CString() : note.sources.front(), repair.nDocuments,
+                 repair.nInFolder);
     std::vector<CString> sources = note.sources;
     repair.bComplete = repair.nInFolder == repair.nDocuments && !ReportsLeft(sources);
     CString counts;

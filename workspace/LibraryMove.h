@@ -1,4 +1,5 @@
-// Moving the library into another download folder: every file a document record names, and
+// Moving the library into another download folder: every file of a document record (a
+// downloaded document's files in its own folder, the user's file of Import File To Folder), and
 // the saved reports, go into the new folder with one level of folder kept (old\US1\US1.pdf
 // becomes new\US1\US1.pdf, a user's d:\Papers\a.doc becomes new\Papers\a.doc), and each
 // record's FilePath follows its files.
@@ -73,6 +74,9 @@ struct LibraryMoveOutcome
     CString strFile;        // the file it stopped at, and where that was to go
     CString strDestination;
     DWORD dwError = 0;      // the system's error code
+    // Files downloaded documents' records name outside the documents' own folders, which no
+    // move takes away (as the records name them).
+    std::vector<CString> leftInPlace;
 };
 
 // What the user reads of a move that stopped, after the balloon's first sentence: the

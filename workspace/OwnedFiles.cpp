@@ -222,6 +222,12 @@ CString OwnedFilePath(const CString& filePath, const CString& recordName, const 
     return OwnedResolvedPath(filePath, recordName, ResolvedDownloadFolder(downloadFolder), WindowsFolder());
 }
 
+bool IsImportedRecord(IXMLDOMNodePtr pDocument)
+{
+    CString uid;
+    return GetXmlAttribute(pDocument, "UID", uid) && uid.Left(3).CompareNoCase("AOF") == 0;
+}
+
 CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFolder)
     : m_pDocument(pDocument), m_strDownloadFolder(ResolvedDownloadFolder(downloadFolder)),
       m_strWindowsFolder(WindowsFolder())
@@ -230,11 +236,10 @@ CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFold
 
 CRecordFiles::Outcome CRecordFiles::RemoveFiles(bool bStopAtLocked)
 {
-    CString name, uid;
+    CString name;
     GetXmlAttribute(m_pDocument, "Name", name);
-    GetXmlAttribute(m_pDocument, "UID", uid);
     // A record of Import File To Folder points at the user's own file, which it does not own.
-    const bool bImported = uid.Left(3).CompareNoCase("AOF") == 0;
+    const bool bImported = IsImportedRecord(m_pDocument);
     IXMLDOMNodeListPtr items = m_pDocument->selectNodes(L"XMLCatalog/CatalogItem");
     bool bAllGone = true;
     for (long i = 0; i < items->Getlength(); ++i) {

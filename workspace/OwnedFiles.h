@@ -39,6 +39,9 @@ bool IsOwnFolder(const CString& resolvedFolder, const CString& recordName, const
 // empty when it lies anywhere else.
 CString OwnedFilePath(const CString& filePath, const CString& recordName, const CString& downloadFolder);
 
+// Whether a record is one of Import File To Folder, which names the user's own file.
+bool IsImportedRecord(IXMLDOMNodePtr pDocument);
+
 // The removal of one record's files, for Delete and for Download Entire Patent.
 class CRecordFiles
 {

@@ -6,6 +6,7 @@
 #include "FileDialog.h"
 #include "FolderPicker.h"
 #include "LibraryMove.h"
+#include "OwnedFiles.h"
 #include "ProgramOptions.h"
 #include "ProjectManagerContainer.h"
 #include "WinApp.h"
@@ -465,5 +466,7 @@ void CPreferences::OnMoveDocuments()
                 moved ? CString("Your documents were moved successfully!")
                       : "An error occured attempting to move your files.\r\n\r\n" + LibraryMoveStopText(outcome),
                 point, pMain);
+    if (!outcome.leftInPlace.empty())
+        ShowMessageBox(this, LeftInPlaceText(outcome.leftInPlace), kLeftInPlaceCaption, MB_OK | MB_ICONINFORMATION);
     m_pProjectManager->SaveProjectConfig();
 }

@@ -7,6 +7,7 @@
 // time (a line starting "FIGURE").
 #include "LibraryMove.h"
 
+#include "OwnedFiles.h"
 #include "WorkspaceTest.h"
 #include "XmlHelpers.h"
 
@@ -414,6 +415,42 @@ TEST_F(LibraryMoveTest, AFileOfTheSameBytesAlreadyThereIsTakenAsMoved)
     EXPECT_TRUE(outcome.bComplete);
     EXPECT_FALSE(FileExists(Old() + "US1000002\\US1000002.pdf"));
     EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+}
+
+// A record of a downloaded document can name any path (a damaged Project.cfg, an older
+// project taken over): its files outside its own folder stay where they are, named to the
+// user, while its own file and the user's imported file move as ever.
+TEST_F(LibraryMoveTest, FilesARecordNamesOutsideItsOwnFolderStayWhereTheyAre)
+{
+    Put(User() + "keep1.txt", "the user's own");
+    ::CreateDirectoryA(User() + "US1000003", nullptr);
+    Put(User() + "US1000003\\US1000003.pdf", "US1000003|PDF");
+    const CString userName = m_user->Path().Mid(m_user->Path().ReverseFind('\\') + 1);
+    const CString viaDots = Old() + "US1000001\\..\\..\\" + userName + "\\keep1.txt";
+    const auto item = [](const CString& path) { return "<CatalogItem FilePath=\"" + path + "\" FileType=\"PDF\"/>"; };
+    CString text = ProjectText();
+    text.Replace("</Documents>", "<Document Name=\"US1000003\" ParentUID=\"1\" UID=\"DOCUID3\"><XMLCatalog>" +
+                                     item(User() + "US1000003\\US1000003.pdf") + item(User() + "keep1.txt") +
+                                     item(viaDots) + "</XMLCatalog></Document></Documents>");
+    ASSERT_EQ(VARIANT_TRUE, m_doc->loadXML(_bstr_t(text)));
+
+    const LibraryMoveOutcome outcome = Move();
+    EXPECT_TRUE(outcome.bComplete) << "what stays outside keeps no move from being whole";
+    EXPECT_EQ((std::vector<CString>{User() + "keep1.txt", viaDots}), outcome.leftInPlace);
+    EXPECT_EQ("the user's own", RawBytes(User() + "keep1.txt"));
+    EXPECT_FALSE(FileExists(New() + userName + "\\keep1.txt"));
+    // Its own folder moves, wherever it lay.
+    EXPECT_EQ("US1000003|PDF", RawBytes(New() + "US1000003\\US1000003.pdf"));
+    const std::vector<IXMLDOMNodePtr> items =
+        SelectNodes(m_doc, L"/Project/Documents/Document[@Name='US1000003']/XMLCatalog/CatalogItem");
+    ASSERT_EQ(3u, items.size());
+    EXPECT_EQ(New() + "US1000003\\US1000003.pdf", Attr(items[0], "FilePath"));
+    EXPECT_EQ(User() + "keep1.txt", Attr(items[1], "FilePath"));
+    EXPECT_EQ(viaDots, Attr(items[2], "FilePath"));
+    EXPECT_EQ(New() + "Papers\\notes.doc", PathOf("notes.doc", "OTHER")) << "the imported file moves";
+    EXPECT_EQ(CString("These files lie outside the folders of their documents and were left where they are:\n\n") +
+                  User() + "keep1.txt\n" + viaDots + "\n",
+              LeftInPlaceText(outcome.leftInPlace));
 }
 
 // The program killed after each step of a move: after every rename (a file moved, its record
