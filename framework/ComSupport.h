@@ -9,3 +9,21 @@
 #include <windows.h>
 
 #include <comdef.h>
+
+// COM for the length of a scope, on whichever thread it stands: initialised at the start and,
+// when that succeeded, uninitialised at the end.
+class CComScope
+{
+public:
+    CComScope() : m_hr(::CoInitialize(nullptr)) {}
+    ~CComScope()
+    {
+        if (SUCCEEDED(m_hr))
+            ::CoUninitialize();
+    }
+    CComScope(const CComScope&) = delete;
+    CComScope& operator=(const CComScope&) = delete;
+
+private:
+    HRESULT m_hr;
+};

@@ -14,21 +14,6 @@ namespace {
 // Far beyond any library of the older version.
 const DWORD kLargestProject = 0x10000000;
 
-// COM for the length of one look at a file, on whichever thread looks.
-class CComScope
-{
-public:
-    CComScope() : m_hr(::CoInitialize(nullptr)) {}
-    ~CComScope()
-    {
-        if (SUCCEEDED(m_hr))
-            ::CoUninitialize();
-    }
-
-private:
-    HRESULT m_hr;
-};
-
 bool IsProjectText(const std::string& text)
 {
     CComScope com;

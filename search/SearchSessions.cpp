@@ -23,21 +23,6 @@ const char kSessionsContents[] = "search sessions";
 
 enum { kColumnCheck = 1, kColumnDocument = 2, kColumnTitle = 3 };
 
-// COM for the length of one read.
-class CComScope
-{
-public:
-    CComScope() : m_hr(::CoInitialize(nullptr)) {}
-    ~CComScope()
-    {
-        if (SUCCEEDED(m_hr))
-            ::CoUninitialize();
-    }
-
-private:
-    HRESULT m_hr;
-};
-
 IXMLDOMDocument2Ptr CreateDocumentOrLog(const char* failure)
 {
     try {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -533,8 +534,10 @@ public:
         };
         for (const auto& r : records) {
             ::CreateDirectoryA(r.folder, nullptr);
-            xml += std::string("<Document Name=\"") + r.name + "\" ParentUID=\"1\" DocumentTitle=\"T\" UID=\"DOCUID" +
-                   r.name + "\" DownloadDate=\"90000000\"><XMLCatalog>";
+            // Import File To Folder gives its records identifiers of their own ("AOF1").
+            const CString uid = std::strchr(r.name, '.') ? CString("AOF1") : CString("DOCUID") + r.name;
+            xml += std::string("<Document Name=\"") + r.name + "\" ParentUID=\"1\" DocumentTitle=\"T\" UID=\"" +
+                   uid.GetString() + "\" DownloadDate=\"90000000\"><XMLCatalog>";
             for (const char* type : r.types) {
                 const CString file = r.folder + (CString(type) == "OTHER" ? CString(r.name)
                                                                           : CString(r.name) + (CString(type) == "PDF"
