@@ -20,9 +20,11 @@ public:
 
     // Re-reads the file; applies the first-run defaults when SetDefaults is "1". A file that
     // cannot be read (damaged, or holding no options) is kept beside itself and the options as
-    // installed take its place and are saved (UnreadableDataFiles); one that another program
-    // holds open is waited for a few seconds at the first look, and one still held leaves the
-    // document empty. A value of the wrong kind (below) is put back to its installed default.
+    // installed take its place and are saved (UnreadableDataFiles), as they do for a file that
+    // is missing at the program's start (a file missing later leaves the document empty); one
+    // that another program holds open is waited for a few seconds at the first look, and one
+    // still held leaves the document empty. A value of the wrong kind (below) is put back to
+    // its installed default.
     void Load();
     // Writes the document back. Does nothing (and logs) while the document has no Config
     // root, so an options file that could not be read is never replaced by an empty one. A

@@ -38,7 +38,7 @@ size_t RankOf(const CString& path)
         ++rank;
     return rank;
 }
-// The files looked at (waited for once) and the files told as held (told once).
+// The files looked at (waited for once) and the files told as held or missing (told once).
 std::vector<CString> g_looked;
 std::vector<CString> g_told;
 
@@ -142,6 +142,19 @@ void TellDataFileHeld(const CString& path, const char* contents, const char* goe
                    goesOn);
 }
 
+void TellDataFileMissing(const CString& path, const char* contents, const char* goesOn)
+{
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        if (Contains(g_told, path))
+            return;
+        g_told.push_back(path);
+    }
+    CProgressLog().Write("Data files-" + path + " was not found; a fresh file of its kind is made and saved in its "
+                         "place");
+    Tell(path, CString("The ") + contents + " in\n" + path + "\ncould not be read: the file was not found.\n" + goesOn);
+}
+
 void BeginDataFileStart()
 {
     std::lock_guard<std::mutex> hold(g_lock);
@@ -166,6 +179,12 @@ void EndDataFileStart()
     for (const StartNotice& notice : notices)
         text += "\n\n" + notice.text;
     TellDataFileNotice(notices.front().path, kNotReadCaption, text);
+}
+
+bool IsDataFileStart()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    return g_bStarting;
 }
 
 void ForgetUnreadableDataFiles()

@@ -1,14 +1,17 @@
 // The data files the program reads when it starts (Project.cfg, config2.cfg, session.xml,
 // basicquery.xml, advancedquery.xml, Reports.xml) when one cannot be read: damaged between
 // two runs (cut short, emptied, overwritten), far larger than the program writes, of another
-// kind, or held open by another program.
+// kind, or held open by another program; and the library and the options when they are not
+// there at all at the start.
 //
 // A file that cannot be read is kept beside itself under a name of its own
 // ("Project.cfg.unreadable", ".2", ".3" ... when taken), which nothing ever writes to, and the
 // reader goes on with a fresh file of its kind that is saved as usual, so that nothing done in
 // the run is lost. A file another program holds open is no damaged file: the first look at it
 // waits a few seconds for it to be let go; one still held is told, and its reader writes
-// nothing over it.
+// nothing over it. The library or the options missing at the start are made anew as a file that
+// cannot be read is, with nothing to keep; the lists of the search side that are missing are
+// no fault (a first run: they are written with their first change).
 //
 // While the program starts, what the user is to hear of these files is collected and told in
 // one notice at the end of the start, naming each file and where its bytes are kept; outside
@@ -48,10 +51,19 @@ CString KeepUnreadableDataFile(const CString& path, const char* contents, DataFi
 // program does until it is started again with the file free).
 void TellDataFileHeld(const CString& path, const char* contents, const char* goesOn);
 
+// The program's own file at the path, which the start reads and cannot go without (Project.cfg,
+// config2.cfg), is not there at all (deleted, lost with a disk, left behind when the folder
+// was copied): the user hears once in the run that it was not found and what the program goes
+// on with (goesOn, a sentence), and the reader goes on with a fresh file of its kind, saved at
+// once. Only the start makes such a file anew (IsDataFileStart).
+void TellDataFileMissing(const CString& path, const char* contents, const char* goesOn);
+
 // The start of the program: from Begin on, the notices above are collected; End tells them
 // in one notice (caption kNotReadCaption) and from then on each is told at once.
 void BeginDataFileStart();
 void EndDataFileStart();
+// Whether the program is starting: between BeginDataFileStart and EndDataFileStart.
+bool IsDataFileStart();
 
 // Forgets which files were looked at and told (for tests that start afresh).
 void ForgetUnreadableDataFiles();

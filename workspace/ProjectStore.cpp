@@ -184,9 +184,16 @@ CProjectStore::StoreFile CProjectStore::LoadFrom(const CString& path, bool bKeep
     }
     StoreFile loaded = bProject ? StoreFile::Read : StoreFile::NoProject;
     // A file that lies there but holds no project goes aside whole, and the store goes on
-    // with the project as installed, saved in its place, so that the run loses nothing.
-    if (!bProject && access == DataFileAccess::Readable &&
-        !KeepUnreadableDataFile(path, kFileContents, DataFileFault::Unreadable, kFreshProject).IsEmpty()) {
+    // with the project as installed, saved in its place, so that the run loses nothing. So
+    // it does when the program's own Project.cfg is not there at all at the start.
+    bool bFresh = false;
+    if (!bProject && access == DataFileAccess::Missing && IsDataFileStart() && path.CompareNoCase(FilePath()) == 0) {
+        TellDataFileMissing(path, kFileContents, kFreshProject);
+        bFresh = true;
+    } else if (!bProject && access == DataFileAccess::Readable) {
+        bFresh = !KeepUnreadableDataFile(path, kFileContents, DataFileFault::Unreadable, kFreshProject).IsEmpty();
+    }
+    if (bFresh) {
         text = ShippedProjectText();
         bRepaired = true;
         doc->loadXML(_bstr_t(text));

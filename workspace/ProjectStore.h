@@ -45,9 +45,10 @@ public:
     // Project root; the counter then starts above every numeric folder and shortcut UID.
     // A file that lies there but holds no project (damaged, emptied, another file) is kept
     // beside itself and the store takes up the project as installed, NEW DOWNLOADS alone,
-    // and saves it (UnreadableDataFiles). A file that another program holds open is waited
-    // for a few seconds; one still held is told and leaves the store without a project, so
-    // that nothing is written over it.
+    // and saves it (UnreadableDataFiles); it does the same when the program's own Project.cfg
+    // is missing at the start (any other missing file leaves the store without a project). A
+    // file that another program holds open is waited for a few seconds; one still held is
+    // told and leaves the store without a project, so that nothing is written over it.
     bool Load(CString path);
 
     // What a load found.
@@ -55,8 +56,8 @@ public:
         Read,      // a project: the store holds it now
         Held,      // another program holds the file open, so that it cannot be read now
         NoProject, // it cannot be read, deciphered or parsed, or holds no project
-        Fresh,     // (Load) it held no project and was kept beside itself; the store holds
-                   // the project as installed, saved in its place
+        Fresh,     // (Load) it held no project and was kept beside itself, or it was missing at
+                   // the start; the store holds the project as installed, saved in its place
     };
     // What the last Load found.
     StoreFile LoadedFrom() const { return m_loaded; }

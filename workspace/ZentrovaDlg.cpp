@@ -340,11 +340,11 @@ BOOL CZentrovaDlg::OnInitDialog()
             Log(CString(kLogPrefix) + "Project.cfg loaded successfully");
             break;
         case CProjectStore::StoreFile::Fresh:
-            // A new library in place of one that cannot be read, with the sample folders.
+            // A new library in place of one that cannot be read or is missing (the data
+            // files' own log line says which), with the sample folders.
             bFreshProject = true;
             m_ProjectPane.CreateDefaultFolders();
-            Log(CString(kLogPrefix) + "Project.cfg could not be read; it is kept beside itself and a new project "
-                                      "is started");
+            Log(CString(kLogPrefix) + "Project.cfg could not be read; a new project is started");
             break;
         case CProjectStore::StoreFile::Held:
             Log(CString(kLogPrefix) + "Project.cfg is held open by another program; no project is loaded");

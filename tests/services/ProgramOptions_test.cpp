@@ -191,6 +191,38 @@ TEST_F(ProgramOptionsTest, AnUnreadableFileIsKeptBesideAndTheInstalledOptionsTak
     }
 }
 
+// config2.cfg missing altogether at the start: the options as installed take its place, are
+// saved at once and the user hears that it was not found, so that a change made then is read
+// back. After the start a missing file stays missing.
+TEST_F(ProgramOptionsTest, AFileMissingAtTheStartIsMadeAnewFromTheInstalledOptions)
+{
+    const CString path = AppFile("config2.cfg");
+    DeleteFileA(path);
+    testsupport::DataFileNotices notices;
+    BeginDataFileStart();
+    {
+        CProgramOptions options;
+        EXPECT_TRUE(testsupport::FileExists(path)) << "saved at once";
+        EXPECT_EQ(options.GetOptionValue("SavePath"), "c:\\Patent Downloads\\");
+        ASSERT_EQ(options.SetOptionValue("OpsConsumerKey", "user-key"), 1);
+        options.Save();
+    }
+    EXPECT_EQ(CProgramOptions().GetOptionValue("OpsConsumerKey"), "user-key");
+    EndDataFileStart();
+    ASSERT_EQ(notices.Count(), 1u);
+    EXPECT_NE(notices.All()[0].text.Find("The options in\n" + path +
+                                         "\ncould not be read: the file was not found.\nZentrova starts with the "
+                                         "options as installed."),
+              -1);
+
+    DeleteFileA(path);
+    CProgramOptions later;
+    EXPECT_EQ(later.SetOptionValue("OpsConsumerKey", "other-key"), 0);
+    later.Save();
+    EXPECT_FALSE(testsupport::FileExists(path));
+    EXPECT_EQ(notices.Count(), 1u);
+}
+
 // A file another program holds open at the first look is waited for, told, and never written.
 TEST_F(ProgramOptionsTest, AFileHeldOpenIsToldAndNeverWritten)
 {

@@ -20,17 +20,23 @@ TEST(UnreadableDataFiles, TheStartTellsEveryFileInOneNoticeAndLaterOnesAtOnce)
     TempDir dir;
     DataFileNotices notices;
     const CString damaged = dir.File("Reports.xml"), gone = dir.File("session.xml"), held = dir.File("config2.cfg");
+    const CString missing = dir.File("Project.cfg");
     ASSERT_TRUE(testsupport::WriteBytes(damaged, "<saved><report"));
 
+    EXPECT_FALSE(IsDataFileStart());
     BeginDataFileStart();
+    EXPECT_TRUE(IsDataFileStart());
     EXPECT_EQ(KeepUnreadableDataFile(damaged, "list of saved reports", DataFileFault::Unreadable, nullptr),
               damaged + ".unreadable");
     // A file that can be neither moved nor copied is left as it is, and said so.
     EXPECT_TRUE(KeepUnreadableDataFile(gone, "search sessions", DataFileFault::Unreadable, nullptr).IsEmpty());
     TellDataFileHeld(held, "options", "Zentrova starts with the options as installed.");
     TellDataFileHeld(held, "options", "Zentrova starts with the options as installed.");
+    TellDataFileMissing(missing, "project", "Zentrova starts with a new project.");
+    TellDataFileMissing(missing, "project", "Zentrova starts with a new project.");
     EXPECT_EQ(notices.Count(), 0u) << "nothing is told before the start ends";
     EndDataFileStart();
+    EXPECT_FALSE(IsDataFileStart());
 
     ASSERT_EQ(notices.Count(), 1u);
     const CString& text = notices.All()[0].text;
@@ -40,12 +46,17 @@ TEST(UnreadableDataFiles, TheStartTellsEveryFileInOneNoticeAndLaterOnesAtOnce)
     const int kept = text.Find("kept as\n" + damaged + ".unreadable\n");
     const int left = text.Find("The search sessions in\n" + gone + "\ncould not be read");
     const int told = text.Find("The options in\n" + held + "\ncould not be read: another program holds the file");
-    // Named in the order of the program's files: the options, the sessions, the reports.
-    EXPECT_LT(0, told);
+    const int notFound = text.Find("The project in\n" + missing +
+                                   "\ncould not be read: the file was not found.\nZentrova starts with a new project.");
+    // Named in the order of the program's files: the project, the options, the sessions, the
+    // reports.
+    EXPECT_LT(0, notFound);
+    EXPECT_LT(notFound, told);
     EXPECT_LT(told, left);
     EXPECT_LT(left, kept);
     EXPECT_NE(text.Find("left as it is and Zentrova writes nothing over it"), -1);
     EXPECT_EQ(text.Find("The options", told + 1), -1) << "a file held is told once";
+    EXPECT_EQ(text.Find("The project", notFound + 1), -1) << "a file missing is told once";
 
     // After the start each is told at once, on its own.
     ASSERT_TRUE(testsupport::WriteBytes(damaged, "again"));

@@ -345,28 +345,36 @@ bool SetPreferences(const Started& run, HWND hMain, const CString& savePath, con
 } // namespace
 
 // The six data files as users find them between two runs, all at once: cut in half, emptied,
-// random bytes, and well-formed with values of the wrong kind. What cannot be read is told in
-// one notice naming each file and where its bytes are kept (the project's with Recover
-// Database), kept whole beside it, and the program goes on with fresh files: NEW DOWNLOADS and
-// the sample folders, the options as installed. Values of the wrong kind are read as their
-// defaults. Preferences changed, a folder made and a document downloaded in that run are all
-// there at the next start, which tells nothing. The screens with the notice and of the next
-// start are kept (data-files-not-read.png, data-files-next-start.png).
+// random bytes, well-formed with values of the wrong kind, and missing altogether. What cannot
+// be read is told in one notice naming each file and where its bytes are kept (the project's
+// with Recover Database), kept whole beside it, and the program goes on with fresh files: NEW
+// DOWNLOADS and the sample folders, the options as installed. Of the missing files the library
+// and the options are named as not found and made anew, the four lists of the search side,
+// missing on a first run, are not named. Values of the wrong kind are read as their defaults.
+// Preferences changed, a folder made and a document downloaded in that run are all there at the
+// next start, which tells nothing. The screens with the notices and of the next start are kept
+// (data-files-not-read.png, data-files-missing.png, data-files-next-start.png).
 TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved)
 {
     InstallQueueRecipe();
     const struct
     {
         const char* fault;
-        std::function<std::string(const std::string&)> damage;
+        std::function<std::string(const std::string&)> damage; // none: the file is deleted
         bool bWrongValues;
+        const char* why; // what the notice says of each file; none: nothing is told
         const char* screenshot;
+        const char* nextStartScreenshot;
     } faults[] = {
-        {"cut in half", [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }, false, nullptr},
-        {"emptied", [](const std::string&) { return std::string(); }, false, nullptr},
+        {"cut in half", [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }, false,
+         "could not be read: the file is damaged", nullptr, nullptr},
+        {"emptied", [](const std::string&) { return std::string(); }, false,
+         "could not be read: the file is damaged", nullptr, nullptr},
         {"random bytes", [](const std::string& whole) { return RandomBytes(whole.size() + 4000, 54); }, false,
-         "data-files-not-read.png"},
-        {"values of the wrong kind", [](const std::string& whole) { return whole; }, true, nullptr},
+         "could not be read: the file is damaged", "data-files-not-read.png", "data-files-next-start.png"},
+        {"values of the wrong kind", [](const std::string& whole) { return whole; }, true, nullptr, nullptr,
+         nullptr},
+        {"missing", nullptr, false, "could not be read: the file was not found.\n", "data-files-missing.png", nullptr},
     };
     const std::string options = RawBytes(m_folder.File("config2.cfg"));
     for (const auto& fault : faults) {
@@ -376,10 +384,14 @@ TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved
         const auto files = WholeDataFiles(m_folder, fault.bWrongValues);
         std::vector<std::string> written;
         for (const auto& file : files) {
+            if (!fault.damage) {
+                ASSERT_TRUE(DeleteFileA(m_folder.File(file.first)) || !FileExists(m_folder.File(file.first)));
+                continue;
+            }
             written.push_back(fault.damage(file.second));
             ASSERT_TRUE(WriteBytes(m_folder.File(file.first), written.back())) << file.first;
         }
-        const bool bTold = !fault.bWrongValues;
+        const bool bTold = fault.why != nullptr;
 
         Started run;
         ProgramDownloadTest::StartProgram(run);
@@ -387,21 +399,37 @@ TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved
             return;
         const CString told = TakeNotReadNotice(run, bTold ? 30000 : 3000, fault.screenshot);
         EXPECT_EQ(bTold, !told.IsEmpty()) << told.GetString();
+        const std::string log = m_folder.Log();
+        int named = 0;
         for (size_t i = 0; i < files.size(); ++i) {
             SCOPED_TRACE(files[i].first);
             const CString path = m_folder.File(files[i].first), aside = path + ".unreadable";
-            EXPECT_EQ(bTold, FileExists(aside));
-            if (!bTold)
+            EXPECT_EQ(bTold && fault.damage != nullptr, FileExists(aside));
+            // A missing list of the search side is no fault: it is made with its first entry.
+            const bool bOwnFile = i < 2; // Project.cfg, config2.cfg
+            if (!bTold || (!fault.damage && !bOwnFile)) {
+                EXPECT_EQ(-1, told.Find(path));
                 continue;
-            EXPECT_TRUE(RawBytes(aside) == written[i]) << "kept whole";
-            const int at = told.Find("in\n" + path + "\ncould not be read: the file is damaged");
+            }
+            ++named;
+            const int at = told.Find("in\n" + path + "\n" + fault.why);
             EXPECT_NE(-1, at) << told.GetString();
-            EXPECT_NE(-1, told.Find("kept as\n" + aside + "\n", at));
+            if (fault.damage) {
+                EXPECT_TRUE(RawBytes(aside) == written[i]) << "kept whole";
+                EXPECT_NE(-1, told.Find("kept as\n" + aside + "\n", at));
+            } else {
+                EXPECT_TRUE(FileExists(path)) << "made anew and saved at once";
+                EXPECT_NE(std::string::npos, log.find(std::string(path) + " was not found")) << log;
+            }
         }
         if (bTold) {
+            int entries = 0;
+            for (int at = told.Find("\ncould not be read: "); at != -1; at = told.Find("\ncould not be read: ", at + 1))
+                ++entries;
+            EXPECT_EQ(named, entries) << "each file is named once";
             EXPECT_NE(-1, told.Find("File > Recover Database brings back the documents of the download folder"));
+            EXPECT_NE(-1, told.Find("Zentrova starts with the options as installed."));
             EXPECT_TRUE(SelectTreeFolder(m_hTree, "Client Folders")) << "the sample folders";
-            const std::string log = m_folder.Log();
             EXPECT_EQ(std::string::npos, log.find("Project.cfg loaded successfully"));
         } else {
             EXPECT_TRUE(SelectTreeFolder(m_hTree, "Gears")) << "read as it is";
@@ -422,8 +450,9 @@ TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved
         TypeNumber(m_hBox, "1111111");
         ASSERT_TRUE(WaitForRecord("US1111111")) << m_folder.Log();
         ASSERT_TRUE(ProgramFolder::Close(m_hMain, run)) << m_folder.Log();
-        if (fault.bWrongValues)
+        if (fault.bWrongValues) {
             EXPECT_EQ("3", m_folder.Option("NumberOfAttemptsBeforeFailure")) << "saved as its default";
+        }
 
         // The next start reads everything the run did, and tells nothing.
         Started again;
@@ -432,10 +461,10 @@ TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved
             return;
         EXPECT_TRUE(TakeNotReadNotice(again, 3000).IsEmpty());
         EXPECT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
-        if (fault.screenshot) {
+        if (fault.nextStartScreenshot) {
             CString why;
             Sleep(400); // the list finishes painting
-            if (!SaveScreenshot(ScreenshotPath("data-files-next-start.png"), &why))
+            if (!SaveScreenshot(ScreenshotPath(fault.nextStartScreenshot), &why))
                 std::printf("no screenshot: %s\n", why.GetString());
         }
         EXPECT_TRUE(SelectTreeFolder(m_hTree, "Kept folder"));

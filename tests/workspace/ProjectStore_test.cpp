@@ -197,6 +197,48 @@ TEST_F(ProjectStoreTest, ADamagedStoreIsKeptBesideAndANewProjectTakesItsPlace)
     EXPECT_NE(LogText().find("CProjectStore::Save-No project is loaded"), std::string::npos);
 }
 
+// The program's own Project.cfg missing altogether at the start: the store takes up the project
+// as installed, saves it at once and the user hears that it was not found, so that a document
+// filed then is there at the next load. Any other missing file, and Project.cfg missing after
+// the start, leave the store without a project and write nothing.
+TEST_F(ProjectStoreTest, AStoreMissingAtTheStartIsMadeAnew)
+{
+    const CString path = AppFile("Project.cfg");
+    testsupport::DataFileNotices notices;
+    BeginDataFileStart();
+    CProjectStore other;
+    EXPECT_FALSE(other.Load(m_dir.File("missing.cfg")));
+    EXPECT_FALSE(testsupport::FileExists(path));
+    {
+        CProjectStore store;
+        EXPECT_TRUE(store.Load(path));
+        EXPECT_EQ(store.LoadedFrom(), CProjectStore::StoreFile::Fresh);
+        EXPECT_TRUE(testsupport::FileExists(path)) << "saved at once";
+        EXPECT_TRUE(store.GetDocument()->selectSingleNode(L"/Project/Folders/Folder[@UID='1'][@Name='NEW DOWNLOADS']"));
+        FileDocument(store, "EP2400812A1");
+    }
+    EndDataFileStart();
+    ASSERT_EQ(notices.Count(), 1u);
+    EXPECT_EQ(notices.All()[0].text.Find("Zentrova could not read these files when it started:\n\nThe project (its "
+                                         "folders and documents) in\n" + path +
+                                         "\ncould not be read: the file was not found.\nZentrova starts with a new "
+                                         "project"),
+              0);
+    EXPECT_NE(notices.All()[0].text.Find("File > Recover Database brings back the documents of the download folder"),
+              -1);
+    CProjectStore reread;
+    ASSERT_TRUE(reread.Load(path));
+    EXPECT_EQ(reread.LoadedFrom(), CProjectStore::StoreFile::Read);
+    EXPECT_EQ(DocumentNames(ReadDeciphered(path)), std::vector<std::string>{"EP2400812A1"});
+
+    DeleteFileA(path);
+    CProjectStore later;
+    EXPECT_FALSE(later.Load(path));
+    later.Save();
+    EXPECT_FALSE(testsupport::FileExists(path));
+    EXPECT_EQ(notices.Count(), 1u);
+}
+
 // A Project.cfg another program holds open at the start is waited for, told, and never written.
 TEST_F(ProjectStoreTest, AStoreHeldOpenAtTheStartIsToldAndNeverWritten)
 {
