@@ -60,25 +60,12 @@ protected:
     DWORD m_nShownMs = 0;
 };
 
-// The caption of the notice, and the id of its text.
+// The caption of the start's notice of data files not read.
 const char kNotRead[] = "Not Read";
-const int kMessageText = 1150;
 
 CString DataFilesProgramTest::TakeNotReadNotice(const Started& run, DWORD timeoutMs, const char* screenshot)
 {
-    HWND hNotice = ShownWindow(run.pi.dwProcessId, kNotRead, timeoutMs);
-    if (!hNotice)
-        return CString();
-    const CString text = ControlText(hNotice, kMessageText);
-    if (screenshot) {
-        Sleep(400); // the box finishes painting
-        CString why;
-        if (!SaveScreenshot(ScreenshotPath(screenshot), &why))
-            std::printf("no screenshot %s: %s\n", screenshot, why.GetString());
-    }
-    PressButton(hNotice, IDOK);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hNotice) || !IsWindowVisible(hNotice); }, 5000));
-    return text;
+    return TakeMessageBox(run.pi.dwProcessId, kNotRead, timeoutMs, screenshot);
 }
 
 HWND DataFilesProgramTest::StartProgram(Started& run, DWORD timeoutMs, const char* screenshot)

@@ -36,7 +36,6 @@ using namespace workspacetest;
 
 namespace {
 
-const int kMessageText = 1150; // the text of the program's message box
 
 // The shipped store with two client folders beside NEW DOWNLOADS.
 const char kClientFolders[] =
@@ -269,7 +268,7 @@ TEST_F(LibraryProgramTest, RecoverDatabaseTellsWhatItAddedAndWhatTheLibraryHeld)
             ADD_FAILURE() << "no summary";
             return CString();
         }
-        const CString text = ControlText(hSummary, kMessageText);
+        const CString text = ControlText(hSummary, kProgramMessageText);
         Shot(screenshot);
         PressButton(hSummary, IDOK);
         WaitUntil([&] { return !IsWindow(hSummary) || !IsWindowVisible(hSummary); }, 5000);

@@ -28,7 +28,6 @@ using namespace workspacetest;
 namespace {
 
 const char kMoveCaption[] = "Move Documents...";
-const int kMessageText = 1150; // the text of the program's message box
 
 // A folder of its own on /dev/shm, a file system of its own under Wine's drive Z:: a move into
 // it goes across volumes. Removed with what it holds; empty when there is none.
@@ -316,7 +315,7 @@ TEST_F(MoveProgramTest, AMoveKilledHalfWayIsPutRightAtTheNextStart)
     if (pointingNowhere > 0) {
         HWND hNotice = ShownWindow(again.pi.dwProcessId, kMoveCaption, 30000);
         ASSERT_NE(nullptr, hNotice) << m_folder.Log();
-        const CString text = ControlText(hNotice, kMessageText);
+        const CString text = ControlText(hNotice, kProgramMessageText);
         EXPECT_EQ(0, text.Find("Zentrova was ended while it moved your documents into")) << text.GetString();
         EXPECT_NE(-1, text.Find(target + "\\")) << text.GetString();
         Shot("move-killed-restart-notice.png");

@@ -1,11 +1,13 @@
 #include "ProgramDownloadTest.h"
 
+#include "WindowBench.h"
 #include "XmlHelpers.h"
 #include "resource.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <fstream>
 
 namespace workspacetest {
@@ -261,6 +263,23 @@ void PressButton(HWND hDlg, int id)
 {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(GetDlgItem(hDlg, id), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, &result);
+}
+
+CString TakeMessageBox(DWORD pid, const char* caption, DWORD timeoutMs, const char* screenshot)
+{
+    HWND hBox = ShownWindow(pid, caption, timeoutMs);
+    if (!hBox)
+        return CString();
+    const CString text = ControlText(hBox, kProgramMessageText);
+    if (screenshot) {
+        Sleep(400); // the box finishes painting
+        CString why;
+        if (!testsupport::SaveScreenshot(ScreenshotPath(screenshot), &why))
+            std::printf("no screenshot %s: %s\n", screenshot, why.GetString());
+    }
+    PressButton(hBox, IDOK);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
+    return text;
 }
 
 HWND ProgramMessageBox(DWORD pid)

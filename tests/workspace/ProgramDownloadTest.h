@@ -45,6 +45,11 @@ void PressButton(HWND hDlg, int id);
 // A message box the program shows (a visible dialog with a message text and no menu); null
 // when none shows.
 HWND ProgramMessageBox(DWORD pid);
+// The id of the text in the program's own message box.
+const int kProgramMessageText = 1150;
+// The program's message box of that caption, once it shows: its text, after a screenshot of it
+// under that name (when one is given), and the box closed with OK. Empty when none shows.
+CString TakeMessageBox(DWORD pid, const char* caption, DWORD timeoutMs, const char* screenshot = nullptr);
 
 // The folder whose PDFs the Linux-side check reads (the environment's ZENTROVA_PDF_CHECK),
 // created; empty when none is set.

@@ -22,7 +22,6 @@ using namespace workspacetest;
 namespace {
 
 const char kNotSaved[] = "Not Saved";
-const int kMessageText = 1150; // the text of the program's message box
 
 class SaveProgramTest : public ProgramDownloadTest
 {
@@ -58,20 +57,9 @@ protected:
     // screenshot of it when a name is given.
     CString TakeNotice(const Started& run, const char* screenshot = nullptr)
     {
-        HWND hNotice = ShownWindow(run.pi.dwProcessId, kNotSaved, 60000);
-        if (!hNotice) {
+        const CString text = TakeMessageBox(run.pi.dwProcessId, kNotSaved, 60000, screenshot);
+        if (text.IsEmpty())
             ADD_FAILURE() << "no notice shows\n" << m_folder.Log();
-            return CString();
-        }
-        const CString text = ControlText(hNotice, kMessageText);
-        if (screenshot) {
-            Sleep(400); // the box finishes painting
-            CString why;
-            if (!SaveScreenshot(ScreenshotPath(screenshot), &why))
-                std::printf("no screenshot %s: %s\n", screenshot, why.GetString());
-        }
-        PressButton(hNotice, IDOK);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hNotice) || !IsWindowVisible(hNotice); }, 5000));
         return text;
     }
     std::string ProjectBytes() const
