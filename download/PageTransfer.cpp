@@ -259,17 +259,13 @@ PageTransfer TransferPageFile(const CString& url, const std::function<bool()>& i
     result.hr = task->m_hr;
     result.dwStatus = task->m_dwStatus;
     result.bPassingFault = task->m_bPassingFault;
-    if (task->m_bTooLong) {
-        ::DeleteFileA(file);
-        result.outcome = PageTransfer::TooLong;
-        return result;
-    }
     if (result.hr == S_OK && (result.dwStatus == 0 || result.dwStatus == 200)) {
         result.outcome = PageTransfer::Done;
         result.file = file;
     } else {
+        // A reply found too long failed its request (FailTooLong).
         ::DeleteFileA(file);
-        result.outcome = PageTransfer::Failed;
+        result.outcome = task->m_bTooLong ? PageTransfer::TooLong : PageTransfer::Failed;
     }
     return result;
 }

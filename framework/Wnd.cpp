@@ -335,6 +335,21 @@ int AfxGetHandlerDepth()
     return AfxGetThreadState()->nDispatchDepth;
 }
 
+void AfxPumpWindowMessages(const std::atomic<bool>* pStop)
+{
+    // At most 200 messages, so that a message that keeps coming back (an unvalidated paint)
+    // cannot hold the work.
+    MSG msg;
+    for (int i = 0; i < 200 && !(pStop && *pStop); ++i) {
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) || !msg.hwnd)
+            return;
+        if (!::PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE))
+            return;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT lResult = 0;

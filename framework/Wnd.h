@@ -24,6 +24,8 @@
 
 #include <ole2.h>
 
+#include <atomic>
+
 class CDC;
 class CFont;
 class CMenu;
@@ -418,3 +420,9 @@ BOOL AfxPreTranslateMessage(MSG* pMsg);
 // timer message that counts more than one was dispatched by a message loop that another
 // handler runs (a modal dialog, a message box, a menu): that handler waits in the loop.
 int AfxGetHandlerDepth();
+
+// Lets the thread's windows paint and answer while a long piece of work runs in a handler:
+// up to 200 messages waiting for windows are handled; a message for the thread itself (and
+// the end of the program) stays for the loop that runs the handler. Stops early once *pStop
+// is set.
+void AfxPumpWindowMessages(const std::atomic<bool>* pStop = nullptr);

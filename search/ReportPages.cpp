@@ -127,8 +127,6 @@ void CSavedReport::DrawReportPages()
         ::DeleteFileA(tiffName);
     }
     ::DeleteObject(font);
-    ::DeleteFileA(bitmapPath);
-    ::DeleteFileA(temp.File("pattif.tif"));
     MergeAndSaveReport(pagePdfs);
     for (const CString& path : pagePdfs)
         ::DeleteFileA(path);

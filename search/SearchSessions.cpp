@@ -406,9 +406,7 @@ void CSearchSessions::OnRemoveSelectionFromReport()
         for (int row = m_pResults->GetNextItem(-1, LVNI_SELECTED); row >= 0;
              row = m_pResults->GetNextItem(row, LVNI_SELECTED)) {
             m_pResults->SetCheckbox(row, kColumnCheck, 0);
-            const COLORREF text = m_pResults->GetCheckbox(row, kColumnCheck) == 1 ? RGB(0, 0, 255) : RGB(0, 0, 0);
-            for (int column : {0, 2, 3})
-                m_pResults->SetItemText(row, column, m_pResults->GetItemText(row, column), text, RGB(255, 255, 255));
+            m_pResults->ColorRowByCheck(row);
         }
     }
     if (m_pResults->GetItemCount() > 0) {

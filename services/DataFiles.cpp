@@ -447,9 +447,13 @@ CString DataFileFaultText(const char* contents, DataFileFault fault)
 CString DataFileSetAsideText(const char* contents, const CString& path, const CString& aside, DataFileFault fault,
                              const char* goesOn)
 {
-    return CString("The ") + contents + " in\n" + path + "\ncould not be read: " + DataFileFaultText(contents, fault) +
-           ".\nThe file is kept as\n" + aside + "\n" +
+    return DataFileNotReadLead(contents, path) + DataFileFaultText(contents, fault) + ".\nThe file is kept as\n" + aside + "\n" +
            (goesOn ? CString(goesOn) : CString("Zentrova starts with an empty list."));
+}
+
+CString DataFileNotReadLead(const char* contents, const CString& path)
+{
+    return CString("The ") + contents + " in\n" + path + "\ncould not be read: ";
 }
 
 bool RunShellFileOperation(HWND hOwner, UINT nFunction, const CString& from, const CString& to, bool bToRecycleBin)

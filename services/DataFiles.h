@@ -146,6 +146,8 @@ CString DataFileSetAsideText(const char* contents, const CString& path, const CS
                              const char* goesOn = nullptr);
 // Why a file was not read, as that message says it.
 CString DataFileFaultText(const char* contents, DataFileFault fault);
+// How every message of a file not read begins: what it held, where it lay, "could not be read: ".
+CString DataFileNotReadLead(const char* contents, const CString& path);
 
 // One file operation of the shell (FO_COPY, FO_DELETE, ...) on one path, and one target where
 // it has one: no progress window, no questions. bToRecycleBin sends what FO_DELETE removes to

@@ -13,9 +13,6 @@ const UINT kPieceSize = 500;
 const DWORD kConnectTimeout = 320000;
 const DWORD kConnectRetries = 25;
 const DWORD kConnectBackoff = 1;
-// At most this many window messages per pump, so that a message that keeps coming back
-// (an unvalidated paint) cannot hold the transfer.
-const int kPumpLimit = 200;
 
 bool IsRedirect(DWORD status)
 {
@@ -293,15 +290,5 @@ int CHttpChannel::ReadAll(CString& out)
 
 void CHttpChannel::PumpMessages()
 {
-    MSG msg;
-    for (int i = 0; i < kPumpLimit && !m_bAbort; ++i) {
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
-            break;
-        if (!msg.hwnd)
-            break;
-        if (!PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE))
-            break;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    AfxPumpWindowMessages(&m_bAbort);
 }

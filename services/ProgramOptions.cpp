@@ -145,13 +145,8 @@ void CProgramOptions::Load()
     // A file that lies there and gives no options (empty, cut short, random bytes, another
     // file) goes aside, and the options as installed take its place; so they do at the start
     // for a file that is not there at all, so that the run's changes are kept.
-    bool bFresh = false;
-    if (access == DataFileAccess::Missing && IsDataFileStart()) {
-        TellDataFileMissing(path, kFileContents, kFreshOptions);
-        bFresh = true;
-    } else if (access == DataFileAccess::Readable && !m_pDoc->selectSingleNode(L"/Config/ProgramOptions")) {
-        bFresh = !KeepUnreadableDataFile(path, kFileContents, DataFileFault::Unreadable, kFreshOptions).IsEmpty();
-    }
+    const bool bFresh = (access != DataFileAccess::Readable || !m_pDoc->selectSingleNode(L"/Config/ProgramOptions")) &&
+                        GoOnWithInstalledFile(path, access, kFileContents, kFreshOptions);
     if (bFresh)
         m_pDoc->loadXML(_bstr_t(ShippedOptionsText()));
     m_pDoc->PutpreserveWhiteSpace(VARIANT_TRUE);

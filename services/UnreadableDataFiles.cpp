@@ -50,6 +50,17 @@ bool Contains(const std::vector<CString>& paths, const CString& path)
     return false;
 }
 
+// Whether the file is told as held or missing for the first time in the run (it is then
+// noted as told).
+bool FirstTellingOf(const CString& path)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (Contains(g_told, path))
+        return false;
+    g_told.push_back(path);
+    return true;
+}
+
 // Tells the text now, or collects it for the start's notice.
 void Tell(const CString& path, const CString& text)
 {
@@ -115,9 +126,9 @@ CString KeepUnreadableDataFile(const CString& path, const char* contents, DataFi
     if (aside.IsEmpty()) {
         CProgressLog().Write("Data files-" + path + " cannot be read and could not be kept under another name; it "
                              "is left as it is");
-        Tell(path, CString("The ") + contents + " in\n" + path + "\ncould not be read: " +
-                       DataFileFaultText(contents, fault) + ".\nThe file could not be kept under another name, so it is left as it is and Zentrova writes "
-                       "nothing over it.");
+        Tell(path, DataFileNotReadLead(contents, path) + DataFileFaultText(contents, fault) +
+                       ".\nThe file could not be kept under another name, so it is left as it is and Zentrova "
+                       "writes nothing over it.");
         return aside;
     }
     CProgressLog().Write("Data files-" + path + " cannot be read (" + DataFileFaultText(contents, fault) + "); it is " +
@@ -128,31 +139,34 @@ CString KeepUnreadableDataFile(const CString& path, const char* contents, DataFi
 
 void TellDataFileHeld(const CString& path, const char* contents, const char* goesOn)
 {
-    {
-        std::lock_guard<std::mutex> hold(g_lock);
-        if (Contains(g_told, path))
-            return;
-        g_told.push_back(path);
-    }
+    if (!FirstTellingOf(path))
+        return;
     CProgressLog().Write("Data files-" + path + " is held open by another program; it is not read and nothing is "
                          "written over it");
-    Tell(path, CString("The ") + contents + " in\n" + path +
-                   "\ncould not be read: another program holds the file open. Zentrova writes nothing over it; close "
+    Tell(path, DataFileNotReadLead(contents, path) + "another program holds the file open. Zentrova writes nothing over it; close "
                    "that program and start Zentrova again to use the file.\n" +
                    goesOn);
 }
 
 void TellDataFileMissing(const CString& path, const char* contents, const char* goesOn)
 {
-    {
-        std::lock_guard<std::mutex> hold(g_lock);
-        if (Contains(g_told, path))
-            return;
-        g_told.push_back(path);
-    }
+    if (!FirstTellingOf(path))
+        return;
     CProgressLog().Write("Data files-" + path + " was not found; a fresh file of its kind is made and saved in its "
                          "place");
-    Tell(path, CString("The ") + contents + " in\n" + path + "\ncould not be read: the file was not found.\n" + goesOn);
+    Tell(path, DataFileNotReadLead(contents, path) + "the file was not found.\n" + goesOn);
+}
+
+bool GoOnWithInstalledFile(const CString& path, DataFileAccess access, const char* contents, const char* goesOn)
+{
+    if (access == DataFileAccess::Missing) {
+        if (!IsDataFileStart())
+            return false;
+        TellDataFileMissing(path, contents, goesOn);
+        return true;
+    }
+    return access == DataFileAccess::Readable &&
+           !KeepUnreadableDataFile(path, contents, DataFileFault::Unreadable, goesOn).IsEmpty();
 }
 
 void BeginDataFileStart()

@@ -58,6 +58,12 @@ void TellDataFileHeld(const CString& path, const char* contents, const char* goe
 // once. Only the start makes such a file anew (IsDataFileStart).
 void TellDataFileMissing(const CString& path, const char* contents, const char* goesOn);
 
+// A reader of the program's own file at the path (Project.cfg, config2.cfg) found nothing of
+// its kind in it: whether it goes on with the file as installed. So it does when the file is
+// missing at the start (told as TellDataFileMissing tells it), and when it lies there and
+// cannot be read and was kept beside itself (told as KeepUnreadableDataFile tells it).
+bool GoOnWithInstalledFile(const CString& path, DataFileAccess access, const char* contents, const char* goesOn);
+
 // The start of the program: from Begin on, the notices above are collected; End tells them
 // in one notice (caption kNotReadCaption) and from then on each is told at once.
 void BeginDataFileStart();

@@ -465,9 +465,10 @@ bool CLibraryMove::MoveReports(const CString& strSource, LibraryMoveOutcome& out
 {
     const CString from = strSource + "Reports\\";
     const CString to = m_strTarget + "Reports\\";
-    for (const CString& name : FilesIn(from)) {
-        if (!Exists(to))
-            ::CreateDirectoryA(to, nullptr);
+    const std::vector<CString> names = FilesIn(from);
+    if (!names.empty() && !Exists(to))
+        ::CreateDirectoryA(to, nullptr);
+    for (const CString& name : names) {
         DWORD error = 0;
         if (!Exists(to + name))
             error = MoveFile(from + name, to + name);
@@ -499,10 +500,11 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
         if (name.IsEmpty())
             name = place.from.Mid(place.from.ReverseFind('\\') + 1);
         const bool bThere = Exists(place.to);
-        if (!IsFile(place.from) && bThere && IsFile(place.to)) {
+        const bool bFrom = IsFile(place.from);
+        if (!bFrom && bThere && IsFile(place.to)) {
             // Moved by a move cut short, or for another record that names the same file.
             item.kind = Item::Record;
-        } else if (!IsFile(place.from)) {
+        } else if (!bFrom) {
             Stopped(outcome, LibraryMoveStop::Missing, name, false, place.from, place.to, ERROR_FILE_NOT_FOUND);
             return false;
         } else if (bThere) {
@@ -794,8 +796,7 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc)
     // The first folder the note names is the download folder the move left.
     CountRecords(pDoc, target, note.sources.empty() ? CString() : note.sources.front(), repair.nDocuments,
                  repair.nInFolder);
-    std::vector<CString> sources = note.sources;
-    repair.bComplete = repair.nInFolder == repair.nDocuments && !ReportsLeft(sources);
+    repair.bComplete = repair.nInFolder == repair.nDocuments && !ReportsLeft(note.sources);
     CString counts;
     counts.Format("A move into %s was under way: %d records put right, %d of %d documents lie there",
                   target.GetString(), static_cast<int>(repair.records.size()), repair.nInFolder, repair.nDocuments);

@@ -128,11 +128,15 @@ bool IsWithin(const CString& folder, const CString& outer)
     return folder.GetLength() > prefix.GetLength() && folder.Left(prefix.GetLength()).CompareNoCase(prefix) == 0;
 }
 
+// The Windows folder does not move while the program runs: it is resolved once.
 CString WindowsFolder()
 {
-    char folder[MAX_PATH] = {};
-    const UINT n = ::GetWindowsDirectoryA(folder, sizeof folder);
-    return n > 0 && n < sizeof folder ? ResolvedFolder(folder) : CString();
+    static const CString resolved = [] {
+        char folder[MAX_PATH] = {};
+        const UINT n = ::GetWindowsDirectoryA(folder, sizeof folder);
+        return n > 0 && n < sizeof folder ? ResolvedFolder(folder) : CString();
+    }();
+    return resolved;
 }
 
 } // namespace

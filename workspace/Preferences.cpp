@@ -65,22 +65,6 @@ CString Flag(const CMyCheckboxButton& check)
     return check.GetCheck() == 1 ? "1" : "0";
 }
 
-// Lets the windows of the thread paint and answer while a long piece of work runs in a
-// handler: the messages waiting for windows are handled; a message for the thread itself
-// (and the end of the program) stays for the loop that runs the handler.
-void PumpWaitingMessages()
-{
-    MSG msg;
-    for (int i = 0; i < 200; ++i) {
-        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) || !msg.hwnd)
-            return;
-        if (!::PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE))
-            return;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
 // Closes the balloons of this thread that show under the caption (the outcome of an earlier
 // move), so that the next one takes their place: under Wine a second balloon shown over one
 // that is still up is left undrawn (black), and so is the dialog beneath them.
@@ -453,7 +437,7 @@ void CPreferences::OnMoveDocuments()
             ShowMoveLabel(text);
             dwShown = now ? now : 1;
         }
-        PumpWaitingMessages();
+        AfxPumpWindowMessages();
     };
     LibraryMoveOutcome outcome;
     const int moved = m_pProjectManager->MoveAllDocuments(folder, &outcome, progress);
@@ -468,5 +452,4 @@ void CPreferences::OnMoveDocuments()
                 point, pMain);
     if (!outcome.leftInPlace.empty())
         ShowMessageBox(this, LeftInPlaceText(outcome.leftInPlace), kLeftInPlaceCaption, MB_OK | MB_ICONINFORMATION);
-    m_pProjectManager->SaveProjectConfig();
 }

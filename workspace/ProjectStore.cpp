@@ -171,7 +171,7 @@ CProjectStore::StoreFile CProjectStore::LoadFrom(const CString& path, bool bKeep
         stamp.bHashed = true;
         stamp.nHash = DataFileHash(cipher.GetString(), static_cast<size_t>(cipher.GetLength()));
     }
-    bool bRepaired = RepairShorts(text);
+    const bool bRepaired = RepairShorts(text);
     {
         CStageTimer timer("parse");
         doc->loadXML(_bstr_t(text));
@@ -186,16 +186,11 @@ CProjectStore::StoreFile CProjectStore::LoadFrom(const CString& path, bool bKeep
     // A file that lies there but holds no project goes aside whole, and the store goes on
     // with the project as installed, saved in its place, so that the run loses nothing. So
     // it does when the program's own Project.cfg is not there at all at the start.
-    bool bFresh = false;
-    if (!bProject && access == DataFileAccess::Missing && IsDataFileStart() && path.CompareNoCase(FilePath()) == 0) {
-        TellDataFileMissing(path, kFileContents, kFreshProject);
-        bFresh = true;
-    } else if (!bProject && access == DataFileAccess::Readable) {
-        bFresh = !KeepUnreadableDataFile(path, kFileContents, DataFileFault::Unreadable, kFreshProject).IsEmpty();
-    }
+    const bool bOwnFile = path.CompareNoCase(FilePath()) == 0;
+    const bool bFresh = !bProject && (bOwnFile || access != DataFileAccess::Missing) &&
+                        GoOnWithInstalledFile(path, access, kFileContents, kFreshProject);
     if (bFresh) {
         text = ShippedProjectText();
-        bRepaired = true;
         doc->loadXML(_bstr_t(text));
         bProject = IsProject(doc);
         loaded = StoreFile::Fresh;

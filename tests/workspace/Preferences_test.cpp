@@ -588,15 +588,15 @@ public:
         ClosePane();
         char exe[MAX_PATH] = {};
         ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
-        CString spec;
-        spec.Format("%s|%s|%d", Old().GetString(), New().GetString(), n);
-        ::SetEnvironmentVariableA(kChildVariable, spec);
+        CString move;
+        move.Format("%s|%s|%d", Old().GetString(), New().GetString(), n);
+        ::SetEnvironmentVariableA(kChildVariable, move);
         CString command = CString("\"") + exe + "\" --gtest_also_run_disabled_tests "
                                                "--gtest_filter=MoveChildTest.DISABLED_MovesUntilKilled";
         STARTUPINFOA si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        const BOOL started = ::CreateProcessA(nullptr, command.GetBuffer(), nullptr, nullptr, TRUE, 0, nullptr,
+        const BOOL started = ::CreateProcessA(exe, command.GetBuffer(), nullptr, nullptr, TRUE, 0, nullptr,
                                               nullptr, &si, &pi);
         command.ReleaseBuffer();
         ::SetEnvironmentVariableA(kChildVariable, nullptr);
@@ -656,9 +656,9 @@ protected:
 
 TEST_F(MoveChildTest, DISABLED_MovesUntilKilled)
 {
-    char spec[MAX_PATH * 3] = {};
-    ASSERT_NE(0u, ::GetEnvironmentVariableA(kChildVariable, spec, sizeof spec));
-    const CString text = spec;
+    char move[MAX_PATH * 3] = {};
+    ASSERT_NE(0u, ::GetEnvironmentVariableA(kChildVariable, move, sizeof move));
+    const CString text = move;
     const int bar = text.Find('|'), last = text.ReverseFind('|');
     ASSERT_TRUE(m_pOptions->SetOptionValue("SavePath", text.Left(bar)));
     m_pOptions->Save();
