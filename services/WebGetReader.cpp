@@ -84,8 +84,9 @@ void SendAndRead(Request& r)
                                  nullptr, 0);
         std::unique_ptr<CHttpConnection> connection(session.GetHttpConnection(server, secure, port));
         static const char* kAccept[] = {"*/*", nullptr};
-        std::unique_ptr<CHttpFile> file(connection->OpenRequest(
-            "GET", object, nullptr, 1, kAccept, nullptr, secure | INTERNET_FLAG_TRANSFER_ASCII));
+        std::unique_ptr<CHttpFile> file(connection->OpenRequest("GET", object, nullptr, 1, kAccept, nullptr,
+                                                                secure | INTERNET_FLAG_TRANSFER_ASCII |
+                                                                    kUncachedRequestFlags));
         DWORD timeout = r.dwReceiveTimeout;
         InternetSetOptionA(*file, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
         if (IsOpsUrl(r.url)) {

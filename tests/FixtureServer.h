@@ -68,6 +68,10 @@ struct FixtureConnectionCount
 };
 FixtureConnectionCount FixtureConnections();
 
+// The URLs of the entries of the system's web cache (WinINet's URL cache, which urlmon
+// shares) that lie on this server: replies a request of the program left there.
+std::vector<CString> FixtureUrlsInWebCache();
+
 // Base of tests that talk to the fixture server: fails at once when there is none and starts
 // each test with a fresh log.
 class FixtureTest : public ::testing::Test
