@@ -154,12 +154,26 @@ void FixtureExpireTokensAfter(int count, int thenCount)
     Control(request);
 }
 
+void FixtureTokensLive(int count)
+{
+    CString request;
+    request.Format("/_expire?life=%d", count);
+    Control(request);
+}
+
 void FixtureRefuseQuota(int count, const char* path)
 {
     CString request;
     request.Format("/_quota?refuse=%d", count);
     if (path)
         request += CString("&path=") + Encode(path);
+    Control(request);
+}
+
+void FixtureSeries(int count)
+{
+    CString request;
+    request.Format("/_series?count=%d", count);
     Control(request);
 }
 
