@@ -2,6 +2,9 @@
 
 #include "HttpNegotiate.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <new>
 
 CBindStatusCallback::CBindStatusCallback()
@@ -72,9 +75,16 @@ STDMETHODIMP CBindStatusCallback::OnStopBinding(HRESULT, LPCWSTR)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CBindStatusCallback::GetBindInfo(DWORD*, BINDINFO*)
+STDMETHODIMP CBindStatusCallback::GetBindInfo(DWORD* grfBINDF, BINDINFO* pbindinfo)
 {
-    return E_NOTIMPL;
+    if (!grfBINDF || !pbindinfo || pbindinfo->cbSize < offsetof(BINDINFO, dwBindVerb) + sizeof(DWORD))
+        return E_INVALIDARG;
+    *grfBINDF = BINDF_GETNEWESTVERSION | BINDF_NOWRITECACHE;
+    const ULONG size = pbindinfo->cbSize;
+    std::memset(pbindinfo, 0, std::min<size_t>(size, sizeof(BINDINFO)));
+    pbindinfo->cbSize = size;
+    pbindinfo->dwBindVerb = BINDVERB_GET;
+    return S_OK;
 }
 
 STDMETHODIMP CBindStatusCallback::OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM*)

@@ -42,6 +42,7 @@ public:
     STDMETHODIMP OnProgress(ULONG ulProgress, ULONG ulProgressMax, ULONG ulStatusCode,
                             LPCWSTR szStatusText) override;
     STDMETHODIMP OnStopBinding(HRESULT hresult, LPCWSTR szError) override;
+    // A GET that neither takes its reply from the system's web cache nor writes it there.
     STDMETHODIMP GetBindInfo(DWORD* grfBINDF, BINDINFO* pbindinfo) override;
     STDMETHODIMP OnDataAvailable(DWORD grfBSCF, DWORD dwSize, FORMATETC* pformatetc,
                                  STGMEDIUM* pstgmed) override;

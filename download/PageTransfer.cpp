@@ -1,6 +1,7 @@
 #include "PageTransfer.h"
 
 #include "BindStatusCallback.h"
+#include "FetchHelpers.h"
 #include "Framework.h"
 #include "RetryPlan.h"
 #include "ServiceHosts.h"
@@ -153,7 +154,7 @@ HRESULT CPageTransferTask::Transfer()
     std::unique_ptr<CHttpConnection> connection(session.GetHttpConnection(server, secure, port));
     static const char* kAccept[] = {"*/*", nullptr};
     std::unique_ptr<CHttpFile> request(connection->OpenRequest(
-        "GET", object, nullptr, 1, kAccept, nullptr, secure | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE));
+        "GET", object, nullptr, 1, kAccept, nullptr, secure | kUncachedRequestFlags));
     // WinINet takes the timeouts for the connection from the request before it is sent: no
     // connect and no read of this transfer waits longer than the reply time-out.
     for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {

@@ -7,6 +7,7 @@ namespace {
 const DWORD kShortestQueueWaitMs = 1000;
 const int kPassingFaultRetries = 3;
 const DWORD kFirstPassingFaultWaitMs = 1000;
+const DWORD kStopPollMs = 20;
 
 } // namespace
 
@@ -39,4 +40,16 @@ RetryPlan PassingFaultRetryPlan(DWORD dwReplyTimeout)
 bool IsPassingFaultStatus(DWORD dwStatus)
 {
     return (dwStatus >= 500 && dwStatus <= 599) || dwStatus == 403 || dwStatus == 408 || dwStatus == 429;
+}
+
+bool WaitBeforeRetry(DWORD dwWait, const std::function<bool()>& isStopped)
+{
+    const ULONGLONG until = ::GetTickCount64() + dwWait;
+    while (!isStopped()) {
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= until)
+            return true;
+        ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(until - now, kStopPollMs)));
+    }
+    return false;
 }

@@ -1,8 +1,8 @@
-// When a failed attempt at a document is made again, and after how long. One rule for the
-// two places that try again: the download queue restarts a failed download after the wait the
-// user chose, as often as the user chose; the report run tries a document again only when its
-// attempt met a passing fault of the service, a few times, each wait twice the one before and
-// none longer than the reply time-out.
+// When a failed attempt is made again, and after how long. One rule for the places that try
+// again: the download queue restarts a failed download after the wait the user chose, as often
+// as the user chose; the report run tries a document again, and the search thread a result
+// page, only when the attempt met a passing fault of the service, a few times, each wait twice
+// the one before and none longer than the reply time-out.
 //
 // A passing fault is one that the same request may not meet a moment later: no reply, a reply
 // that broke off or stalled, or a status by which the service says it is busy or failing for
@@ -11,6 +11,8 @@
 #pragma once
 
 #include <windows.h>
+
+#include <functional>
 
 struct RetryPlan
 {
@@ -36,3 +38,7 @@ RetryPlan PassingFaultRetryPlan(DWORD dwReplyTimeout);
 
 // Whether a reply of this HTTP status is a passing fault of the service.
 bool IsPassingFaultStatus(DWORD dwStatus);
+
+// Waits the milliseconds before another attempt, asking the stop test every 20 ms: false as
+// soon as it holds (a stop ends the wait at once), true when the wait is over.
+bool WaitBeforeRetry(DWORD dwWait, const std::function<bool()>& isStopped);

@@ -228,6 +228,8 @@ CString FormatReportDate(const SYSTEMTIME& time)
     return text;
 }
 
+const char kScratchReportName[] = "General";
+
 bool IsSameReportFile(const CString& name, const CString& other)
 {
     return ReportFileStem(name).CompareNoCase(ReportFileStem(other)) == 0;

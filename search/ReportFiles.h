@@ -73,6 +73,12 @@ CString FormatReportDate(const SYSTEMTIME& time);
 // compares file names (without regard to case).
 bool IsSameReportFile(const CString& name, const CString& other);
 
+// The name of the report run's scratch file, Reports\General.pdf: every run merges its
+// report there (deleting what the run before left), and a saved report is moved away from it.
+// No saved report is kept in it: a report whose name would name it ("general", "GENERAL")
+// takes another.
+extern const char kScratchReportName[];
+
 // What a report run says of the documents whose first pages it could not fetch, naming
 // them in their order; past kMissingNamedAtMost numbers the rest are counted, so that the
 // text stays readable in a message box.

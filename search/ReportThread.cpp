@@ -10,8 +10,6 @@
 #include "TextHelpers.h"
 #include "TraceLine.h"
 
-#include <algorithm>
-
 IMPLEMENT_DYNCREATE(CReportThread, CDocumentThread)
 
 BEGIN_MESSAGE_MAP(CReportThread, CDocumentThread)
@@ -20,9 +18,6 @@ BEGIN_MESSAGE_MAP(CReportThread, CDocumentThread)
 END_MESSAGE_MAP()
 
 namespace {
-
-// How often a wait between two attempts at a document looks at the cancel flag.
-const DWORD kCancelPollMs = 20;
 
 // The report thread's dialect of the recipe language: no MultiMatch and no RESULTS rule,
 // ReplaceNull, and the cancel test in the extraction.
@@ -155,7 +150,7 @@ void CReportThread::OnDownloadDocument(WPARAM, LPARAM)
                     "%lu ms",
                     m_strCountryCode.GetString(), m_strDocumentNumber.GetString(), dwWait);
         WriteTraceLine(line);
-        if (!WaitUnlessCancelled(dwWait))
+        if (!WaitBeforeRetry(dwWait, [this] { return m_nCancel != 0; }))
             break;
     }
     if (m_nCancel) {
@@ -167,18 +162,6 @@ void CReportThread::OnDownloadDocument(WPARAM, LPARAM)
     m_Status.m_strDocumentXml = m_strDocumentXml;
     ::SendMessageA(m_hOwner, UM_REPORT_ITEM_DONE, static_cast<WPARAM>(m_nItemIndex), 0);
     ClearCatalogFiles();
-}
-
-bool CReportThread::WaitUnlessCancelled(DWORD dwWait) const
-{
-    const ULONGLONG until = ::GetTickCount64() + dwWait;
-    while (!m_nCancel) {
-        const ULONGLONG now = ::GetTickCount64();
-        if (now >= until)
-            return true;
-        ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(until - now, kCancelPollMs)));
-    }
-    return false;
 }
 
 void CReportThread::PrepareJob(bool bHasFolder)

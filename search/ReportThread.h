@@ -77,9 +77,5 @@ private:
     bool PlanPages(int nTotal, PagePlan& plan) override;
     void PagesMerged(const CatalogFile& merged) override;
 
-    // Waits the milliseconds before the next attempt at the document; false when a cancel
-    // came first, which ends the wait at once.
-    bool WaitUnlessCancelled(DWORD dwWait) const;
-
     volatile int m_nStopRequested = 0;
 };

@@ -91,6 +91,8 @@ CString CSavedReport::ReportPdfPath(const CString& name)
 
 bool CSavedReport::IsReportNameTaken(const CString& name)
 {
+    if (IsSameReportFile(name, kScratchReportName))
+        return true;
     if (::GetFileAttributesA(ReportPdfPath(name)) != INVALID_FILE_ATTRIBUTES)
         return true;
     for (const SavedReportEntry& entry : m_Entries)

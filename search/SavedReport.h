@@ -61,7 +61,8 @@ public:
     CString ReportPdfPath(const CString& name);
     CString ReportsFolder();  // SavePath + "Reports", without a trailing backslash
     // A report name is taken when its file exists or an entry names that file (names that
-    // differ only where the file name cannot, or only in case, name one file).
+    // differ only where the file name cannot, or only in case, name one file), and when its
+    // file would be the report run's scratch file, which the next run deletes.
     bool IsReportNameTaken(const CString& name);
     // The first name not taken: the base itself when bBaseFree allows it, else base + n for
     // n = first, first + 1, ... ("Dup Case2", "General1").
@@ -141,6 +142,10 @@ private:
     // message box the first time the cause is met.
     void EndRunFailed(int nJobFault, const CString& fault);
     void OpenReportFile(const CString& path);
+    // A saved report that an earlier version kept in the scratch file (named "general", say)
+    // is moved to the next free name of its own, and its entries renamed, before the run
+    // merges over that file; false when it is there and could not be moved.
+    bool MoveSavedReportOffScratchFile();
     // Notes the documents whose first page is not in the run folder; when there are any,
     // tells the user on the status line and in one message box.
     void TellMissingFirstPages();

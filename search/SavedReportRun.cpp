@@ -17,6 +17,8 @@
 #include "TextHelpers.h"
 #include "TraceLine.h"
 
+#include <algorithm>
+
 CSavedReport::BeginThreadFn CSavedReport::s_pfnBeginThread = &AfxBeginThread;
 
 namespace {
@@ -289,11 +291,42 @@ void CSavedReport::StopReport()
     }
 }
 
+bool CSavedReport::MoveSavedReportOffScratchFile()
+{
+    const CString scratch = ReportPdfPath(kScratchReportName);
+    const auto keptThere = std::find_if(m_Entries.begin(), m_Entries.end(), [](const SavedReportEntry& entry) {
+        return IsSameReportFile(entry.strName, kScratchReportName);
+    });
+    if (keptThere == m_Entries.end() || ::GetFileAttributesA(scratch) == INVALID_FILE_ATTRIBUTES)
+        return true;
+    const CString name = FreeReportName(keptThere->strName, 2, false);
+    if (!::MoveFileA(scratch, ReportPdfPath(name)))
+        return false;
+    WriteTraceLine("CSavedReport::MoveSavedReportOffScratchFile()-The saved report " + keptThere->strName +
+                   " lay in the report run's own file; it is kept as " + name);
+    for (SavedReportEntry& entry : m_Entries)
+        if (IsSameReportFile(entry.strName, kScratchReportName))
+            entry.strName = name;
+    WriteReportsXml();
+    FillReportList();
+    return true;
+}
+
 void CSavedReport::MergeAndSaveReport(std::vector<CString> pagePdfs)
 {
     const CString folder = ReportsFolder();
     ::CreateDirectoryA(folder, nullptr);
-    const CString output = folder + "\\General.pdf";
+    const CString output = ReportPdfPath(kScratchReportName);
+    // A saved report there is kept: the merge goes over the file only once it has been moved.
+    if (!MoveSavedReportOffScratchFile()) {
+        CString text;
+        text.Format("The search report could not be written to %s: a saved report lies there and could not be "
+                    "moved.",
+                    output.GetString());
+        Ask(text, "Error", MB_OK | MB_ICONERROR);
+        DeleteFolderTree(SavePath() + "Reports\\" + ReportFileStem(m_RunSession.strName));
+        return;
+    }
     ::DeleteFileA(output);
 
     const CString runFolder = SavePath() + "Reports\\" + ReportFileStem(m_RunSession.strName);
@@ -327,17 +360,19 @@ void CSavedReport::MergeAndSaveReport(std::vector<CString> pagePdfs)
         return;
     }
     // The name was free when the run started; a file that took its place meanwhile is
-    // another's and stays: the move then fails and says so.
+    // another's and stays: the move then fails and says so. The scratch file is never the
+    // saved report (a session-less run that found no Reports folder at its start is still
+    // named "General"): it takes the next free name.
+    if (IsSameReportFile(m_strReportName, kScratchReportName))
+        m_strReportName = FreeReportName(kScratchReportName, 1, false);
     const CString target = ReportPdfPath(m_strReportName);
-    if (target.CompareNoCase(output) != 0) {
-        if (!::MoveFileA(output, target)) {
-            CString text;
-            text.Format("The search report could not be saved as %s. It stays in %s.", target.GetString(),
-                        output.GetString());
-            Ask(text, "Error", MB_OK | MB_ICONERROR);
-            OpenReportFile(output);
-            return;
-        }
+    if (!::MoveFileA(output, target)) {
+        CString text;
+        text.Format("The search report could not be saved as %s. It stays in %s.", target.GetString(),
+                    output.GetString());
+        Ask(text, "Error", MB_OK | MB_ICONERROR);
+        OpenReportFile(output);
+        return;
     }
     SYSTEMTIME now = {};
     ::GetLocalTime(&now);

@@ -6,10 +6,13 @@
 
 #include "OpsTokenCache.h"
 #include "SearchAnswer.h"
+#include "SearchPageRetry.h"
 #include "SearchText.h"
 #include "SearchThreadMessages.h"
 #include "ServiceHosts.h"
 #include "StageClock.h"
+#include "TraceLine.h"
+#include "WorkerTask.h"
 #include "XmlHelpers.h"
 
 #include <cstdlib>
@@ -266,21 +269,52 @@ int CSearchThread::ExtractStepValues(IXMLDOMNodePtr step, const CString& page)
 
 int CSearchThread::FetchStepPage(const CString& url, CString& page)
 {
-    const int nCount = m_WebGet.GrabWebPage(url, page, 320, false);
-    if (m_bCancel || m_WebGet.m_nFetchResult == CWebGet::FetchAborted)
-        return 0;
+    // A refused token is renewed and a passing fault waited out, whichever read of the page
+    // met it; a stop ends a wait or a renewal at once.
+    CSearchPageRetry retry(m_WebGet.m_Reader.m_dwReceiveTimeout);
+    const auto stopped = [this] { return m_bCancel != 0; };
+    int nCount = 0;
+    CString code, message;
+    bool bFault = false;
+    for (;;) {
+        nCount = m_WebGet.GrabWebPage(url, page, 320, false);
+        if (m_bCancel || m_WebGet.m_nFetchResult == CWebGet::FetchAborted)
+            return 0;
+        CStageTimer timer("fault check");
+        bFault = nCount > 0 && ReadServiceFault(page, code, message);
+        timer.Stop();
+        PageFetchEnd end;
+        end.nFetchResult = m_WebGet.m_nFetchResult;
+        end.dwStatus = m_WebGet.m_dwStatusCode;
+        end.strFaultCode = bFault ? code : CString();
+        end.bTokenRenewable = IsOpsUrl(url) && COpsTokenCache::KeyFault() == COpsTokenCache::OpsKeysAccepted;
+        end.bRenewedToken = m_WebGet.m_bRenewedToken;
+        const CSearchPageRetry::Next next = retry.After(end);
+        if (next == CSearchPageRetry::TakeAnswer)
+            break;
+        if (next == CSearchPageRetry::RenewToken) {
+            WriteTraceLine("CSearchThread::FetchStepPage()-The search service refused the access token; renewed, "
+                           "asked again: " + url);
+            if (!RunOnWorker([] { COpsTokenCache::ForceRefresh(); }, stopped))
+                return 0;
+            continue;
+        }
+        CString line;
+        line.Format("CSearchThread::FetchStepPage()-A passing fault of the search service (%s); asked again in "
+                    "%lu ms: %s",
+                    DescribeFetchEnd(end).GetString(), static_cast<unsigned long>(retry.Wait()), url.GetString());
+        WriteTraceLine(line);
+        if (!WaitBeforeRetry(retry.Wait(), stopped))
+            return 0;
+    }
     if (nCount == 0) {
         const int n = m_WebGet.m_nFetchResult;
-        const IncompleteAnswer reason = n == CWebGet::FetchNoReply ? AnswerNoReply
-                                        : n == CWebGet::FetchEmpty ? AnswerEmpty
-                                                                   : AnswerBroken;
+        const IncompleteAnswer reason = n == CWebGet::FetchNoReply || n == CWebGet::FetchBadUrl ? AnswerNoReply
+                                        : n == CWebGet::FetchEmpty                              ? AnswerEmpty
+                                                                                                : AnswerBroken;
         NoteRunFault(RunIncomplete, IncompleteText(reason));
         return 0;
     }
-    CString code, message;
-    CStageTimer timer("fault check");
-    const bool bFault = ReadServiceFault(page, code, message);
-    timer.Stop();
     if (bFault && IsNothingFoundFault(code))
         return -1;
     if (bFault || m_WebGet.m_dwStatusCode != 200) {

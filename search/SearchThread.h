@@ -30,10 +30,11 @@
 //   run, also after a stop or a failure. m_bCancel is then 1 when the run was stopped (the
 //   owner need not clear it: the next start does). m_nRunFault then says whether the run
 //   got every answer it asked for: RunRefused when the service refused a request (a status
-//   other than 200 after the token rule, or its fault answer), RunIncomplete when an answer
-//   did not come, broke off, was empty or damaged, or gave fewer or repeated results, or
-//   results beyond the total it named; RunNoRecipe when the recipe file Download.cfg cannot
-//   be read (nothing is asked); RunNoKeys when the OPS service refused a request because its
+//   other than 200, or its fault answer), RunIncomplete when an answer did not come, broke
+//   off, was empty or damaged, or gave fewer or repeated results, or results beyond the total
+//   it named (a page whose token was refused, or that met a passing fault of the service, on
+//   either of its two reads, is asked again first: SearchPageRetry.h); RunNoRecipe when the
+//   recipe file Download.cfg cannot be read (nothing is asked); RunNoKeys when the OPS service refused a request because its
 //   token endpoint refused the program's keys. The pages delivered before stay.
 //   m_strRunFault holds the message that says so. An answer by which the service says it
 //   holds nothing (its "not found" fault) is no fault: the list simply ends there.
@@ -108,7 +109,8 @@ public:
 
     // Fetches the page of a step: 1 a page to read; 0 the fetch failed or the service
     // refused it (the run's fault then says so, unless the run was stopped); -1 the service
-    // answered that it holds nothing for the request.
+    // answered that it holds nothing for the request. A refused token is renewed and a
+    // passing fault waited out before (SearchPageRetry.h); a stop ends either at once.
     int FetchStepPage(const CString& url, CString& page);
     // Notes why the run did not get its answers; the first fault of a run is the one kept.
     void NoteRunFault(int nFault, const CString& text);

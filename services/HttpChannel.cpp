@@ -1,5 +1,6 @@
 #include "HttpChannel.h"
 
+#include "FetchHelpers.h"
 #include "OpsTokenCache.h"
 #include "ServiceHosts.h"
 
@@ -93,7 +94,7 @@ int CHttpChannel::OpenAndSend(bool bRetried)
 
     m_pRequest = m_pConnection->OpenRequest(m_bPostMode ? "POST" : "GET", object, nullptr, 1,
                                             nullptr, nullptr,
-                                            secure ? INTERNET_FLAG_SECURE : m_dwRequestFlags);
+                                            (secure ? INTERNET_FLAG_SECURE : m_dwRequestFlags) | kUncachedRequestFlags);
 
     // WinINet writes the request line itself; the block holds header lines only.
     CString headers;

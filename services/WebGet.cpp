@@ -34,13 +34,14 @@ int CWebGet::GrabWebPage(CString url, CString& out, int /*nUnused*/, bool /*bUnu
     m_dwStatusCode = 0;
     m_strStatusText.Empty();
     m_nFetchResult = FetchAborted;
+    m_bRenewedToken = false;
     if (IsQuitSet())
         return 0;
     m_nStartTime = FetchClock();
     out.Empty();
 
     if (!CheckFetchUrl("CWebGet::GrabWebPage", url, m_strErrorText, m_nErrorCode))
-        return Failed(FetchNoReply);
+        return Failed(FetchBadUrl);
     if (m_bAbort || IsQuitSet())
         return 0;
 
@@ -49,6 +50,7 @@ int CWebGet::GrabWebPage(CString url, CString& out, int /*nUnused*/, bool /*bUnu
     CStageTimer timer("first read");
     CString first;
     m_Reader.ReadPage(first, url, kFirstPartLimit, false);
+    m_bRenewedToken = m_Reader.m_bRenewedToken;
     if (m_bAbort)
         return 0;
     if (m_Reader.m_nReadResult == CWebGetReader::ReadNoReply)

@@ -32,11 +32,14 @@ public:
     {
         FetchPage = 0,     // the page came whole
         FetchAborted = 1,  // an abort or the quit flag ended it
-        FetchNoReply = 2,  // no reply came (or the URL cannot be fetched)
+        FetchNoReply = 2,  // no reply came
         FetchBroken = 3,   // the reply broke off or stalled beyond the receive timeout
         FetchEmpty = 4,    // the reply had no body
+        FetchBadUrl = 5,   // the URL cannot be fetched (not http or https, or not a URL)
     };
     int m_nFetchResult = FetchPage;
+    // True when the fetch renewed the OPS token on its way (its first read met a reply 400).
+    bool m_bRenewedToken = false;
     // Status code and reason text of the last fetch's page ("403", "Forbidden"); 0 and empty
     // when no whole reply came. A page of any status is handed on: its status is the caller's
     // to judge.

@@ -24,6 +24,7 @@ struct CWebGetReader::Request : CWorkerTask
     int nLimit = 0;  // 0: the whole page, line by line
     bool bRetried = false;
     DWORD dwReceiveTimeout = 0;
+    bool bRenewedToken = false;
 
     CString text;
     CString contentType;
@@ -84,8 +85,9 @@ void SendAndRead(Request& r)
                                  nullptr, 0);
         std::unique_ptr<CHttpConnection> connection(session.GetHttpConnection(server, secure, port));
         static const char* kAccept[] = {"*/*", nullptr};
-        std::unique_ptr<CHttpFile> file(connection->OpenRequest(
-            "GET", object, nullptr, 1, kAccept, nullptr, secure | INTERNET_FLAG_TRANSFER_ASCII));
+        std::unique_ptr<CHttpFile> file(connection->OpenRequest("GET", object, nullptr, 1, kAccept, nullptr,
+                                                                secure | INTERNET_FLAG_TRANSFER_ASCII |
+                                                                    kUncachedRequestFlags));
         DWORD timeout = r.dwReceiveTimeout;
         InternetSetOptionA(*file, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
         if (IsOpsUrl(r.url)) {
@@ -126,6 +128,7 @@ void CWebGetReader::Request::Perform()
     SendAndRead(*this);
     if (nLimit > 0 && !bRetried && nResult != CWebGetReader::ReadNoReply && dwStatus == 400 && !IsLetGo()) {
         COpsTokenCache::ForceRefresh();
+        bRenewedToken = true;
         if (!IsLetGo())
             SendAndRead(*this);
     }
@@ -153,6 +156,7 @@ void CWebGetReader::ReadPage(CString& out, CString url, int nLimit, bool bRetrie
     request->bRetried = bRetried;
     const bool bFinished = Run(request);
     TakeReply(*request, bFinished);
+    m_bRenewedToken = bFinished && request->bRenewedToken;
     // An abort empties the text of the read it falls into.
     const CString text = bFinished && request->nResult != ReadAborted ? request->text : CString();
     m_nEndTime = FetchClock();

@@ -49,6 +49,8 @@ public:
     DWORD m_dwStatusCode = 0;
     CString m_strStatusText;
     int m_nReadResult = ReadDone;
+    // True when the last limited read renewed the OPS token (its reply was 400).
+    bool m_bRenewedToken = false;
     // How long a request may wait for the next bytes of its reply, in milliseconds.
     DWORD m_dwReceiveTimeout = kReplyTimeout;
 

@@ -154,12 +154,26 @@ void FixtureExpireTokensAfter(int count, int thenCount)
     Control(request);
 }
 
+void FixtureTokensLive(int count)
+{
+    CString request;
+    request.Format("/_expire?life=%d", count);
+    Control(request);
+}
+
 void FixtureRefuseQuota(int count, const char* path)
 {
     CString request;
     request.Format("/_quota?refuse=%d", count);
     if (path)
         request += CString("&path=") + Encode(path);
+    Control(request);
+}
+
+void FixtureSeries(int count)
+{
+    CString request;
+    request.Format("/_series?count=%d", count);
     Control(request);
 }
 
@@ -178,6 +192,39 @@ FixtureConnectionCount FixtureConnections()
         count.stalled = stalled;
     }
     return count;
+}
+
+std::vector<CString> FixtureUrlsInWebCache()
+{
+    std::vector<CString> urls;
+    const CString base = FixtureBase() + "/";
+    std::vector<char> buffer(4096);
+    HANDLE find = nullptr;
+    // The first entry, then the next ones, each read again into a larger buffer when needed.
+    auto read = [&](DWORD& size) {
+        auto* entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
+        if (find)
+            return FindNextUrlCacheEntryA(find, entry, &size) != FALSE;
+        find = FindFirstUrlCacheEntryA(nullptr, entry, &size);
+        return find != nullptr;
+    };
+    for (;;) {
+        DWORD size = static_cast<DWORD>(buffer.size());
+        bool ok = read(size);
+        if (!ok && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+            buffer.resize(size);
+            ok = read(size);
+        }
+        if (!ok)
+            break;
+        const auto* entry = reinterpret_cast<const INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
+        const CString url = entry->lpszSourceUrlName ? entry->lpszSourceUrlName : "";
+        if (url.Left(base.GetLength()).CompareNoCase(base) == 0)
+            urls.push_back(url);
+    }
+    if (find)
+        FindCloseUrlCache(find);
+    return urls;
 }
 
 void FixtureTest::SetUp()

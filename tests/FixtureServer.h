@@ -51,9 +51,17 @@ void FixtureExpireTokens();
 // then has expired; with thenCount, the tokens expire again after thenCount more.
 void FixtureExpireTokensAfter(int count, int thenCount = 0);
 
+// Every OPS token, those issued already included, expires after the next count accepted OPS
+// requests made with it (until the next FixtureReset), as a token that lives that long.
+void FixtureTokensLive(int count);
+
 // The next count OPS requests (of that path only, when one is given) are refused with the
 // service's 403 answer to a spent quota.
 void FixtureRefuseQuota(int count, const char* path = nullptr);
+
+// The series of recorded real results holds count results of each kind (EP3900001 on,
+// US9500001 on, US2024100001 on; 150 each by default) until the next FixtureReset.
+void FixtureSeries(int count);
 
 // The OPS token endpoint refuses the Basic credentials value (401, invalid_client) until the
 // next FixtureReset, as OPS refuses keys it does not know.
@@ -67,6 +75,10 @@ struct FixtureConnectionCount
     int stalled = -1;
 };
 FixtureConnectionCount FixtureConnections();
+
+// The URLs of the entries of the system's web cache (WinINet's URL cache, which urlmon
+// shares) that lie on this server: replies a request of the program left there.
+std::vector<CString> FixtureUrlsInWebCache();
 
 // Base of tests that talk to the fixture server: fails at once when there is none and starts
 // each test with a fresh log.

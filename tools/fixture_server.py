@@ -150,8 +150,8 @@ Control paths (never logged):
                     "#SEQ METHOD PATH BODYLENGTH STATUS\\n" (STATUS 0 while it is not answered,
                     or for a connection reset instead of an answer), the header lines as
                     received, an empty line, the body bytes and "\\n"
-    GET /_reset     forget the log, the once= counts, the plans, a pending expiry and quota
-                    refusals (issued tokens stay)
+    GET /_reset     forget the log, the once= counts, the plans, a pending expiry, a token
+                    lifetime and quota refusals (issued tokens stay)
     GET /_connections
                     the connections the server holds open, besides the one asking, as
                     "open N\nstalled M\n": M of them are held by fault=stall
@@ -162,6 +162,9 @@ Control paths (never logged):
     GET /_expire?after=N[&after=M...]
                     after the next N accepted OPS REST requests (answered normally), every
                     token issued until then has expired; then, after M more, again
+    GET /_expire?life=N
+                    every OPS token, those issued already included, expires after N more
+                    accepted OPS REST requests made with it, until the next reset
     GET /_quota?refuse=N[&path=P]
                     the next N OPS REST requests (of path P only, when given) are refused
                     with 403 (quota)
@@ -1118,6 +1121,8 @@ class OpsService:
         self.tokens = {}          # token -> expired?
         self.token_count = 0
         self.expire_after = []    # accepted REST requests until every token expires, per expiry
+        self.token_life = 0       # accepted REST requests each token lives (0: no limit)
+        self.token_uses = {}      # token -> accepted REST requests made with it since the limit
         self.quota_refusals = 0   # REST requests still to be refused with 403
         self.quota_path = None    # ... only requests of this path, when set
         self.refused_keys = set()  # Basic values the token endpoint refuses (see /_keys)
@@ -1126,6 +1131,8 @@ class OpsService:
     def reset(self):
         with self.state.lock:
             self.expire_after = []
+            self.token_life = 0
+            self.token_uses = {}
             self.quota_refusals = 0
             self.quota_path = None
             self.refused_keys = set()
@@ -1133,6 +1140,11 @@ class OpsService:
 
     def control(self, path, q):
         """The answer text of a control path of the imitation; None for other paths."""
+        if path == "/_expire" and "life" in q:
+            with self.state.lock:
+                self.token_life = max(0, int(q["life"][0]))
+                self.token_uses = {}
+            return b"expiring\n"
         if path == "/_expire":
             after = [int(n) for n in q.get("after", ["0"])]
             with self.state.lock:
@@ -1180,6 +1192,11 @@ class OpsService:
         auth = handler.headers.get("Authorization", "")
         with self.state.lock:
             valid = auth.startswith("Bearer ") and self.tokens.get(auth[7:]) is False
+            if valid and self.token_life:
+                token = auth[7:]
+                self.token_uses[token] = self.token_uses.get(token, 0) + 1
+                if self.token_uses[token] >= self.token_life:
+                    self.tokens[token] = True
             if valid and self.expire_after:
                 self.expire_after[0] -= 1
                 if self.expire_after[0] <= 0:

@@ -1,6 +1,7 @@
 #include "Wrapper.h"
 
 #include "DownloadRecords.h"
+#include "FetchHelpers.h"
 #include "ServiceHosts.h"
 #include "TextConversion.h"
 
@@ -104,7 +105,7 @@ int CWrapper::StartSearch(const wchar_t* number, UINT_PTR /*mainWindow*/, int /*
         return 1;
     int result = 1;
     HINTERNET request = InternetOpenUrlA(session, url, "", 0,
-                                         INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0);
+                                         kUncachedRequestFlags, 0);
     if (request) {
         if (StatusCode(request) == 200 && !m_pImpl->cancelled) {
             m_pImpl->url = url;
@@ -128,7 +129,7 @@ int CWrapper::ShowDialog(const wchar_t* outputPath, int /*show*/)
     if (!session)
         return -1;
     HINTERNET request = InternetOpenUrlA(session, m_pImpl->url, "", 0,
-                                         INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0);
+                                         kUncachedRequestFlags, 0);
     m_pImpl->request = request;
     int result = -1;
     HANDLE file = INVALID_HANDLE_VALUE;

@@ -8,6 +8,8 @@
 
 #include <urlmon.h>
 
+#include <cstring>
+
 namespace {
 
 TEST(HttpNegotiateTest, OnResponseAnswersMinusTheStatusForAllButOk)
@@ -57,7 +59,7 @@ TEST(BindStatusCallbackTest, AnswersOnlyItsOwnInterfacesAndKeepsTheOwnersReferen
     EXPECT_EQ(callback.GetPriority(nullptr), E_NOTIMPL);
     EXPECT_EQ(callback.OnLowResource(0), E_NOTIMPL);
     EXPECT_EQ(callback.OnStopBinding(S_OK, nullptr), E_NOTIMPL);
-    EXPECT_EQ(callback.GetBindInfo(nullptr, nullptr), E_NOTIMPL);
+    EXPECT_EQ(callback.GetBindInfo(nullptr, nullptr), E_INVALIDARG);
     EXPECT_EQ(callback.OnDataAvailable(0, 0, nullptr, nullptr), E_NOTIMPL);
     EXPECT_EQ(callback.OnObjectAvailable(IID_IUnknown, nullptr), E_NOTIMPL);
     EXPECT_EQ(callback.GetResponseStatus(), 0u);
@@ -68,6 +70,22 @@ TEST(BindStatusCallbackTest, AnswersOnlyItsOwnInterfacesAndKeepsTheOwnersReferen
     EXPECT_TRUE(callback.IsAborted());
     EXPECT_EQ(callback.OnProgress(3, 4, BINDSTATUS_DOWNLOADINGDATA, L""), E_ABORT);
     EXPECT_EQ(callback.OnProgress(4, 4, BINDSTATUS_ENDDOWNLOADDATA, L""), E_ABORT);
+}
+
+// A urlmon binding made with the callback keeps its reply out of the system's web cache.
+TEST(BindStatusCallbackTest, ABindingWithItNeitherReadsNorWritesTheWebCache)
+{
+    CBindStatusCallback callback;
+    DWORD flags = BINDF_ASYNCHRONOUS;
+    BINDINFO info;
+    std::memset(&info, 0xAB, sizeof info);
+    info.cbSize = sizeof info;
+    ASSERT_EQ(callback.GetBindInfo(&flags, &info), S_OK);
+    EXPECT_EQ(flags, static_cast<DWORD>(BINDF_GETNEWESTVERSION | BINDF_NOWRITECACHE));
+    EXPECT_EQ(info.cbSize, sizeof info);
+    EXPECT_EQ(info.dwBindVerb, static_cast<DWORD>(BINDVERB_GET));
+    EXPECT_EQ(info.szExtraInfo, nullptr);
+    EXPECT_EQ(info.cbstgmedData, 0u);
 }
 
 TEST(BindStatusCallbackTest, TheNegotiatorOutlivesTheCallbackWhileSomeoneHoldsIt)

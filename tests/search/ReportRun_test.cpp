@@ -17,8 +17,11 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 
 using namespace testsupport;
 using namespace reporttest;
@@ -343,6 +346,85 @@ TEST_F(ReportRunTest, TwoReportsOfOneSessionKeepTheirOwnFilesRowsAndEntries)
     SelectRows({0});
     m_page->OpenSelectedReport();
     EXPECT_EQ(s_opened, std::vector<CString>{"Open " + second});
+}
+
+// A saved report never lies in the report run's own file Reports\General.pdf, which the
+// next run merges over: a session whose name names that file takes the next free name, as a
+// name taken by another report does. Each saved report's entry names its own file after the
+// next report is saved, and after a restart. A report an earlier version kept in that file is
+// moved to a name of its own before the next run merges.
+TEST_F(ReportRunTest, ASavedReportNeverLiesInTheRunsOwnFile)
+{
+    BoxAnswerer answers;
+    answers.Answer("Save Search Report?", IDYES);
+    const struct
+    {
+        const char* session;
+        const char* saved;  // the name the report is saved under
+    } cases[] = {
+        {"general", "general2"},
+        {"GENERAL", "GENERAL3"},  // GENERAL2 would be the file of general2
+        {"gEnErAl", "gEnErAl4"},
+        {"General ", "General "},    // kept in General_.pdf
+        {"General.", "General.2"},  // General_.pdf too: another report's file
+        {"General", "General1"},
+    };
+    // Every entry names an existing file of its own, and the run's own file is gone.
+    const auto expectEveryEntryHasItsFile = [this] {
+        std::set<CString> files;
+        for (const SavedReportEntry& entry : m_page->m_Entries) {
+            const CString file = m_page->ReportPdfPath(entry.strName);
+            EXPECT_TRUE(FileExists(file)) << entry.strName.GetString();
+            CString key = file;
+            files.insert(key.MakeLower());
+        }
+        EXPECT_EQ(files.size(), m_page->m_Entries.size());
+        EXPECT_FALSE(FileExists(Reports() + "\\General.pdf"));
+    };
+    int beta = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.session);
+        ASSERT_TRUE(RunReport(Session(c.session, "Mark", "Client", {"US6123456"})));
+        ASSERT_FALSE(m_page->m_Entries.empty());
+        EXPECT_EQ(m_page->m_Entries.back().strName, CString(c.saved));
+        ASSERT_TRUE(RunReport(Session("Beta Invention", "Mark", "Client", {"US6123456", "EP1000000"})));
+        CString betaName = "Beta Invention";
+        if (++beta > 1)
+            betaName.AppendFormat("%d", beta);
+        EXPECT_EQ(m_page->m_Entries.back().strName, betaName);
+        expectEveryEntryHasItsFile();
+    }
+    m_page->m_Entries.clear();
+    m_page->LoadReportsXml();
+    EXPECT_EQ(m_page->m_Entries.size(), 2 * std::size(cases));
+    EXPECT_EQ(m_page->m_List.GetItemCount(), static_cast<int>(2 * std::size(cases)));
+    expectEveryEntryHasItsFile();
+
+    // A report "general" that an earlier version left in the run's own file.
+    ASSERT_TRUE(WriteBytes(Reports() + "\\General.pdf", "%PDF-1.4 the report of an earlier version"));
+    m_page->m_Entries.push_back({"general", "Old", "Client", "Monday, January 5, 2026"});
+    ASSERT_TRUE(m_page->WriteReportsXml());
+    m_page->FillReportList();
+    ASSERT_TRUE(RunReport(Session("Beta Invention", "Mark", "Client", {"US6123456"})));
+    const auto kept = std::find_if(m_page->m_Entries.begin(), m_page->m_Entries.end(),
+                                   [](const SavedReportEntry& e) { return e.strMark == "Old"; });
+    ASSERT_NE(kept, m_page->m_Entries.end());
+    EXPECT_EQ(kept->strName, CString("general5"));  // general2, GENERAL3 and gEnErAl4 are taken
+    std::string bytes;
+    ASSERT_TRUE(ReadBytes(Reports() + "\\general5.pdf", bytes));
+    EXPECT_EQ(bytes, "%PDF-1.4 the report of an earlier version");
+    expectEveryEntryHasItsFile();
+    m_page->m_Entries.clear();
+    m_page->LoadReportsXml();
+    EXPECT_EQ(m_page->m_Entries.size(), 2 * std::size(cases) + 2);
+    expectEveryEntryHasItsFile();
+
+    m_host.ShowWindow(SW_SHOW);
+    m_host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpMessages(300);
+    CString why;
+    if (!SaveScreenshot(CString(std::getenv("ZENTROVA_BUILD")) + "/screenshots/saved-reports-general-names.png", &why))
+        std::printf("no screenshot: %s\n", why.GetString());
 }
 
 // The shipped recipe against the OPS imitation: the service refuses the second of three

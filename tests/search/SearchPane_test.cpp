@@ -388,7 +388,9 @@ TEST_F(SearchPaneTest, NothingFoundShowsItsBalloonAndTheEmptyListText)
 const char kOpsSearchPath[] = "/ops/3.2/rest-services/published-data/search/biblio";
 
 // A search whose answer failed says why in its balloon and its status line; the rows read
-// before stay, and a search without rows shows the reason where the rows would be.
+// before stay, and a search without rows shows the reason where the rows would be. The faults
+// here are passing ones that last through every attempt at the page (the first and three
+// more, two reads each).
 TEST_F(SearchPaneTest, AFailedSearchSaysWhyAndKeepsItsRows)
 {
     SelectLocation(kOps);
@@ -414,7 +416,7 @@ TEST_F(SearchPaneTest, AFailedSearchSaysWhyAndKeepsItsRows)
         g_balloons.clear();
         if (c.page == 2)
             FixturePlan(kOpsSearchPath, "", 2);
-        FixturePlan(kOpsSearchPath, c.answer, 2);
+        FixturePlan(kOpsSearchPath, c.answer, 8);
         Search("coupling");
         ASSERT_TRUE(WaitForEnd());
         ASSERT_EQ(BalloonTitles(), std::vector<CString>{c.title});

@@ -413,4 +413,59 @@ TEST_F(ShippedPaneTest, WordsWithUmlautsReachOpsInPlainLetters)
     PrintReceived("Advanced Search, Applicant");
 }
 
+// ---------------------------------------------------------------- a page read again
+
+// Each results page is read twice, its first part and then whole. A token that the service
+// stops accepting between the two reads, or throttling (403) on the second read, is met as on
+// the first read: the token renewed, the wait waited out, the page asked again. A European
+// Basic search of the recorded real results (230 of them, three pages) lists every row.
+TEST_F(ShippedPaneTest, APageWhoseSecondReadIsRefusedForAMomentIsAskedAgainAndEveryRowIsListed)
+{
+    const char kSearchPath[] = "/ops/3.2/rest-services/published-data/search/biblio";
+    const struct
+    {
+        const char* what;
+        std::function<void()> prepare;
+        std::vector<CString> ranges;  // the ranges asked, in order
+        size_t tokenRequests;
+    } cases[] = {
+        {"a token that lives three requests, spent between the two reads of pages 2 and 3",
+         [] { FixtureTokensLive(3); },
+         {"1-100", "1-100", "101-200", "101-200", "101-200", "101-200", "201-300", "201-300", "201-300", "201-300"},
+         2},
+        {"throttling (403) on the second read of page 2",
+         [&] {
+             FixturePlan(kSearchPath, "", 3);
+             FixturePlan(kSearchPath, "opsfault=403", 1);
+         },
+         {"1-100", "1-100", "101-200", "101-200", "101-200", "101-200", "201-300", "201-300"},
+         0},
+    };
+    SelectLocation(kEuropean);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureReset();
+        FixtureSeries(230);
+        c.prepare();
+        g_balloons.clear();
+        Basic().GetEdits()[0]->SetWindowText("siemens");
+        StartBasic();
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_TRUE(g_balloons.empty()) << (g_balloons.empty() ? "" : g_balloons[0].GetString());
+        EXPECT_EQ(m_pane->GetResultsPage().GetStatusLabel().GetText(), "");
+        const std::vector<CString> numbers = Numbers();
+        ASSERT_EQ(numbers.size(), 230u);
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            CString expected;
+            expected.Format("EP%dA1", 3900001 + static_cast<int>(i));
+            ASSERT_EQ(numbers[i], expected) << i;
+        }
+        std::vector<CString> ranges;
+        for (const LoggedRequest& r : FixtureLog(kSearchPath))
+            ranges.push_back(r.target.Mid(r.target.Find("Range=") + 6));
+        EXPECT_EQ(ranges, c.ranges);
+        EXPECT_EQ(FixtureLog("/auth/accesstoken").size(), c.tokenRequests);
+    }
+}
+
 } // namespace

@@ -493,10 +493,14 @@ void PlanAnswer(int page, const char* answer, int count = 2)
 
 // Every refusal and every answer that breaks off, comes empty or cannot be read, on the first
 // page and on the second: the run's last message says so in the program's words, the rows
-// read before stay, and nothing is asked after the failed page.
+// read before stay, and nothing is asked after the failed page. A passing fault of the
+// service (5xx, 403, 429, a reply cut short or dropped) is told only when it lasts through
+// every attempt at the page (the first and three more, after 1, 2 and 4 s): it is planned for
+// as many requests, on the second page.
 TEST_F(ShippedSearchTest, AFailedAnswerSaysWhyAndKeepsTheRowsReadBefore)
 {
     const CString incomplete = ", so the list is incomplete.";
+    const int kEveryAttempt = 8;  // four attempts of two reads each
     const struct
     {
         const char* answer;
@@ -504,24 +508,31 @@ TEST_F(ShippedSearchTest, AFailedAnswerSaysWhyAndKeepsTheRowsReadBefore)
         CString text;
         size_t rowsOfThePage;  // the rows the faulty page still gives
         CString orText{};  // another text the fault may give: a reset can overtake the headers
+        bool passing = false;
+        int count = 2;  // requests planned so (a refusal for good: the fetch's two reads)
     } cases[] = {
         {"opsfault=403", CSearchThread::RunRefused,
          "The search service refused the request: 403 Forbidden.\nCLIENT.QuotaExceeded: This request has been "
          "rejected due to the violation of Fair Use policy",
-         0},
-        {"opsfault=429", CSearchThread::RunRefused, "The search service refused the request: 429 Too Many Requests.", 0},
+         0, {}, true},
+        {"opsfault=429", CSearchThread::RunRefused, "The search service refused the request: 429 Too Many Requests.", 0,
+         {}, true},
         {"opsfault=500", CSearchThread::RunRefused,
          "The search service refused the request: 500 Internal Server Error.\nSERVER.DomainAccess: The data source "
          "could not be reached",
-         0},
+         0, {}, true},
         {"opsfault=503", CSearchThread::RunRefused, "The search service refused the request: 503 Service Unavailable.",
-         0},
+         0, {}, true},
+        {"opsfault=400&code=CLIENT.InvalidQuery&message=Bad+query", CSearchThread::RunRefused,
+         "The search service refused the request: 400 Bad Request.\nCLIENT.InvalidQuery: Bad query", 0, {}, false,
+         3},
         {"opsfault=200&code=SERVER.DomainAccess&message=Search+engine+down", CSearchThread::RunRefused,
          "The search service refused the request.\nSERVER.DomainAccess: Search engine down", 0},
-        {"fault=truncate", CSearchThread::RunIncomplete, "The search service's answer broke off" + incomplete, 0},
+        {"fault=truncate", CSearchThread::RunIncomplete, "The search service's answer broke off" + incomplete, 0, {},
+         true},
         {"fault=reset-body", CSearchThread::RunIncomplete, "The search service's answer broke off" + incomplete, 0,
-         "The search service did not answer" + incomplete},
-        {"fault=reset", CSearchThread::RunIncomplete, "The search service did not answer" + incomplete, 0},
+         "The search service did not answer" + incomplete, true},
+        {"fault=reset", CSearchThread::RunIncomplete, "The search service did not answer" + incomplete, 0, {}, true},
         {"fault=empty", CSearchThread::RunIncomplete, "The search service sent an empty answer" + incomplete, 0},
         {"total=many", CSearchThread::RunIncomplete, "The search service's answer could not be read" + incomplete, 0},
         {"results=20", CSearchThread::RunIncomplete,
@@ -529,9 +540,11 @@ TEST_F(ShippedSearchTest, AFailedAnswerSaysWhyAndKeepsTheRowsReadBefore)
     };
     for (const auto& c : cases) {
         for (int page : {1, 2}) {
+            if (c.passing && page == 1)
+                continue;
             SCOPED_TRACE(CString(c.answer) + (page == 1 ? " on the first page" : " on the second page"));
             FixtureReset();
-            PlanAnswer(page, c.answer);
+            PlanAnswer(page, c.answer, c.passing ? kEveryAttempt : c.count);
             const std::vector<Report> reports = Run("EPOPATENTSEARCH", "Basic", kRailCoupling);
             ASSERT_FALSE(reports.empty());
             const Report& last = reports.back();
@@ -549,8 +562,108 @@ TEST_F(ShippedSearchTest, AFailedAnswerSaysWhyAndKeepsTheRowsReadBefore)
             const auto asked = AskedSearches();
             ASSERT_FALSE(asked.empty());
             EXPECT_EQ(asked.back().second, page == 1 ? "1-100" : "101-200");
+            // A refusal for good is not asked again: one fetch of two reads (a query the
+            // service calls invalid: the first read is made again after a token renewal, as
+            // after any 400).
+            const size_t fetchesOfThePage = static_cast<size_t>(
+                std::count_if(asked.begin(), asked.end(), [&](const std::pair<CString, CString>& a) {
+                    return a.second == asked.back().second;
+                }));
+            if (!c.passing) {
+                EXPECT_LE(fetchesOfThePage, static_cast<size_t>(c.count));
+            } else {
+                EXPECT_GE(fetchesOfThePage, 4u);
+            }
         }
     }
+}
+
+// Each page is read twice, its first part and then whole. A passing fault of the service on
+// either read, once, is waited out and the page asked again; a token the service stops
+// accepting before either read is renewed and the page asked again. Every row comes.
+TEST_F(ShippedSearchTest, APassingFaultOrASpentTokenOnEitherReadIsMetAndEveryRowComes)
+{
+    const char* const answers[] = {"opsfault=403", "opsfault=429",    "opsfault=500", "opsfault=503",
+                                   "fault=truncate", "fault=reset-body", "fault=reset"};
+    for (const char* answer : answers) {
+        for (int read : {1, 2}) {
+            SCOPED_TRACE(CString(answer) + (read == 1 ? " on the first read" : " on the second read"));
+            FixtureReset();
+            // The second page's first read is the third request of the search.
+            FixturePlan(kSearchPath, "", read == 1 ? 2 : 3);
+            FixturePlan(kSearchPath, answer, 1);
+            const std::vector<Report> reports = Run("EPOPATENTSEARCH", "Basic", kRailCoupling);
+            ASSERT_FALSE(reports.empty());
+            EXPECT_EQ(reports.back().fault, CSearchThread::RunComplete) << reports.back().faultText.GetString();
+            const std::vector<CString> rows = Rows(reports);
+            ASSERT_EQ(rows.size(), 150u);
+            EXPECT_EQ(rows[100], "EP3100101B1");
+            EXPECT_EQ(rows[149], "EP3100150B1");
+        }
+    }
+    // A token that lives three requests: spent between the second page's two reads.
+    FixtureReset();
+    FixtureTokensLive(3);
+    std::vector<Report> reports = Run("EPOPATENTSEARCH", "Basic", kRailCoupling);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().fault, CSearchThread::RunComplete) << reports.back().faultText.GetString();
+    EXPECT_EQ(Rows(reports).size(), 150u);
+    EXPECT_EQ(FixtureLog("/auth/accesstoken").size(), 1u);
+
+    // A service that refuses every token after one request: one renewal for the page, and the
+    // token refused right after it is a refusal for good, told as such.
+    FixtureReset();
+    FixtureTokensLive(1);
+    reports = Run("EPOPATENTSEARCH", "Basic", kRailCoupling);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().fault, CSearchThread::RunRefused);
+    EXPECT_EQ(reports.back().faultText, "The search service refused the request: 400 Bad Request.\n"
+                                        "CLIENT.InvalidAccessToken: invalid_access_token");
+    EXPECT_TRUE(Rows(reports).empty());
+    EXPECT_EQ(FixtureLog("/auth/accesstoken").size(), 1u);
+    EXPECT_EQ(AskedSearches().size(), 4u);
+    // The next tests start with a token the service accepts.
+    FixtureReset();
+    COpsTokenCache::ForceRefresh();
+}
+
+// A stop during the wait before another attempt ends the run at once: the wait is not
+// waited out and nothing more is asked.
+TEST_F(ShippedSearchTest, AStopDuringTheWaitForAnotherAttemptEndsTheRunAtOnce)
+{
+    PlanAnswer(2, "opsfault=503", 8);
+    SearchOwner owner;
+    Inputs inputs;
+    for (const auto& field : kRailCoupling)
+        inputs.emplace_back(field.first.c_str(), field.second.c_str());
+    const int tag = owner.Begin(RecipePath("EPOPATENTSEARCH", "Basic"), inputs);
+    // The third attempt at the second page has been answered: the 4 s wait before the
+    // fourth has begun.
+    DWORD asked = 0;
+    const auto answeredFailures = [&asked]() -> long {
+        if (GetTickCount() - asked < 50)
+            return 0;
+        asked = GetTickCount();
+        const std::vector<LoggedRequest> log = FixtureLog(kSearchPath);
+        return std::count_if(log.begin(), log.end(), [](const LoggedRequest& r) {
+            return r.target.Find("Range=101-200") >= 0 && r.status == 503;
+        });
+    };
+    ASSERT_TRUE(PumpUntil([&] { return answeredFailures() == 6; }, 30000));
+    PumpMessages(300);
+    const DWORD from = GetTickCount();
+    owner.Thread()->Stop();
+    ASSERT_TRUE(owner.WaitForEnd(tag, 30000));
+    const DWORD took = GetTickCount() - from;
+    std::printf("FIGURE a stop during the 4 s wait before another attempt ended the run after %lu ms\n",
+                static_cast<unsigned long>(took));
+    EXPECT_LT(took, 2000u);  // the wait had more than 3.5 s to go
+    const std::vector<Report> reports = owner.Of(tag);
+    EXPECT_EQ(reports.back().cancel, 1);
+    EXPECT_EQ(reports.back().fault, CSearchThread::RunComplete);
+    EXPECT_EQ(Rows(reports).size(), 100u);
+    PumpMessages(500);
+    EXPECT_EQ(FixtureLog(kSearchPath).size(), 8u);
 }
 
 // The numbers and ranges of the answers as the service gives them: totals beyond 32 bits are
@@ -632,12 +745,13 @@ TEST_F(ShippedSearchTest, ResultsBeyondTheTotalTheAnswersNameAreNotListed)
     EXPECT_EQ(asked, (std::vector<CString>{"1-100", "1-100", "101-200", "101-200"}));
 }
 
-// A server that sent part of the second page and then nothing: Stop ends the run at once,
-// and without a stop the run ends at the receive timeout, saying that the list is incomplete.
+// A server that sent part of the second page and then nothing, twice: Stop ends the run at
+// once; without a stop each stalled read ends at the receive timeout as a passing fault, the
+// page is asked again after the wait, and every row comes.
 TEST_F(ShippedSearchTest, AStalledAnswerEndsAtStopOrAtTheReceiveTimeout)
 {
     for (bool stop : {true, false}) {
-        SCOPED_TRACE(stop ? "stopped" : "timed out");
+        SCOPED_TRACE(stop ? "stopped" : "ridden out");
         FixtureReset();
         PlanAnswer(2, "fault=stall&part=2000");
         SearchOwner owner;
@@ -667,13 +781,9 @@ TEST_F(ShippedSearchTest, AStalledAnswerEndsAtStopOrAtTheReceiveTimeout)
         // Far below the stall itself (the server holds it for minutes).
         EXPECT_LT(took, 20000u);
         const std::vector<Report> reports = owner.Of(tag);
-        EXPECT_EQ(Rows(reports).size(), 100u);
+        EXPECT_EQ(Rows(reports).size(), stop ? 100u : 150u);
         EXPECT_EQ(reports.back().cancel, stop ? 1 : 0);
-        EXPECT_EQ(reports.back().fault, stop ? CSearchThread::RunComplete : CSearchThread::RunIncomplete);
-        if (!stop) {
-            EXPECT_EQ(reports.back().faultText,
-                      "The search service's answer broke off, so the list is incomplete.");
-        }
+        EXPECT_EQ(reports.back().fault, CSearchThread::RunComplete) << reports.back().faultText.GetString();
     }
 }
 

@@ -387,13 +387,15 @@ TEST_F(SearchProgramTest, BasicSearchFindsRowsTwoDownloadAndClosingStopsARunning
                     ListItemText(hList, 0, 2).GetString());
     }
 
-    // A search the service refuses says so, in a balloon over the pane and in its status line.
+    // A search the service refuses says so, in a balloon over the pane and in its status line:
+    // here throttling (403) that lasts through every attempt at the page (four, of two reads
+    // each, after waits of 1, 2 and 4 s).
     static const char kSearchPath[] = "/ops/3.2/rest-services/published-data/search/biblio";
     CString why;
     FixtureReset();
-    FixturePlan(kSearchPath, "opsfault=403", 2);
+    FixturePlan(kSearchPath, "opsfault=403", 8);
     search("widget");
-    ASSERT_TRUE(WaitUntil([] { return FixtureLog(kSearchPath).size() >= 2; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return FixtureLog(kSearchPath).size() >= 8; }, 30000));
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(hStart) != FALSE; }, 30000));
     EXPECT_EQ(RowCount(hList), 0);
     Sleep(700);
@@ -429,6 +431,28 @@ TEST_F(SearchProgramTest, BasicSearchFindsRowsTwoDownloadAndClosingStopsARunning
             EXPECT_FALSE(FiledPdf(numbers[i], pdf).IsEmpty()) << numbers[i].GetString();
         }
     }
+
+    // A token that lives three requests is spent between the two reads of the second and the
+    // third page: it is renewed and the page read again, and every one of the 230 recorded
+    // real results is listed.
+    FixtureReset();
+    FixtureSeries(230);
+    FixtureTokensLive(3);
+    search("siemens");
+    EXPECT_TRUE(WaitUntil([&] { return RowCount(hList) == 230 && IsWindowEnabled(hStart); }, 90000))
+        << RowCount(hList);
+    EXPECT_EQ(ListItemText(hList, 0, 2), "EP3900001A1");
+    EXPECT_EQ(ListItemText(hList, 229, 2), "EP3900230A1");
+    EXPECT_EQ(FixtureLog("/auth/accesstoken").size(), 2u);
+    Sleep(700);
+    SaveScreenshot(ScreenshotPath("search-230-rows-token-renewed.png"), &why);
+    SendMessageA(hList, LVM_ENSUREVISIBLE, 229, FALSE);
+    Sleep(500);
+    SaveScreenshot(ScreenshotPath("search-230-rows-token-renewed-end.png"), &why);
+
+    // Nothing of the searches, the downloads or the token requests is kept in the system's
+    // web cache.
+    EXPECT_EQ(FixtureUrlsInWebCache(), std::vector<CString>{});
 
     // Closing while the server holds a page half sent stops the search, and the program ends
     // at once.
