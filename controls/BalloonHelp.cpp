@@ -110,17 +110,64 @@ void CBalloonHelp::LaunchBalloon(const char* strTitle, const char* strContent, c
                                  const CString& strURL, unsigned unTimeout)
 {
     CBalloonHelp* pBalloon = new CBalloonHelp;
-    if (szIcon) {
-        int cx = std::max(::GetSystemMetrics(SM_CXSIZE), ::GetSystemMetrics(SM_CXSMICON));
-        int cy = std::max(::GetSystemMetrics(SM_CYSIZE), ::GetSystemMetrics(SM_CYSMICON));
-        HICON hIcon = static_cast<HICON>(::LoadImageA(nullptr, szIcon, IMAGE_ICON, cx, cy, LR_SHARED));
-        if (hIcon)
-            pBalloon->SetIcon(hIcon, cx, cy);
-    }
+    pBalloon->LoadSystemIcon(szIcon);
     // A balloon that could not be created never had a window to delete it.
     if (!pBalloon->Create(strTitle ? strTitle : "", strContent ? strContent : "", ptAnchor,
                           unOptions | DeleteThisOnClose, pParentWnd, strURL, unTimeout, nullptr))
         delete pBalloon;
+}
+
+CSize CBalloonHelp::MeasureBalloon(const char* strTitle, const char* strContent, const CPoint& ptAnchor,
+                                   const char* szIcon, unsigned unOptions, CWnd* pParentWnd)
+{
+    // Measured as Create would size it, without a window: the anchor's window is only read.
+    CBalloonHelp balloon;
+    balloon.LoadSystemIcon(szIcon);
+    balloon.m_strTitle = strTitle ? strTitle : "";
+    balloon.m_strContent = strContent ? strContent : "";
+    balloon.m_unOptions = unOptions;
+    balloon.m_ptAnchor = ptAnchor;
+    balloon.m_hwndAnchor = AfxHwndOf(pParentWnd);
+    if (!balloon.CreateFonts())
+        return CSize(0, 0);
+    return balloon.CalcWindowSize();
+}
+
+void CBalloonHelp::LoadSystemIcon(const char* szIcon)
+{
+    if (!szIcon)
+        return;
+    int cx = std::max(::GetSystemMetrics(SM_CXSIZE), ::GetSystemMetrics(SM_CXSMICON));
+    int cy = std::max(::GetSystemMetrics(SM_CYSIZE), ::GetSystemMetrics(SM_CYSMICON));
+    HICON hIcon = static_cast<HICON>(::LoadImageA(nullptr, szIcon, IMAGE_ICON, cx, cy, LR_SHARED));
+    if (hIcon)
+        SetIcon(hIcon, cx, cy);
+}
+
+bool CBalloonHelp::CreateFonts()
+{
+    if (!m_pContentFont) {
+        LOGFONTA lf{};
+        HGDIOBJ hStock = ::GetStockObject(DEFAULT_GUI_FONT);
+        m_pContentFont = new CFont;
+        if (!hStock || !::GetObjectA(hStock, sizeof lf, &lf) || !m_pContentFont->CreateFontIndirect(&lf)) {
+            delete m_pContentFont;
+            m_pContentFont = nullptr;
+            return false;
+        }
+    }
+    if (!m_pTitleFont) {
+        LOGFONTA lf{};
+        m_pContentFont->GetLogFont(&lf);
+        lf.lfWeight = FW_BOLD;
+        m_pTitleFont = new CFont;
+        if (!m_pTitleFont->CreateFontIndirect(&lf)) {
+            delete m_pTitleFont;
+            m_pTitleFont = nullptr;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CBalloonHelp::RegisterWindowClasses()
@@ -148,6 +195,7 @@ BOOL CBalloonHelp::Create(const CString& strTitle, const CString& strContent, co
                           unsigned unOptions, CWnd* pParentWnd, CString strURL, unsigned unTimeout,
                           HICON hIcon)
 {
+    m_strTitle = strTitle;
     m_strContent = strContent;
     SetAnchorPoint(ptAnchor, pParentWnd);
     m_unOptions = unOptions;
@@ -162,28 +210,7 @@ BOOL CBalloonHelp::Create(const CString& strTitle, const CString& strContent, co
     if (!hOwner || m_hWnd)
         return FALSE;
 
-    if (!m_pContentFont) {
-        LOGFONTA lf{};
-        HGDIOBJ hStock = ::GetStockObject(DEFAULT_GUI_FONT);
-        m_pContentFont = new CFont;
-        if (!hStock || !::GetObjectA(hStock, sizeof lf, &lf) || !m_pContentFont->CreateFontIndirect(&lf)) {
-            delete m_pContentFont;
-            m_pContentFont = nullptr;
-            return FALSE;
-        }
-    }
-    if (!m_pTitleFont) {
-        LOGFONTA lf{};
-        m_pContentFont->GetLogFont(&lf);
-        lf.lfWeight = FW_BOLD;
-        m_pTitleFont = new CFont;
-        if (!m_pTitleFont->CreateFontIndirect(&lf)) {
-            delete m_pTitleFont;
-            m_pTitleFont = nullptr;
-            return FALSE;
-        }
-    }
-    if (!RegisterWindowClasses())
+    if (!CreateFonts() || !RegisterWindowClasses())
         return FALSE;
     const char* className =
         (!(m_unOptions & DisableDropShadow) && s_ClassAtomShadowed) || !s_ClassAtom ? kClassNameShadowed
@@ -347,7 +374,7 @@ int CBalloonHelp::GetBalloonQuadrant()
     GetAnchorScreenBounds(bounds);
     CPoint ptAnchor = GetAnchorPoint();
     CPoint ptCentre = bounds.CenterPoint();
-    if (ptAnchor.y < ptCentre.y)
+    if (ptAnchor.y < ptCentre.y || (m_unOptions & ShowBelowAnchor))
         return ptAnchor.x < ptCentre.x ? 1 : 0;
     return ptAnchor.x < ptCentre.x ? 3 : 2;
 }
@@ -381,11 +408,11 @@ void CBalloonHelp::PositionWindow()
     switch (GetBalloonQuadrant()) {
     case 0:
         body.SetRect(0, TailHeight, w, h);
-        tail[0] = CPoint(3 * q, 21), tail[1] = CPoint(3 * q + 20, 1), tail[2] = CPoint(3 * q + 20, 21);
+        tail[0] = CPoint(3 * q, 21), tail[1] = CPoint(3 * q + 20, TipInset), tail[2] = CPoint(3 * q + 20, 21);
         break;
     case 1:
         body.SetRect(0, TailHeight, w, h);
-        tail[0] = CPoint(q + 20, 21), tail[1] = CPoint(q, 1), tail[2] = CPoint(q, 21);
+        tail[0] = CPoint(q + 20, 21), tail[1] = CPoint(q, TipInset), tail[2] = CPoint(q, 21);
         break;
     case 2:
         body.SetRect(0, 0, w, h - TailHeight);
@@ -409,10 +436,10 @@ void CBalloonHelp::PositionWindow()
         dx = bounds.left - topLeft.x;
     else if (topLeft.x + w >= bounds.right)
         dx = bounds.right - (topLeft.x + w);
-    if (topLeft.y + TailHeight < bounds.top)
-        dy = bounds.top - (topLeft.y + TailHeight);
-    else if (topLeft.y + h - TailHeight >= bounds.bottom)
-        dy = bounds.bottom - (topLeft.y + h - TailHeight);
+    if (topLeft.y + body.top < bounds.top)
+        dy = bounds.top - (topLeft.y + body.top);
+    else if (topLeft.y + body.bottom > bounds.bottom)
+        dy = bounds.bottom - (topLeft.y + body.bottom);
     tail[1].x -= dx;
     topLeft.Offset(dx, dy);
     MoveWindow(topLeft.x, topLeft.y, w, h, TRUE);
@@ -577,8 +604,7 @@ CSize CBalloonHelp::DrawHeader(CDC* pDC, BOOL bDraw)
         if (bDraw)
             DrawCloseButton(pDC);
     }
-    CString strTitle;
-    GetWindowText(strTitle);
+    const CString& strTitle = m_strTitle;
     if (!strTitle.IsEmpty() && m_pTitleFont) {
         CFont* pOldFont = pDC->SelectObject(m_pTitleFont);
         CRect rectTitle(0, 0, 0, 0);

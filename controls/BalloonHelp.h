@@ -41,9 +41,13 @@ public:
     static const unsigned DisableFadeIn = 0x4000;
     static const unsigned DisableFadeOut = 0x8000;
     static const unsigned DisableFade = 0xC000;
+    static const unsigned ShowBelowAnchor = 0x10000; // hangs below its anchor wherever it stands
 
     static const int TailHeight = 20;
     static const int Margin = 8;
+    // How far below the top of the window of a balloon that hangs below its anchor the tip of
+    // its tail stands: the window's top is the anchor's y less this.
+    static const int TipInset = 1;
 
     CBalloonHelp();
     ~CBalloonHelp() override;
@@ -53,6 +57,11 @@ public:
     static void LaunchBalloon(const char* strTitle, const char* strContent, const CPoint& ptAnchor,
                               const char* szIcon, unsigned unOptions, CWnd* pParentWnd,
                               const CString& strURL = "", unsigned unTimeout = 0);
+
+    // The size of the window a balloon of these texts, icon and options would have, its
+    // message wrapped as on the monitor of the anchor; (0, 0) when it cannot be measured.
+    static CSize MeasureBalloon(const char* strTitle, const char* strContent, const CPoint& ptAnchor,
+                                const char* szIcon, unsigned unOptions, CWnd* pParentWnd);
 
     BOOL Create(const CString& strTitle, const CString& strContent, const CPoint& ptAnchor,
                 unsigned unOptions, CWnd* pParentWnd, CString strURL, unsigned unTimeout,
@@ -97,7 +106,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     // Where the balloon stands relative to its anchor: 0 and 1 hang below it (anchor in the
-    // upper half of the work area, right or left of the centre), 2 and 3 stand above it.
+    // upper half of the work area, or ShowBelowAnchor; right or left of the centre), 2 and 3
+    // stand above it.
     int GetBalloonQuadrant();
     // The work area of the anchor's monitor, cached until the next reposition.
     void GetAnchorScreenBounds(CRect& rect);
@@ -119,6 +129,11 @@ protected:
     void RemoveMouseHook();
     void SetCallWndRetHook();
     void RemoveCallWndRetHook();
+    // The system icon (IDI_...) at the size of the header row.
+    void LoadSystemIcon(const char* szIcon);
+    // The message's font (the GUI font) and the title's (the same, bold); false when either
+    // cannot be made.
+    bool CreateFonts();
 
     BOOL(WINAPI* m_fnAnimateWindow)(HWND, DWORD, DWORD) = nullptr;
     HHOOK m_hKeyboardHook = nullptr;
@@ -127,6 +142,7 @@ protected:
     unsigned m_unOptions = 0;
     unsigned m_unTimeout = 0;
     UINT_PTR m_unTimerClose = 0;
+    CString m_strTitle;
     CString m_strContent;
     CString m_strURL;
     HWND m_hwndAnchor = nullptr;

@@ -384,7 +384,7 @@ void CDownloadManager::UpdateRow(int nRow, const DownloadJob& job, COLORREF crTe
     if (bFailed && thread.m_nJobFault != CPatentThread::JobFaultNone)
         title = "Download Failed -- " + FirstLine(thread.m_strJobFault);
     else if (bFailed)
-        title = m_nRetryFailed ? "Download Failed -- Reattempting Download" : "Download Failed";
+        title = IsGivenUp(job) ? "Download Failed" : "Download Failed -- Reattempting Download";
     m_List.SetItemText(nRow, colTitle, title, crText, crBack);
 
     CString pages;
@@ -414,6 +414,14 @@ void CDownloadManager::UpdateRow(int nRow, const DownloadJob& job, COLORREF crTe
 }
 
 // ---------------------------------------------------------------- retries
+
+bool CDownloadManager::IsGivenUp(const DownloadJob& job) const
+{
+    if (!job.pThread)
+        return false;
+    const DownloadStatus& status = job.pThread->m_Status;
+    return status.m_nDone == 1 && status.m_nSuccess != 1 && !FindRetry(job.nDownloadID);
+}
 
 bool CDownloadManager::ScheduleRetry(int nDownloadID)
 {
@@ -504,9 +512,7 @@ int CDownloadManager::CountUnfinishedDownloads() const
         const DownloadJob* job = m_Jobs.GetNext(pos);
         if (job->nStopping || !job->pThread)
             continue;
-        const DownloadStatus& status = job->pThread->m_Status;
-        const bool bGivenUp = status.m_nDone == 1 && status.m_nSuccess != 1 && !FindRetry(job->nDownloadID);
-        if (!bGivenUp)
+        if (!IsGivenUp(*job))
             ++nUnfinished;
     }
     return nUnfinished + (m_bLookupBusy ? 1 : 0) + static_cast<int>(m_PendingLookups.GetCount());

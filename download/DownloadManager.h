@@ -160,6 +160,9 @@ private:
     // The job of the number that has not been told to stop; null when there is none.
     DownloadJob* LiveJobOf(const CString& number) const;
 
+    // The download's last attempt failed and no further one comes (retries off, attempts used
+    // up, or a cause no attempt can mend). Its row says so, and closing does not count it.
+    bool IsGivenUp(const DownloadJob& job) const;
     // Schedules the next automatic restart; false when the download has used up its
     // attempts (its record is then gone).
     bool ScheduleRetry(int nDownloadID);

@@ -73,9 +73,8 @@ const COLORREF kFrameLower = RGB(223, 215, 171);
 const int kHeaderColumn = 9; // the pane starts 9 pixels right of the main window's banner
 const UINT kToolbarPort = 50055;
 const unsigned kBalloonOptions = CBalloonHelp::ShowCloseButton | CBalloonHelp::ShowInnerShadow;
-// How far below the one before it the balloon of the next held number of a request stands:
-// a balloon of two lines and the tail of the next one.
-const int kHeldBalloonStep = 90;
+// Where the balloons of filed and found documents point, in the main window.
+const CPoint kNotificationAnchor(210, 115);
 const char kNewDownloads[] = "NEW DOWNLOADS";
 // The look again at a Project.cfg another program put in place, while it cannot be taken up.
 const UINT_PTR kReplacedFileTimer = 0x5250;
@@ -787,15 +786,25 @@ void CProjectManagerContainer::ShowBalloon(const char* title, const CString& tex
 }
 
 void CProjectManagerContainer::ShowNotificationBalloon(const char* title, const CString& text, const char* icon,
-                                                       const CString& strLink, int nBelow)
+                                                       const CString& strLink)
 {
-    ShowBalloon(title, text, icon, CPoint(210, 115 + nBelow * kHeldBalloonStep),
-                kBalloonOptions | CBalloonHelp::ShowTopmost, strLink);
+    ShowBalloon(title, text, icon, kNotificationAnchor, kBalloonOptions | CBalloonHelp::ShowTopmost, strLink);
 }
 
-void CProjectManagerContainer::ShowHeldBalloon(const char* title, const CString& text, const CString& strLink)
+void CProjectManagerContainer::NoteHeldNumber(const char* title, const CString& text, const CString& strLink,
+                                              const CString& number, bool bShortcut)
 {
-    ShowNotificationBalloon(title, text, IDI_QUESTION, strLink, m_nHeldBalloons++);
+    m_HeldBalloons.Add(HeldNumberNotice{title, text, strLink, number, bShortcut});
+}
+
+void CProjectManagerContainer::ShowHeldBalloons()
+{
+    m_HeldBalloons.Show(GetTopLevelParent(), kNotificationAnchor, IDI_QUESTION,
+                        kBalloonOptions | CBalloonHelp::ShowTopmost,
+                        [this](const HeldNumberNotice& notice, const CString& text, const CPoint& anchor,
+                               unsigned options) {
+                            ShowBalloon(notice.strTitle, text, IDI_QUESTION, anchor, options, notice.strLink);
+                        });
 }
 
 void CProjectManagerContainer::ShowFailureBalloon(const CString& strLines, unsigned options)
@@ -914,7 +923,7 @@ int CProjectManagerContainer::QueueDownload(const CString& number)
 void CProjectManagerContainer::OnQuickDownload()
 {
     m_bToolbarRequest = false;
-    m_nHeldBalloons = 0;
+    m_HeldBalloons.Begin();
     CString text;
     m_editQuickDownload.GetWindowText(text);
     if (text.IsEmpty() || m_editQuickDownload.IsShowingCueText())
@@ -949,6 +958,7 @@ void CProjectManagerContainer::OnQuickDownload()
             QuickDownloadFound(number);
         }
     }
+    ShowHeldBalloons();
     if (!failures.IsEmpty())
         ShowFailureBalloon(failures, kBalloonOptions);
     EmptyQuickDownloadBox();
@@ -980,7 +990,7 @@ void CProjectManagerContainer::QuickDownloadFound(CString number)
                            bFound ? folder.GetString() : "");
             if (!m_strFoundPdfPath.IsEmpty())
                 message += kOpenFileSentence;
-            ShowHeldBalloon("Document Already Downloaded!", message, m_strFoundPdfPath);
+            NoteHeldNumber("Document Already Downloaded!", message, m_strFoundPdfPath, number, false);
         }
         m_strFoundDocUid.Empty();
     }
@@ -991,7 +1001,7 @@ void CProjectManagerContainer::QuickDownloadFound(CString number)
                        number.GetString(), folder.GetString());
         if (!m_strFoundPdfPath.IsEmpty())
             message += kOpenFileSentence;
-        ShowHeldBalloon("Document Already Downloaded!", message, m_strFoundPdfPath);
+        NoteHeldNumber("Document Already Downloaded!", message, m_strFoundPdfPath, number, true);
     }
 }
 
@@ -1097,7 +1107,7 @@ void CProjectManagerContainer::CloseToolbarLink()
 void CProjectManagerContainer::DownloadRequestedDocument(CString strNumbers, int nPageChoice)
 {
     m_bToolbarRequest = true;
-    m_nHeldBalloons = 0;
+    m_HeldBalloons.Begin();
     if (strNumbers.IsEmpty())
         return;
     m_DownloadManager.m_bFirstPageOnly = nPageChoice < 0 ? 0 : 1;
@@ -1122,6 +1132,7 @@ void CProjectManagerContainer::DownloadRequestedDocument(CString strNumbers, int
             RequestedDocumentFound(number);
         }
     }
+    ShowHeldBalloons();
     if (!failures.IsEmpty())
         ShowFailureBalloon(failures, kBalloonOptions | CBalloonHelp::ShowTopmost);
 }
@@ -1137,7 +1148,7 @@ void CProjectManagerContainer::RequestedDocumentFound(CString number)
             message.Format("Zentrova has completed the download of document: %s.\n", number.GetString());
             if (!m_strFoundPdfPath.IsEmpty())
                 message += "Please CLICK HERE to view the patent";
-            ShowHeldBalloon("Download Complete", message, m_strFoundPdfPath);
+            NoteHeldNumber("Download Complete", message, m_strFoundPdfPath, number, false);
         }
         return;
     }

@@ -16,6 +16,7 @@
 #include "ConSocket.h"
 #include "Dialog.h"
 #include "DownloadManager.h"
+#include "HeldBalloons.h"
 #include "HoverButton.h"
 #include "List.h"
 #include "MapStringToString.h"
@@ -236,13 +237,15 @@ protected:
     virtual void PlayNotificationSound(const CString& strPath);
     virtual void ShowBalloon(const char* title, const CString& text, const char* icon, const CPoint& anchor,
                              unsigned options, const CString& strLink);
-    // The balloon of a filed or found document: at (210, 115), or nBelow balloons lower, with
-    // a close button, an inner shadow, on top.
-    void ShowNotificationBalloon(const char* title, const CString& text, const char* icon, const CString& strLink,
-                                 int nBelow = 0);
-    // The balloon of a number of a request that the library holds: each further one of the
-    // same request below the one before, so that every one can be read.
-    void ShowHeldBalloon(const char* title, const CString& text, const CString& strLink);
+    // The balloon of a filed or found document: at (210, 115), with a close button, an inner
+    // shadow, on top.
+    void ShowNotificationBalloon(const char* title, const CString& text, const char* icon, const CString& strLink);
+    // A number of the request under way that the library holds: its balloon is shown with
+    // the others of the request at its end (ShowHeldBalloons).
+    void NoteHeldNumber(const char* title, const CString& text, const CString& strLink, const CString& number,
+                        bool bShortcut);
+    // The balloons of the request's held numbers, one below the other within the screen.
+    void ShowHeldBalloons();
     // "Sorry....": the numbers that could not be queued, beside the "download now" button.
     void ShowFailureBalloon(const CString& strLines, unsigned options);
 
@@ -287,7 +290,7 @@ protected:
     CAwaitedRecords m_AwaitedRecords; // records awaiting their whole document
     CString m_strFoundDocUid;   // the record the quick download found
     CString m_strFoundPdfPath;
-    int m_nHeldBalloons = 0;    // balloons of held numbers the running request has shown
+    CHeldBalloons m_HeldBalloons; // the held numbers of the request under way
     CConSocket m_Listener;                          // the toolbar's port
     CList<CConSocket*, CConSocket*> m_Connections;  // accepted connections, owned
     CMapStringToString m_mapNameToUID;

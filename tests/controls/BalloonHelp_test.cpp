@@ -330,6 +330,59 @@ TEST_F(BalloonTest, NearAnEdgeTheBodyStaysInsideAndTheTipOnTheAnchor)
     EXPECT_EQ(work.bottom, rect.bottom - 20);
 }
 
+// A balloon told to hang below its anchor does so in the lower half too, its tip on the
+// anchor; near the bottom edge it is pushed up until its whole window is inside.
+TEST_F(BalloonTest, ShownBelowItsAnchorItHangsBelowItAnywhereAndStaysInside)
+{
+    CRect work = WorkArea();
+    const unsigned below = 0x400 | CBalloonHelp::ShowBelowAnchor;
+    CPoint anchor(work.CenterPoint().x - 100, work.CenterPoint().y + 150);
+    HWND h = Launch(below, ClientOf(anchor));
+    ASSERT_NE(nullptr, h);
+    CRect rect = WindowRectOf(h);
+    EXPECT_EQ(anchor.y - CBalloonHelp::TipInset, rect.top);
+    EXPECT_EQ(anchor.x, rect.left + (rect.Width() - 20) / 4) << "the tip at a quarter of the width";
+    ::SendMessageA(h, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Gone(h));
+
+    anchor = CPoint(work.CenterPoint().x, work.bottom - 10);
+    h = Launch(below, ClientOf(anchor));
+    ASSERT_NE(nullptr, h);
+    rect = WindowRectOf(h);
+    EXPECT_EQ(work.bottom, rect.bottom);
+}
+
+// A balloon measured before it is shown has the size it then takes, with and without an
+// icon and a close button, for a line and for a message that wraps.
+TEST_F(BalloonTest, MeasuredItHasTheSizeItIsShownAt)
+{
+    CString longText;
+    for (int i = 0; i < 30; ++i)
+        longText += "Document No. EP3200001 has already been downloaded. ";
+    struct Case
+    {
+        unsigned options;
+        const char* icon;
+        const char* title;
+        CString content;
+    } cases[] = {
+        {0x400 | 0x800, IDI_QUESTION, "Document Already Downloaded!", "Document No. 7000001 is in NEW DOWNLOADS."},
+        {0x800, nullptr, "Status", longText},
+        {0x400 | CBalloonHelp::ShowBelowAnchor, IDI_EXCLAMATION, "", longText + "\n\nAnd a paragraph."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const CSize measured =
+            CBalloonHelp::MeasureBalloon(c.title, c.content, CPoint(200, 50), c.icon, c.options, &host);
+        HWND h = Launch(c.options, CPoint(200, 50), c.title, c.content, "", 0, c.icon);
+        ASSERT_NE(nullptr, h);
+        EXPECT_EQ(WindowRectOf(h).Width(), measured.cx);
+        EXPECT_EQ(WindowRectOf(h).Height(), measured.cy);
+        ::SendMessageA(h, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(Gone(h));
+    }
+}
+
 TEST_F(BalloonTest, FollowsItsAnchorWindow)
 {
     HWND h = Launch(0x400, CPoint(200, 50));

@@ -502,50 +502,78 @@ TEST_F(DownloadQueueTest, ThreeDownloadsShowTheirPagesProgressAndRate)
 
 // ------------------------------------------------------------------ failures and retries
 
-TEST_F(DownloadQueueTest, AFailedDownloadIsRetriedAfterTheWaitAndThenGivenUp)
+// A failed download is restarted after the wait as often as the options say. Its row reads
+// "Download Failed -- Reattempting Download" only while another attempt is to come, and the
+// question at closing counts it as unfinished; once its last attempt has failed (retries off,
+// or attempts used up) it reads "Download Failed" and is no longer counted. The still-waiting
+// download comes last: the rows before it are all given up, so that it alone is counted.
+TEST_F(DownloadQueueTest, AFailedDownloadSaysItIsReattemptedOnlyWhileAnotherAttemptComes)
 {
     struct Case
     {
         const char* key;
+        int retry;       // option RetryFailedDownloads
         int waitMs;      // as the owner pushes it: WaitTimeBetweenAttempts times 1000
-        int limit;
-        size_t runs;     // the first run and its automatic restarts
+        int limit;       // option NumberOfAttemptsBeforeFailure
+        size_t runs;     // the attempts looked at: the first and its automatic restarts
+        bool lastOfAll;  // no attempt follows the last of them
         DWORD minGapMs;
     };
     const Case cases[] = {
-        {"US5555555", 0, 2, 3, 900},     // an option that is no number waits one second
-        {"US5555556", 1600, 0, 2, 1500},  // a limit below 1 still restarts once
+        {"US5555551", 0, 1000, 3, 1, true, 0},       // retries off: one attempt
+        {"US5555552", 1, 1000, 1, 2, true, 900},     // one restart: the second attempt is the last
+        {"US5555553", 1, 0, 2, 3, true, 900},        // two restarts; an option that is no number waits one second
+        {"US5555554", 1, 1600, 0, 2, true, 1500},    // a limit below 1 still restarts once
+        {"US5555555", 1, 60000, 3, 1, false, 0},     // still waiting for its second attempt
     };
-    m_queue.m_nRetryFailed = 1;
+    const CString kReattempting = "Download Failed -- Reattempting Download";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         m_owner.m_errorSounds.clear();
+        m_queue.m_nRetryFailed = c.retry;
         m_queue.m_nWaitBetweenAttempts = c.waitMs;
         m_queue.m_nAttemptLimit = c.limit;
         ASSERT_EQ(1, m_queue.AddDownload(c.key));
         const int id = IdOf(c.key);
         const CString path = CString("/queue/") + CString(c.key).Mid(2) + ".html";
 
-        ASSERT_TRUE(PumpUntil([&] { return m_owner.m_errorSounds.size() == 1; }, 15000));
-        PumpMessages(100);
-        EXPECT_TRUE(RowColoured(c.key, kYellow, kRed)) << "failed colours";
-        EXPECT_EQ(CString("Download Failed -- Reattempting Download"), Cell(c.key, 1));
-        ASSERT_NE(nullptr, m_queue.FindRetry(id));
-        EXPECT_EQ(0, m_queue.FindRetry(id)->nAttempts);
-
-        ASSERT_TRUE(PumpUntil([&] { return m_owner.m_errorSounds.size() == c.runs; }, 20000));
-        PumpMessages(200);
-        EXPECT_TRUE(RowColoured(c.key, kWhite, RGB(128, 128, 128))) << "given-up colours";
-        EXPECT_EQ(CString("Download Failed -- Reattempting Download"), Cell(c.key, 1));
-        EXPECT_EQ(nullptr, m_queue.FindRetry(id));
+        for (size_t run = 1; run <= c.runs; ++run) {
+            SCOPED_TRACE(testing::Message() << "attempt " << run);
+            // The row is written in the same message as the error sound, and the next attempt
+            // is at least a second away.
+            ASSERT_TRUE(PumpUntil([&] { return m_owner.m_errorSounds.size() == run; }, 20000));
+            const bool bLast = run == c.runs && c.lastOfAll;
+            EXPECT_EQ(bLast ? CString("Download Failed") : kReattempting, Cell(c.key, 1));
+            EXPECT_EQ(bLast ? 0 : 1, m_queue.CountUnfinishedDownloads()) << "the close question's count";
+            EXPECT_EQ(bLast, m_queue.FindRetry(id) == nullptr);
+            // Failed colours while it waits and without retries, given-up colours after the
+            // last of its retries.
+            EXPECT_TRUE(bLast && c.retry ? RowColoured(c.key, kWhite, RGB(128, 128, 128))
+                                         : RowColoured(c.key, kYellow, kRed));
+            if (!bLast) {
+                EXPECT_EQ(static_cast<int>(run) - 1, m_queue.FindRetry(id)->nAttempts);
+            }
+        }
         for (size_t i = 1; i < c.runs; ++i)
             EXPECT_GE(m_owner.m_errorSounds[i] - m_owner.m_errorSounds[i - 1], c.minGapMs) << "restart " << i;
-
+        if (!c.lastOfAll)
+            continue;
         PumpMessages(static_cast<DWORD>(std::max(c.waitMs, 1000) + 700));
         EXPECT_EQ(c.runs, m_owner.m_errorSounds.size()) << "given up: never restarted";
         EXPECT_EQ(c.runs, Requests(path));
         EXPECT_NE(-1, Row(c.key)) << "a given-up row stays";
+        EXPECT_EQ(CString("Download Failed"), Cell(c.key, 1));
     }
+
+    // For review: rows given up beside one that waits for its next attempt.
+    m_queue.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const char* build = std::getenv("ZENTROVA_BUILD");
+    const CString shot = CString(build ? build : "/tmp") + "/screenshots/download-queue-given-up.png";
+    CString why;
+    if (SaveScreenshot(shot, &why))
+        std::printf("screenshot: %s\n", shot.GetString());
+    else
+        std::printf("no screenshot: %s\n", why.GetString());
 }
 
 TEST_F(DownloadQueueTest, ARetryThatSucceedsHandsTheDocumentOver)

@@ -8,12 +8,14 @@
 // quick-download box; Delete and Download Entire Patent over records that name the user's
 // files outside their own folders (by a full path, by "..", on another drive) keep those
 // files and say which; Download Entire Patent on a document whose download failed starts it
-// afresh, and completes a WO 2003 record in its client folder.
+// afresh, and completes a WO 2003 record in its client folder; the balloons of a long request
+// of numbers the library holds stay on the screen (lines starting "BALLOON" give them).
 // The lines starting "QUEUE" give what the queue received for each typed text. The program
 // shares its mutex and registry key with every other start of it, so CTest runs it alone.
 #include "WorkspaceTest.h"
 
 #include "FixtureServer.h"
+#include "Geometry.h"
 #include "PathForms.h"
 #include "ProgramDownloadTest.h"
 #include "ToolbarClient.h"
@@ -151,6 +153,14 @@ protected:
         for (int row = RowCount(m_hQueue) - before - 1; row >= 0; --row)
             rows.push_back(ListItemText(m_hQueue, row, 0).Trim());
         return rows;
+    }
+
+    // Project.cfg: the client folders and these Document elements.
+    void StoreDocuments(const CString& documents)
+    {
+        CString store = kClientFolders;
+        store.Replace("<Documents></Documents>", "<Documents>" + documents + "</Documents>");
+        WriteEnciphered(m_folder.File("Project.cfg"), store);
     }
 
     // Sends a toolbar request of these numbers for all pages.
@@ -492,19 +502,16 @@ TEST_F(LibraryProgramTest, DownloadEntirePatentStartsAFailedDownloadAfreshAndCom
 // from the quick-download box, and the held one gets its shortcut or its word.
 TEST_F(LibraryProgramTest, NumbersAfterOneTheLibraryHoldsAreStillDownloaded)
 {
-    CString store = kClientFolders;
     const CString pdf = m_save.File("EP3100011") + "\\EP3100011.pdf";
     ASSERT_TRUE(CreateDirectoryA(m_save.File("EP3100011"), nullptr));
     ASSERT_TRUE(WriteBytes(pdf, "%PDF-1.4\n%%EOF\n"));
-    store.Replace("<Documents></Documents>",
-                  "<Documents><Document Name=\"EP3100011\" ParentUID=\"60\" DocumentTitle=\"Held in a client folder\" "
-                  "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000000\" TotalSize=\"\" "
-                  "UID=\"DOCUIDEP3100011\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog><CatalogItem FilePath=\"" +
-                      pdf + "\" FileType=\"PDF\"/></XMLCatalog></Document>"
-                  "<Document Name=\"EP3100013\" ParentUID=\"1\" DocumentTitle=\"Held in NEW DOWNLOADS\" "
-                  "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000000\" TotalSize=\"\" "
-                  "UID=\"DOCUIDEP3100013\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog/></Document></Documents>");
-    WriteEnciphered(m_folder.File("Project.cfg"), store);
+    StoreDocuments("<Document Name=\"EP3100011\" ParentUID=\"60\" DocumentTitle=\"Held in a client folder\" "
+                   "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000000\" TotalSize=\"\" "
+                   "UID=\"DOCUIDEP3100011\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog><CatalogItem FilePath=\"" +
+                   pdf + "\" FileType=\"PDF\"/></XMLCatalog></Document>"
+                   "<Document Name=\"EP3100013\" ParentUID=\"1\" DocumentTitle=\"Held in NEW DOWNLOADS\" "
+                   "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000000\" TotalSize=\"\" "
+                   "UID=\"DOCUIDEP3100013\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog/></Document>");
     SystemIdScope systemId(kSystemId);
     Started run;
     Start(run);
@@ -536,6 +543,91 @@ TEST_F(LibraryProgramTest, NumbersAfterOneTheLibraryHoldsAreStillDownloaded)
                                     "EP3100014 Rail coupling of series 014", "EP3100015 Rail coupling of series 015"}),
               rows);
     Shot("held-first-new-downloads.png", pid);
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
+}
+
+// A long request of numbers the library holds: thirty typed into the quick-download box
+// (every sixth filed in a client folder, so that it gets a shortcut), and a browser toolbar's
+// request of ten, all its 20 characters hold. Their balloons stand one below the other
+// without overlapping, every one within the work area of the main window's monitor; the
+// last of them names the numbers whose balloons would not fit (the pane's test reads the
+// texts).
+TEST_F(LibraryProgramTest, TheBalloonsOfALongRequestOfHeldNumbersStayOnTheScreen)
+{
+    SystemIdScope systemId(kSystemId);
+    CString documents;
+    CString typed;
+    auto hold = [&](const CString& name, const char* folder) {
+        documents += "<Document Name=\"" + name + "\" ParentUID=\"" + folder +
+                     "\" DocumentTitle=\"Held\" DocumentInventor=\"\" DocumentAssignee=\"\" "
+                     "DownloadDate=\"90000000\" TotalSize=\"\" UID=\"DOCUID" + name +
+                     "\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog/></Document>";
+    };
+    for (int i = 1; i <= 30; ++i) {
+        CString name;
+        name.Format("EP32000%02d", i);
+        hold(name, i % 6 == 0 ? "60" : "1");
+        typed += name + "\r\n";
+    }
+    for (int i = 1; i <= 10; ++i) {
+        CString name;
+        name.Format("US%07d", i);
+        hold(name, "1");
+    }
+    StoreDocuments(documents);
+    Started run;
+    Start(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(m_hMain, MONITOR_DEFAULTTONEAREST), &monitor));
+    const CRect work = monitor.rcWork;
+    CRect main;
+    GetWindowRect(m_hMain, &main);
+    std::printf("BALLOON work area %dx%d at %ld,%ld; main window %dx%d at %ld,%ld\n", work.Width(),
+                work.Height(), work.left, work.top, main.Width(), main.Height(), main.left, main.top);
+
+    auto expectOnScreen = [&](const char* title, const char* shot) {
+        const std::vector<HWND> balloons = ProgramBalloons(pid, title);
+        EXPECT_GE(balloons.size(), 2u) << "one below the other";
+        EXPECT_LT(balloons.size(), 30u) << "no more than the screen holds";
+        std::vector<CRect> rects;
+        for (HWND h : balloons) {
+            CRect rect;
+            GetWindowRect(h, &rect);
+            std::printf("BALLOON %s %ld,%ld-%ld,%ld\n", title, rect.left, rect.top, rect.right, rect.bottom);
+            EXPECT_TRUE(rect.left >= work.left && rect.top >= work.top && rect.right <= work.right &&
+                        rect.bottom <= work.bottom)
+                << rect.left << "," << rect.top << "-" << rect.right << "," << rect.bottom << " outside the work area";
+            for (const CRect& other : rects) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&rect, &other)) << "two balloons overlap";
+            }
+            rects.push_back(rect);
+        }
+        Shot(shot);
+    };
+
+    DownloadNow(typed, "30 held numbers");
+    ASSERT_TRUE(WaitUntil([&] { return BalloonShows(pid, "Document Already Downloaded!"); }, 5000));
+    expectOnScreen("Document Already Downloaded!", "held-30-typed.png");
+    EXPECT_EQ(1, ShortcutsInNewDownloads("DOCUIDEP3200006"));
+    EXPECT_EQ(1, ShortcutsInNewDownloads("DOCUIDEP3200030"));
+    EXPECT_EQ(0, RowCount(m_hQueue)) << "nothing downloaded";
+    ASSERT_TRUE(WaitUntil([&] { return !BalloonShows(pid, "Document Already Downloaded!"); }, 10000));
+
+    // The program handles one request after the other: once the "Sorry...." balloon of a
+    // second request (no number in it) shows, every balloon of the first one does.
+    RequestFromToolbar("1;2;3;4;5;6;7;8;9;10");
+    RequestFromToolbar("X");
+    ASSERT_TRUE(WaitUntil([&] { return BalloonShows(pid, "Sorry...."); }, 5000));
+    for (HWND h : ProgramBalloons(pid, "Sorry...."))
+        PostMessageA(h, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !BalloonShows(pid, "Sorry...."); }, 3000));
+    expectOnScreen("Download Complete", "held-10-toolbar.png");
+    EXPECT_EQ(0, RowCount(m_hQueue)) << "nothing downloaded";
     EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
 }
 

@@ -57,6 +57,8 @@ void CPaneSpy::ShowBalloon(const char* title, const CString& text, const char* i
     char place[64];
     std::snprintf(place, sizeof place, "%ld,%ld,%x", anchor.x, anchor.y, options);
     balloonPlaces.push_back(place);
+    if (realBalloons)
+        CProjectManagerContainer::ShowBalloon(title, text, icon, anchor, options, strLink);
 }
 
 } // namespace workspacetest

@@ -96,6 +96,7 @@ public:
     int messageAnswer = IDYES;             // what every message box answers
     int saveRequests = 0;                  // UM_SAVE_PROJECT received
     bool realDownloads = false;            // numbers go to the real queue, which downloads them
+    bool realBalloons = false;             // the balloons are shown too, not only recorded
     CMyCheckboxButton& FirstPageCheck() { return m_checkFirstPage; }
     CMyEdit& QuickDownloadBox() { return m_editQuickDownload; }
     CCJComboBox& PageChoice() { return m_comboPageChoice; }

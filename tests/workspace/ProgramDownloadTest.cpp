@@ -208,15 +208,21 @@ void TypeNumber(HWND hBox, const char* number)
 
 bool BalloonShows(DWORD pid, const char* title)
 {
+    return !ProgramBalloons(pid, title).empty();
+}
+
+std::vector<HWND> ProgramBalloons(DWORD pid, const char* title)
+{
+    std::vector<HWND> shown;
     for (const char* cls : {"BalloonHelpClassDS", "BalloonHelpClass"}) {
         for (HWND h = FindWindowExA(nullptr, nullptr, cls, title); h; h = FindWindowExA(nullptr, h, cls, title)) {
             DWORD owner = 0;
             GetWindowThreadProcessId(h, &owner);
             if (owner == pid && IsWindowVisible(h))
-                return true;
+                shown.push_back(h);
         }
     }
-    return false;
+    return shown;
 }
 
 HWND ShownWindow(DWORD pid, const char* caption, DWORD timeoutMs)

@@ -7,6 +7,8 @@
 #include "Msxml.h"
 #include "ProgramFolder.h"
 
+#include <vector>
+
 namespace workspacetest {
 
 // A file of the build folder (build/RELATIVE), as a Windows path.
@@ -34,6 +36,8 @@ int FindListRow(HWND hList, int column, const CString& text);
 void TypeNumber(HWND hBox, const char* number);
 // True when a balloon of the program with that title shows.
 bool BalloonShows(DWORD pid, const char* title);
+// The balloons of the program with that title that show.
+std::vector<HWND> ProgramBalloons(DWORD pid, const char* title);
 // A shown top-level window with that caption, of the process (of any process for pid 0), once
 // there is one; null after the time-out.
 HWND ShownWindow(DWORD pid, const char* caption, DWORD timeoutMs);

@@ -7,8 +7,11 @@
 // QuickDownloadProgram_test.cpp.
 #include "PaneFixture.h"
 
+#include "BalloonHelp.h"
 #include "RequestedNumbers.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -79,6 +82,25 @@ protected:
     HandOver Fields(const char* number, int first, int limit, int wrapper)
     {
         return HandOver{number, first, limit, wrapper, reinterpret_cast<DWORD_PTR>(m_host.m_hWnd)};
+    }
+    // The places of the spy's first n balloons are those of a column: the first at (210,
+    // 115), each next one lower, all hanging below their places.
+    void ExpectColumn(size_t n)
+    {
+        ASSERT_GE(m_pPane->balloonPlaces.size(), n);
+        long lastY = 0;
+        for (size_t i = 0; i < n; ++i) {
+            long x = 0, y = 0;
+            unsigned options = 0;
+            ASSERT_EQ(3, std::sscanf(m_pPane->balloonPlaces[i].c_str(), "%ld,%ld,%x", &x, &y, &options));
+            EXPECT_EQ(210, x);
+            if (i == 0)
+                EXPECT_EQ(115, y);
+            else
+                EXPECT_GT(y, lastY + 40) << "balloon " << i << " below the one before";
+            EXPECT_EQ(0x1c00u | CBalloonHelp::ShowBelowAnchor, options);
+            lastY = y;
+        }
     }
     long Shortcuts(const char* docUid, const char* folderUid)
     {
@@ -270,8 +292,7 @@ TEST_F(QuickDownloadTest, EveryNumberGetsItsOwnWordWhateverTheOnesBeforeItMet)
         EXPECT_EQ(0u, m_pPane->balloons[i].find(expected[i])) << m_pPane->balloons[i];
     // Each held number's balloon below the one before, so that every one can be read; the
     // next request starts at the top again.
-    EXPECT_EQ((std::vector<std::string>{"210,115,1c00", "210,205,1c00", "210,295,1c00", "210,385,1c00"}),
-              std::vector<std::string>(m_pPane->balloonPlaces.begin(), m_pPane->balloonPlaces.begin() + 4));
+    ExpectColumn(4);
     EXPECT_EQ(CString("ENTER PATENT"), BoxText());
     m_pPane->balloonPlaces.clear();
     QuickDownload("7000001");
@@ -678,7 +699,8 @@ TEST_F(ToolbarLinkTest, NumbersQueuedOrInTheProjectGetTheirOwnAnswers)
     m_pPane->balloonPlaces.clear();
     m_pPane->balloons.clear();
     Ask(Request("TB-4711", "US7000001\nUS7000001", -1));
-    EXPECT_EQ((std::vector<std::string>{"210,115,1c00", "210,205,1c00"}), m_pPane->balloonPlaces);
+    ASSERT_EQ(2u, m_pPane->balloonPlaces.size());
+    ExpectColumn(2);
 
     // A line that is no number: said in the balloon, the others handed over.
     m_pPane->balloons.clear();
@@ -689,4 +711,142 @@ TEST_F(ToolbarLinkTest, NumbersQueuedOrInTheProjectGetTheirOwnAnswers)
     EXPECT_EQ("Sorry....|Sorry, the following document(s) could not be downloaded because:\n\n"
               "\"no number\" cannot be read as a document number\n|exclamation|",
               m_pPane->balloons[0]);
+}
+
+// ---------------------------------------------------------------- long requests of held numbers
+
+namespace {
+
+// Beside the fixture's documents, thirty that a typed request names (every sixth filed in
+// Acme Archive, so that it gets a shortcut) and ten that a toolbar request of all its 20
+// characters names ("1;2;...;10").
+class LongHeldRequestTest : public ToolbarLinkTest
+{
+protected:
+    CString ProjectText() override
+    {
+        CString documents;
+        for (int i = 1; i <= 30; ++i) {
+            CString name;
+            name.Format("EP32000%02d", i);
+            documents += "<Document Name=\"" + name + "\" ParentUID=\"" + (i % 6 == 0 ? "303" : "1") +
+                         "\" UID=\"DOCUID" + name + "\" Wrapper=\"0\"><XMLCatalog/></Document>";
+        }
+        for (int i = 1; i <= 10; ++i) {
+            CString name;
+            name.Format("US%07d", i);
+            documents += "<Document Name=\"" + name + "\" ParentUID=\"1\" UID=\"DOCUID" + name +
+                         "\" Wrapper=\"0\"><XMLCatalog/></Document>";
+        }
+        CString text = QuickDownloadTest::ProjectText();
+        text.Replace("</Documents>", documents + "</Documents>");
+        return text;
+    }
+    void TearDown() override
+    {
+        for (HWND h : ShownBalloons())
+            ::DestroyWindow(h);
+        ToolbarLinkTest::TearDown();
+    }
+
+    // The balloons of the test program that show.
+    static std::vector<HWND> ShownBalloons()
+    {
+        std::vector<HWND> found;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND h, LPARAM lParam) -> BOOL {
+                char name[64] = {};
+                ::GetClassNameA(h, name, sizeof name);
+                if ((!std::strcmp(name, "BalloonHelpClassDS") || !std::strcmp(name, "BalloonHelpClass")) &&
+                    ::IsWindowVisible(h))
+                    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(h);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+};
+
+// The number stands in the text as a word of its own.
+bool Names(const std::string& text, const CString& number)
+{
+    const std::string n = number.GetString();
+    for (size_t at = text.find(n); at != std::string::npos; at = text.find(n, at + 1)) {
+        const bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]));
+        const bool after =
+            at + n.size() == text.size() || !std::isalnum(static_cast<unsigned char>(text[at + n.size()]));
+        if (before && after)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Thirty held numbers typed, and a toolbar request of ten: the balloons stand one below the
+// other, none over another and every one within the work area of the main window's monitor;
+// between them they name every number of the request.
+TEST_F(LongHeldRequestTest, TheBalloonsStandWithinTheScreenOneBelowTheOtherAndTellEveryNumber)
+{
+    m_pPane->realBalloons = true;
+    CString typed;
+    std::vector<CString> typedNumbers, toolbarNumbers;
+    for (int i = 1; i <= 30; ++i) {
+        CString name;
+        name.Format("EP32000%02d", i);
+        typed += name + "\r\n";
+        typedNumbers.push_back(name);
+    }
+    for (int i = 1; i <= 10; ++i)
+        toolbarNumbers.push_back(CString(std::to_string(i).c_str()));
+    struct Road
+    {
+        const char* what;
+        std::function<void()> ask;
+        const std::vector<CString>& numbers;
+    };
+    const Road roads[] = {
+        {"typed", [&] { QuickDownload(typed); }, typedNumbers},
+        {"toolbar", [&] { Ask(Request("TB-4711", "1;2;3;4;5;6;7;8;9;10", -1)); }, toolbarNumbers},
+    };
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(::GetMonitorInfoA(::MonitorFromWindow(m_host.m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor));
+    const CRect work = monitor.rcWork;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        m_pPane->balloons.clear();
+        m_pPane->handOvers.clear();
+        road.ask();
+        testsupport::PumpMessages(50);
+        EXPECT_EQ(road.numbers.size(), m_pPane->handOvers.size());
+        const std::vector<HWND> shown = ShownBalloons();
+        ASSERT_EQ(m_pPane->balloons.size(), shown.size());
+        EXPECT_GE(shown.size(), 2u);
+        if (road.numbers.size() == 30) {
+            EXPECT_LT(shown.size(), 30u) << "thirty balloons would not fit on any screen";
+        }
+        std::vector<CRect> rects;
+        for (HWND h : shown) {
+            CRect rect;
+            ::GetWindowRect(h, &rect);
+            EXPECT_TRUE(rect.left >= work.left && rect.top >= work.top && rect.right <= work.right &&
+                        rect.bottom <= work.bottom)
+                << rect.left << "," << rect.top << "-" << rect.right << "," << rect.bottom << " outside the work area "
+                << work.right << "x" << work.bottom;
+            for (const CRect& other : rects) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&rect, &other)) << "two balloons overlap";
+            }
+            rects.push_back(rect);
+        }
+        std::string told;
+        for (const std::string& balloon : m_pPane->balloons)
+            told += balloon + "\n";
+        for (const CString& number : road.numbers)
+            EXPECT_TRUE(Names(told, number)) << number.GetString() << " is never told";
+        for (HWND h : shown)
+            ::DestroyWindow(h);
+    }
 }
