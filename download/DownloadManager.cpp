@@ -358,10 +358,7 @@ LRESULT CDownloadManager::OnDownloadProgress(WPARAM wParam, LPARAM /*lParam*/)
     }
 
     if (bFinished && status.m_nSuccess == 1) {
-        const LPARAM bLast = m_List.GetItemCount() == 1 ? 1 : 0;
-        if (::SendMessageA(m_hOwner, UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(status.m_strDocumentXml.GetString()),
-                           bLast))
-            CancelDownload(nDownloadID);
+        HandOverRecord(*job);
         return 1;
     }
 
@@ -501,6 +498,47 @@ void CDownloadManager::OnTimer(UINT_PTR nIDEvent)
         }
     }
     CDialog::OnTimer(nIDEvent);
+}
+
+void CDownloadManager::HandOverRecord(DownloadJob& job)
+{
+    const int nDownloadID = job.nDownloadID;
+    const LPARAM bLast = m_List.GetItemCount() == 1 ? 1 : 0;
+    const CString& record = job.pThread->m_Status.m_strDocumentXml;
+    const LRESULT taken =
+        ::SendMessageA(m_hOwner, UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(record.GetString()), bLast);
+    if (taken == kRecordWaits) {
+        // The job may have gone while the owner handled the record.
+        if (DownloadJob* waiting = Job(nDownloadID)) {
+            waiting->nWaiting = 1;
+            const int row = RowOf(nDownloadID);
+            if (row >= 0)
+                m_List.SetItemText(row, colTitle, "Download Complete -- Waiting To Be Filed", kNormalText,
+                                   kNormalBack);
+        }
+        return;
+    }
+    if (taken)
+        CancelDownload(nDownloadID);
+}
+
+void CDownloadManager::FileWaitingDownloads()
+{
+    // The owner may file, or stop, other downloads while it takes one record: each waiting
+    // download is looked up again by its id.
+    std::vector<int> waiting;
+    for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
+        const DownloadJob* job = m_Jobs.GetNext(pos);
+        if (job->nWaiting && !job->nStopping && job->pThread)
+            waiting.push_back(job->nDownloadID);
+    }
+    for (int nDownloadID : waiting) {
+        DownloadJob* job = Job(nDownloadID);
+        if (!job || !job->nWaiting || job->nStopping || !job->pThread)
+            continue;
+        job->nWaiting = 0;
+        HandOverRecord(*job);
+    }
 }
 
 // ---------------------------------------------------------------- stopping

@@ -27,6 +27,7 @@ struct DownloadJob
     int nDownloadID = 0;               // the thread's id; the row's data word
     CString strKey;                    // normalised number followed by the kind code
     int nFailed = 0;                   // its last attempt failed and no other has begun: the thread is idle
+    int nWaiting = 0;                  // finished, and the owner could not file its record yet (kRecordWaits)
 };
 
 // A download that has failed at least once and is still retried.
@@ -83,6 +84,10 @@ public:
     // filed, failed and waiting for another attempt, and PCT numbers waiting for their
     // look-up. Rows that failed for good and downloads being stopped do not count.
     int CountUnfinishedDownloads() const;
+
+    // Hands the record of every finished download that waits to be filed (the owner answered
+    // kRecordWaits) to the owner again; a record it takes leaves the queue.
+    void FileWaitingDownloads();
 
     // Begins stopping every download; IsStopped answers true once every thread has ended.
     void StopAllDownloads();
@@ -176,6 +181,9 @@ private:
     bool ReapStoppedThreads();
     void StartShutdownTimer();
     void UpdateRow(int nRow, const DownloadJob& job, COLORREF crText, COLORREF crBack);
+    // Hands a finished job's record to the owner: a record taken ends the job, one that waits
+    // (kRecordWaits) marks the job and its row.
+    void HandOverRecord(DownloadJob& job);
     // Starts the look-up thread of a PCT number.
     void BeginPctLookup(const CString& number);
     // The running look-up's end of job: the thread is told to quit and the answer read.

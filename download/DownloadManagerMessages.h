@@ -22,8 +22,13 @@ const UINT UM_SHOW_JOB_FAULT = WM_APP + 6;
 
 // Download queue window -> project pane: a document has been downloaded; wParam the text of
 // its Document record (const char*, valid during the call), lParam 1 when it was the last row
-// of the queue, else 0. A non-zero answer means the pane took the record.
+// of the queue, else 0. A non-zero answer means the pane took the record, but for
+// kRecordWaits.
 const UINT UM_ADD_DOCUMENT = WM_APP + 0xC8;
+// The pane's answer to UM_ADD_DOCUMENT when it cannot file the record now (it holds no
+// library it can keep): the download waits in the queue, its row saying so, until
+// CDownloadManager::FileWaitingDownloads hands the record over again.
+const LRESULT kRecordWaits = 2;
 // Download queue window -> project pane: a download failed, play the error sound; wParam and
 // lParam 0.
 const UINT UM_PLAY_ERROR_SOUND = WM_APP + 0xC9;

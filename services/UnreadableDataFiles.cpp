@@ -38,9 +38,19 @@ size_t RankOf(const CString& path)
         ++rank;
     return rank;
 }
-// The files looked at (waited for once) and the files told as held or missing (told once).
+// The files looked at (waited for once) and the files told as held or missing (each told
+// once), the latter as "held:PATH" and "missing:PATH".
 std::vector<CString> g_looked;
 std::vector<CString> g_told;
+// The damaged files whose bytes were copied aside because they could not be renamed: each as
+// it lay when copied, and where the copy is.
+struct KeptCopy
+{
+    CString path;
+    DataFileStamp stamp;
+    CString aside;
+};
+std::vector<KeptCopy> g_copies;
 
 bool Contains(const std::vector<CString>& paths, const CString& path)
 {
@@ -50,15 +60,27 @@ bool Contains(const std::vector<CString>& paths, const CString& path)
     return false;
 }
 
-// Whether the file is told as held or missing for the first time in the run (it is then
-// noted as told).
-bool FirstTellingOf(const CString& path)
+// Whether the file is told as held or missing (what) for the first time in the run (it is
+// then noted as told).
+bool FirstTellingOf(const char* what, const CString& path)
+{
+    const CString key = CString(what) + ":" + path;
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (Contains(g_told, key))
+        return false;
+    g_told.push_back(key);
+    return true;
+}
+
+// Where the bytes of the file, as it lies now, were copied aside earlier in the run; empty
+// when they were not.
+CString EarlierCopyOf(const CString& path, const DataFileStamp& stamp)
 {
     std::lock_guard<std::mutex> hold(g_lock);
-    if (Contains(g_told, path))
-        return false;
-    g_told.push_back(path);
-    return true;
+    for (const KeptCopy& copy : g_copies)
+        if (copy.path.CompareNoCase(path) == 0 && copy.stamp == stamp && StampOfDataFile(copy.aside).bExists)
+            return copy.aside;
+    return CString();
 }
 
 // Tells the text now, or collects it for the start's notice.
@@ -121,8 +143,18 @@ DWORD SetDataFileHeldWait(DWORD ms)
 
 CString KeepUnreadableDataFile(const CString& path, const char* contents, DataFileFault fault, const char* goesOn)
 {
+    // A file another program keeps from being renamed is met again by every reader of the
+    // run: its bytes are kept, and told, once.
+    const DataFileStamp stamp = StampOfDataFile(path);
+    const CString earlier = stamp.bExists ? EarlierCopyOf(path, stamp) : CString();
+    if (!earlier.IsEmpty())
+        return earlier;
     bool bCopied = false;
     const CString aside = SetDataFileAside(path, fault, &bCopied);
+    if (bCopied && stamp.bExists) {
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_copies.push_back({path, stamp, aside});
+    }
     if (aside.IsEmpty()) {
         CProgressLog().Write("Data files-" + path + " cannot be read and could not be kept under another name; it "
                              "is left as it is");
@@ -137,30 +169,32 @@ CString KeepUnreadableDataFile(const CString& path, const char* contents, DataFi
     return aside;
 }
 
-void TellDataFileHeld(const CString& path, const char* contents, const char* goesOn)
+void TellDataFileHeld(const CString& path, const char* contents, const char* goesOn, const char* whenLetGo)
 {
-    if (!FirstTellingOf(path))
+    if (!FirstTellingOf("held", path))
         return;
     CProgressLog().Write("Data files-" + path + " is held open by another program; it is not read and nothing is "
                          "written over it");
-    Tell(path, DataFileNotReadLead(contents, path) + "another program holds the file open. Zentrova writes nothing over it; close "
-                   "that program and start Zentrova again to use the file.\n" +
+    Tell(path, DataFileNotReadLead(contents, path) +
+                   "another program holds the file open. Zentrova writes nothing over it; " +
+                   (whenLetGo ? whenLetGo : "close that program and start Zentrova again to use the file.") + "\n" +
                    goesOn);
 }
 
 void TellDataFileMissing(const CString& path, const char* contents, const char* goesOn)
 {
-    if (!FirstTellingOf(path))
+    if (!FirstTellingOf("missing", path))
         return;
     CProgressLog().Write("Data files-" + path + " was not found; a fresh file of its kind is made and saved in its "
                          "place");
     Tell(path, DataFileNotReadLead(contents, path) + "the file was not found.\n" + goesOn);
 }
 
-bool GoOnWithInstalledFile(const CString& path, DataFileAccess access, const char* contents, const char* goesOn)
+bool GoOnWithInstalledFile(const CString& path, DataFileAccess access, const char* contents, const char* goesOn,
+                           bool bAsAtStart)
 {
     if (access == DataFileAccess::Missing) {
-        if (!IsDataFileStart())
+        if (!bAsAtStart && !IsDataFileStart())
             return false;
         TellDataFileMissing(path, contents, goesOn);
         return true;
@@ -208,4 +242,5 @@ void ForgetUnreadableDataFiles()
     g_startNotices.clear();
     g_looked.clear();
     g_told.clear();
+    g_copies.clear();
 }

@@ -43,13 +43,18 @@ DWORD SetDataFileHeldWait(DWORD ms);
 // the user hears where it is kept and what the program goes on with (goesOn, a sentence such
 // as "Zentrova starts with the options as installed."). Answers where it is kept; empty when
 // it could be neither renamed nor copied: it then lies where it is, the user hears that
-// nothing is written over it, and the reader must write nothing over it.
+// nothing is written over it, and the reader must write nothing over it. A file whose bytes
+// were copied and that still lies there as it was (another program holds it open, so that it
+// could not be renamed, and every reader of the run meets it again) is copied and told once:
+// a later call answers the copy made then.
 CString KeepUnreadableDataFile(const CString& path, const char* contents, DataFileFault fault, const char* goesOn);
 
 // The file at the path is still held by another program after the wait: the user hears so
 // once in the run, and that nothing is written over it (goesOn, a sentence, says what the
-// program does until it is started again with the file free).
-void TellDataFileHeld(const CString& path, const char* contents, const char* goesOn);
+// program does until it can read the file). whenLetGo, a sentence, says when the file is read;
+// by default that the program must be started again once the file is free.
+void TellDataFileHeld(const CString& path, const char* contents, const char* goesOn,
+                      const char* whenLetGo = nullptr);
 
 // The program's own file at the path, which the start reads and cannot go without (Project.cfg,
 // config2.cfg), is not there at all (deleted, lost with a disk, left behind when the folder
@@ -62,7 +67,10 @@ void TellDataFileMissing(const CString& path, const char* contents, const char* 
 // its kind in it: whether it goes on with the file as installed. So it does when the file is
 // missing at the start (told as TellDataFileMissing tells it), and when it lies there and
 // cannot be read and was kept beside itself (told as KeepUnreadableDataFile tells it).
-bool GoOnWithInstalledFile(const CString& path, DataFileAccess access, const char* contents, const char* goesOn);
+// bAsAtStart: the reader reads now what the start could not (the file was held open then), and
+// a missing file is made anew as at the start.
+bool GoOnWithInstalledFile(const CString& path, DataFileAccess access, const char* contents, const char* goesOn,
+                           bool bAsAtStart = false);
 
 // The start of the program: from Begin on, the notices above are collected; End tells them
 // in one notice (caption kNotReadCaption) and from then on each is told at once.

@@ -402,6 +402,12 @@ void CPreferences::ShowMoveLabel(const CString& strText)
 
 void CPreferences::OnMoveDocuments()
 {
+    // A library that is not read is not moved; OK then keeps the folder in use.
+    if (m_pProjectManager && !m_pProjectManager->KeepsChanges()) {
+        m_editSavePath.SetWindowText(CProgramOptions().GetOptionValue("SavePath"));
+        m_pProjectManager->RefuseChange(this, true);
+        return;
+    }
     CString target;
     m_editSavePath.GetWindowText(target);
     CWnd* pMain = MainWindow();

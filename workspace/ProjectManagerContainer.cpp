@@ -40,6 +40,7 @@ BEGIN_MESSAGE_MAP(CProjectManagerContainer, CDialog)
     ON_EN_CHANGE(IDC_QUICK_DOWNLOAD_EDIT, &CProjectManagerContainer::OnChangeQuickDownloadEdit)
     ON_MESSAGE(UM_SAVE_PROJECT, &CProjectManagerContainer::OnSaveProject)
     ON_MESSAGE(UM_PROJECT_FILE_REPLACED, &CProjectManagerContainer::OnProjectFileReplaced)
+    ON_MESSAGE(UM_CHECK_PROJECT_CHANGE, &CProjectManagerContainer::OnCheckProjectChange)
     ON_WM_TIMER()
     ON_MESSAGE(UM_STORE_CHANGED, &CProjectManagerContainer::OnStoreChanged)
     ON_MESSAGE(UM_RENAME_FOLDER, &CProjectManagerContainer::OnRenameFolder)
@@ -80,6 +81,10 @@ const char kNewDownloads[] = "NEW DOWNLOADS";
 const UINT_PTR kReplacedFileTimer = 0x5250;
 const UINT kReplacedFileMilliseconds = 500;
 const char kUnreadableReplacementCaption[] = "Project Not Read";
+// The look at a Project.cfg another program held open at the start, until it can be read.
+const UINT_PTR kHeldProjectTimer = 0x5251;
+const UINT kHeldProjectMilliseconds = 1000;
+const char kWaitingDownloadCaption[] = "Download Waiting";
 const char kOpenFileSentence[] = "Please CLICK HERE to open this file or go to the appropriate folder to open this patent.";
 
 // Runs one start-up step of the pane; anything it throws is reported in a box that names
@@ -258,7 +263,55 @@ bool CProjectManagerContainer::LoadProjectConfig(CString path)
 {
     m_Store.Load(path);
     FinishInterruptedMove();
+    if (m_Store.IsWaitingForHeldFile() && ::IsWindow(m_hWnd))
+        SetTimer(kHeldProjectTimer, kHeldProjectMilliseconds, nullptr);
     return ShowStore();
+}
+
+bool CProjectManagerContainer::TakeUpHeldProject()
+{
+    if (!m_Store.IsWaitingForHeldFile())
+        return false;
+    const CProjectStore::StoreFile taken = m_Store.TakeUpHeldFile();
+    if (taken == CProjectStore::StoreFile::Held)
+        return false;
+    if (::IsWindow(m_hWnd))
+        KillTimer(kHeldProjectTimer);
+    if (taken == CProjectStore::StoreFile::NoProject)
+        return false;
+    Log("TakeUpHeldProject", "Another program let Project.cfg go; the library in it is shown");
+    FinishInterruptedMove();
+    ShowLoadedProject();
+    if (taken == CProjectStore::StoreFile::Fresh)
+        CreateDefaultFolders();
+    m_DownloadManager.FileWaitingDownloads();
+    return true;
+}
+
+bool CProjectManagerContainer::KeepsChanges()
+{
+    return m_Store.IsLoaded() || TakeUpHeldProject();
+}
+
+void CProjectManagerContainer::RefuseChange(CWnd* pOwner, bool bMove)
+{
+    Log("RefuseChange", "No library is read: the change cannot be kept and was not made");
+    ShowMessageBox(pOwner ? pOwner : GetTopLevelParent(),
+                   CHeldProject::RefusalText(m_Store.IsWaitingForHeldFile(), bMove), CHeldProject::kRefusalCaption,
+                   MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CProjectManagerContainer::MayChangeProject(CWnd* pOwner)
+{
+    if (KeepsChanges())
+        return true;
+    RefuseChange(pOwner, false);
+    return false;
+}
+
+LRESULT CProjectManagerContainer::OnCheckProjectChange(WPARAM, LPARAM)
+{
+    return MayChangeProject() ? 0 : 1;
 }
 
 void CProjectManagerContainer::FinishInterruptedMove()
@@ -344,6 +397,7 @@ bool CProjectManagerContainer::TakeReplacedProjectFile(int nOwnHandlers)
     m_unreadableReplacement = DataFileStamp();
     Log("TakeReplacedProjectFile", "Another program replaced Project.cfg; the project in it is shown");
     ShowLoadedProject();
+    m_DownloadManager.FileWaitingDownloads();
     // What is shown is what the file holds.
     DataFileSaved(path);
     if (!aside.IsEmpty())
@@ -392,6 +446,16 @@ void CProjectManagerContainer::OnTimer(UINT_PTR nIDEvent)
         // Set again while the look has to wait.
         KillTimer(kReplacedFileTimer);
         TakeReplacedProjectFile();
+        return;
+    }
+    if (nIDEvent == kHeldProjectTimer) {
+        // A command waiting in a message loop (a dialog, a message box) goes on as it began:
+        // the library shows once the loop has ended. A file read meanwhile (another program
+        // put a project of its own in its place) needs no more looks.
+        if (!m_Store.IsWaitingForHeldFile())
+            KillTimer(kHeldProjectTimer);
+        else if (AfxGetHandlerDepth() <= 1)
+            TakeUpHeldProject();
         return;
     }
     CDialog::OnTimer(nIDEvent);
@@ -632,6 +696,20 @@ int CProjectManagerContainer::AddDownloadedDocument(CString strRecord, BOOL bLas
     // The queue's handler and this one run when no loop of another handler dispatched the
     // queue's message.
     TakeReplacedProjectFile(2);
+    // Filed only into a library that keeps it: while none is read, the download waits in the
+    // queue, and the user hears so with the first one.
+    if (!KeepsChanges()) {
+        if (m_HeldProject.Waits(strRecord))
+            TellDataFileNotice(CProjectStore::FilePath(), kWaitingDownloadCaption,
+                               m_HeldProject.WaitingText(m_Store.IsWaitingForHeldFile()));
+        return kRecordWaits;
+    }
+    // The library read since a download began to wait may hold the document already.
+    CString name, uid;
+    if (m_HeldProject.TakeWaiting(strRecord, name) && m_mapNameToUID.Lookup(name, uid)) {
+        Log("AddDownloadedDocument", "The library holds " + name + " already; the download is not filed again");
+        return 1;
+    }
     return AddDocument(strRecord, bLast, true, "AddDownloadedDocument");
 }
 

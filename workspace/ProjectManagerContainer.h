@@ -17,6 +17,7 @@
 #include "Dialog.h"
 #include "DownloadManager.h"
 #include "HeldBalloons.h"
+#include "HeldProject.h"
 #include "HoverButton.h"
 #include "List.h"
 #include "MapStringToString.h"
@@ -70,6 +71,23 @@ public:
     // beside Project.cfg when that fails. Answers what the user is to hear of it, empty when
     // the project is saved.
     CString SaveBeforeClose();
+    // The documents downloaded in the run that could not be filed, because no library was
+    // read (HeldProject), as the close names them; empty when there are none.
+    CString UnfiledDownloadsText() const { return m_HeldProject.ClosingText(m_Store.IsWaitingForHeldFile()); }
+
+    // A Project.cfg that another program held open at the start is read once it is let go,
+    // and its library shown; documents downloaded meanwhile are filed then. True when it was
+    // read now. The pane looks every second by itself, outside message loops of other handlers.
+    bool TakeUpHeldProject();
+    // Whether the store holds a library that keeps a change; one held open at the start is
+    // tried again first.
+    bool KeepsChanges();
+    // Tells the user, in a box over pOwner (the main window when null), that the change asked
+    // for (bMove: Move) cannot be kept and that nothing was changed.
+    void RefuseChange(CWnd* pOwner, bool bMove);
+    // Before a change of the project: KeepsChanges, or else RefuseChange and false: the
+    // caller changes nothing.
+    bool MayChangeProject(CWnd* pOwner = nullptr);
 
     // The five sample folders of a first run, in the store and in the tree.
     void CreateDefaultFolders();
@@ -88,6 +106,8 @@ public:
     // in the store: 1 when done, 0 when the text holds no Document record or no DOM could
     // be made for it (nothing changes then). After a download (bPlay) it also plays the
     // chosen sounds and shows the completion balloon; bLast marks the queue's last download.
+    // While the store holds no library that keeps it, nothing is filed: kRecordWaits, the
+    // download waits in the queue, and the user hears so once (HeldProject).
     int AddDownloadedDocument(CString strRecord, BOOL bLast);
     int AddRecoveredDocument(CString strRecord);
 
@@ -181,6 +201,7 @@ protected:
 
     afx_msg LRESULT OnSaveProject(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnProjectFileReplaced(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCheckProjectChange(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnStoreChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRenameFolder(WPARAM wParam, LPARAM lParam);
@@ -296,6 +317,8 @@ protected:
     CMapStringToString m_mapNameToUID;
     CBitmap m_bmpHeader;
     CProjectStore m_Store;
+    // What is told while the store holds no library it can keep.
+    CHeldProject m_HeldProject;
     // A Project.cfg that another program put in place and that holds no project, as it was
     // when the user was told.
     DataFileStamp m_unreadableReplacement;

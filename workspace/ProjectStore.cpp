@@ -25,7 +25,9 @@ const char kShortsPair[] = "\r\n<Shorts>\r\n</Shorts>\r\n";
 const char kFreshProject[] =
     "Zentrova starts with a new project: NEW DOWNLOADS and the sample folders. File > Recover Database brings back "
     "the documents of the download folder.";
-const char kHeldProject[] = "Until then Zentrova shows no library.";
+const char kHeldProjectLetGo[] = "it reads the file and shows the library as soon as that program lets it go.";
+const char kHeldProject[] = "Until then no change to the library can be kept: Zentrova says so when one is asked "
+                            "for, and a document downloaded meanwhile waits in the download list to be filed.";
 
 // Whether a document holds a project: its root is Project.
 bool IsProject(IXMLDOMDocument2Ptr doc)
@@ -127,32 +129,50 @@ bool CProjectStore::WasReplaced()
 
 bool CProjectStore::Load(CString path)
 {
-    const StoreFile loaded = LoadFrom(path, false);
+    const StoreFile loaded = LoadFrom(path, LoadKind::Start);
     return loaded == StoreFile::Read || loaded == StoreFile::Fresh;
 }
 
 CProjectStore::StoreFile CProjectStore::LoadReplacement(const CString& path)
 {
-    return LoadFrom(path, true);
+    return LoadFrom(path, LoadKind::Replacement);
 }
 
-CProjectStore::StoreFile CProjectStore::LoadFrom(const CString& path, bool bKeepOnFault)
+CProjectStore::StoreFile CProjectStore::TakeUpHeldFile()
 {
-    if (!bKeepOnFault) {
+    if (!IsWaitingForHeldFile())
+        return StoreFile::NoProject;
+    const StoreFile loaded = LoadFrom(m_strHeldPath, LoadKind::HeldFile);
+    if (loaded != StoreFile::Held)
+        CProgressLog().Write("CProjectStore::TakeUpHeldFile-" + m_strHeldPath +
+                             (loaded == StoreFile::NoProject ? " was let go; it holds no project that can be kept"
+                                                             : " was let go and is read now"));
+    return loaded;
+}
+
+CProjectStore::StoreFile CProjectStore::LoadFrom(const CString& path, LoadKind kind)
+{
+    const bool bKeepOnFault = kind == LoadKind::Replacement;
+    // The start waits a few seconds for a file another program holds open: it is no damaged
+    // file, and it is never replaced while the store has not read it. Later looks answer at
+    // once.
+    const DataFileAccess access = bKeepOnFault ? DataFileAccess::Readable : WaitForDataFile(path);
+    if (kind == LoadKind::HeldFile && access == DataFileAccess::Held)
+        return StoreFile::Held;
+    if (kind == LoadKind::Start) {
         m_bLoaded = false;
         ForgetWrites();
         m_pDoc = nullptr;
     }
-    // The start waits a few seconds for a file another program holds open: it is no damaged
-    // file, and it is never replaced while the store has not read it.
-    const DataFileAccess access = bKeepOnFault ? DataFileAccess::Readable : WaitForDataFile(path);
     IXMLDOMDocument2Ptr doc = CreateDomDocument();
     if (access == DataFileAccess::Held) {
-        // An empty document: the panes show no library, and nothing is saved.
-        TellDataFileHeld(path, kFileContents, kHeldProject);
+        // An empty document: the panes show no library, and nothing is saved until the file
+        // is taken up.
+        TellDataFileHeld(path, kFileContents, kHeldProject, kHeldProjectLetGo);
         doc->Putasync(VARIANT_FALSE);
         m_pDoc = doc;
         m_stamp = StampOfDataFile(FilePath());
+        m_strHeldPath = path;
         m_loaded = StoreFile::Held;
         return m_loaded;
     }
@@ -162,7 +182,7 @@ CProjectStore::StoreFile CProjectStore::LoadFrom(const CString& path, bool bKeep
     CFileCrypt crypt;
     CString text, cipher;
     DWORD error = ERROR_SUCCESS;
-    if (!crypt.ReadEncryptedFile(path, text, &cipher, &error) && bKeepOnFault && IsHeldFileError(error)) {
+    if (!crypt.ReadEncryptedFile(path, text, &cipher, &error) && kind != LoadKind::Start && IsHeldFileError(error)) {
         CProgressLog().Write("CProjectStore::Load-" + path + " is held open by another program; it is read later");
         return StoreFile::Held;
     }
@@ -188,7 +208,7 @@ CProjectStore::StoreFile CProjectStore::LoadFrom(const CString& path, bool bKeep
     // it does when the program's own Project.cfg is not there at all at the start.
     const bool bOwnFile = path.CompareNoCase(FilePath()) == 0;
     const bool bFresh = !bProject && (bOwnFile || access != DataFileAccess::Missing) &&
-                        GoOnWithInstalledFile(path, access, kFileContents, kFreshProject);
+                        GoOnWithInstalledFile(path, access, kFileContents, kFreshProject, kind == LoadKind::HeldFile);
     if (bFresh) {
         text = ShippedProjectText();
         doc->loadXML(_bstr_t(text));

@@ -48,7 +48,8 @@ public:
     // and saves it (UnreadableDataFiles); it does the same when the program's own Project.cfg
     // is missing at the start (any other missing file leaves the store without a project). A
     // file that another program holds open is waited for a few seconds; one still held is
-    // told and leaves the store without a project, so that nothing is written over it.
+    // told and leaves the store without a project, so that nothing is written over it, until
+    // TakeUpHeldFile reads it.
     bool Load(CString path);
 
     // What a load found.
@@ -64,6 +65,15 @@ public:
     // Loads the file as Load does when it holds a project. Otherwise the store stays as it
     // was: its document, the file it last read or wrote, and the project it kept aside.
     StoreFile LoadReplacement(const CString& path);
+    // Whether the last Load found the file held open by another program and nothing has been
+    // read since: the store holds no project and waits for the file.
+    bool IsWaitingForHeldFile() const { return m_loaded == StoreFile::Held; }
+    // Reads the file the last Load found held open, without waiting, as that Load would have
+    // read it: a project is taken up (Read); a file that holds none is kept beside itself, and
+    // a file gone is made anew, with the project as installed, saved and told (Fresh). Held,
+    // with nothing changed, while another program still holds it; NoProject when the store
+    // waits for no file, or the file can be neither read nor kept beside itself.
+    StoreFile TakeUpHeldFile();
 
     // Writes the whole document, enciphered, to the program folder's Project.cfg through a
     // temporary file; on failure the old file stays and a log line says so.
@@ -117,8 +127,13 @@ public:
     static bool RepairShorts(CString& text);
 
 private:
-    // Load, or with bKeepOnFault LoadReplacement.
-    StoreFile LoadFrom(const CString& path, bool bKeepOnFault);
+    // Which read LoadFrom makes.
+    enum class LoadKind {
+        Start,       // Load
+        Replacement, // LoadReplacement
+        HeldFile,    // TakeUpHeldFile
+    };
+    StoreFile LoadFrom(const CString& path, LoadKind kind);
     // Forgets what the store wrote of the document it held: its changes, the text it kept
     // and the file it kept the project in.
     void ForgetWrites();
@@ -142,6 +157,8 @@ private:
     LONGLONG m_nNextID;
     bool m_bLoaded;
     StoreFile m_loaded = StoreFile::NoProject;
+    // The path the last Load found held open.
+    CString m_strHeldPath;
 
     // The text of the document as written last and its cipher text, while known.
     storetext::CKeptText m_kept;

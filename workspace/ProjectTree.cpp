@@ -373,8 +373,16 @@ void CProjectTree::OnCmdRenameFolder()
     m_tree.EditLabel(hItem);
 }
 
+bool CProjectTree::MayChangeProject()
+{
+    CWnd* pParent = GetParent();
+    return !pParent || !pParent->SendMessage(UM_CHECK_PROJECT_CHANGE, 0, 0);
+}
+
 void CProjectTree::OnCmdInsertFolder()
 {
+    if (!MayChangeProject())
+        return;
     HTREEITEM hParent = m_tree.GetSelectedItem();
     if (!hParent)
         return;
@@ -684,6 +692,8 @@ void CProjectTree::ShowFolderAfterAdding(const CString& uid)
 
 void CProjectTree::OnCmdImportFileToFolder()
 {
+    if (!MayChangeProject())
+        return;
     const CTimeSpan imported = SinceProjectEpoch();
     const CString folderUid = SelectedFolderUid();
     CAddOtherFile dialog(this);

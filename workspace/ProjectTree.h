@@ -129,6 +129,9 @@ protected:
     afx_msg void OnCaptureChanged(CWnd* pWnd);
     DECLARE_MESSAGE_MAP()
 
+    // Whether the pane keeps a change of the project now (UM_CHECK_PROJECT_CHANGE); when not,
+    // the pane has told the user, and nothing is to change.
+    bool MayChangeProject();
     // Ends the drag state: the drag image goes, the capture is released, a pending
     // expansion is withdrawn.
     void EndFolderDrag();

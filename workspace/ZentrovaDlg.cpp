@@ -674,6 +674,9 @@ bool CZentrovaDlg::MayClose()
     // One question at a time: a second way of closing while it is open waits for its answer.
     if (m_bAskingToClose)
         return false;
+    // A library another program held open since the start is read now if it can be, so
+    // that the downloads waiting for it are filed before the count.
+    m_ProjectPane.TakeUpHeldProject();
     const int nUnfinished = CountUnfinishedDownloads();
     if (nUnfinished <= 0)
         return true;
@@ -770,6 +773,9 @@ void CZentrovaDlg::OnOK()
     CString text;
     if (m_ProjectPane.m_hWnd)
         text = m_ProjectPane.SaveBeforeClose();
+    const CString unfiled = m_ProjectPane.UnfiledDownloadsText();
+    if (!unfiled.IsEmpty())
+        text += (text.IsEmpty() ? "" : "\n\n") + unfiled;
     const CString project = CProjectStore::FilePath();
     for (const UnsavedDataFile& file : UnsavedDataFiles()) {
         if (file.path.CompareNoCase(project) == 0)
@@ -819,7 +825,9 @@ LRESULT CZentrovaDlg::OnDataFileNotices(WPARAM, LPARAM)
 
 void CZentrovaDlg::OnCancel()
 {
-    // Escape closes without the question.
+    // Escape closes without the question. A library another program held open since the
+    // start is read first if it can be, so that the downloads waiting for it are filed.
+    m_ProjectPane.TakeUpHeldProject();
     StopAndClose();
 }
 
@@ -1176,6 +1184,8 @@ CString CZentrovaDlg::BrowseForRecoverFolder()
 
 void CZentrovaDlg::OnRecoverDatabase()
 {
+    if (!m_ProjectPane.MayChangeProject())
+        return;
     const CString folder = BrowseForRecoverFolder();
     if (!folder.IsEmpty())
         RecoverDatabaseFrom(folder);

@@ -245,6 +245,59 @@ TEST_F(ProgramOptionsTest, AFileHeldOpenIsToldAndNeverWritten)
     EXPECT_EQ(CProgramOptions().GetOptionValue("SavePath"), "d:\\elsewhere\\");
 }
 
+// A damaged options file that another program holds open so that it can be read but not
+// renamed: every reader of the run meets it again (each download start reads the options).
+// Its bytes are copied aside and told once, and every reader goes on with the options as
+// installed; a file damaged anew is kept and told again.
+TEST_F(ProgramOptionsTest, ADamagedFileHeldOpenIsKeptAsideAndToldOnceWhateverReadsIt)
+{
+    const CString path = AppFile("config2.cfg"), aside = path + ".unreadable";
+    auto removeKept = [&] {
+        DeleteFileA(aside);
+        for (int n = 2; n <= 9; ++n) {
+            CString numbered;
+            numbered.Format("%s.%d", aside.GetString(), n);
+            DeleteFileA(numbered);
+        }
+    };
+    removeKept();
+    const std::string damaged = testsupport::RandomBytes(4096, 61);
+    ASSERT_TRUE(testsupport::WriteBytes(path, damaged));
+    testsupport::DataFileNotices notices;
+    testsupport::HeldWait wait(200);
+    HANDLE holder = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    for (int reading = 1; reading <= 4; ++reading) {
+        CProgramOptions options;
+        EXPECT_EQ(options.GetOptionValue("SavePath"), "c:\\Patent Downloads\\") << reading;
+    }
+    CloseHandle(holder);
+    EXPECT_EQ(RawBytes(aside), damaged) << "its bytes are kept whole";
+    EXPECT_EQ(RawBytes(path), damaged) << "it could not be moved";
+    EXPECT_FALSE(testsupport::FileExists(aside + ".2")) << "kept once";
+    auto told = [&] {
+        int n = 0;
+        for (const auto& notice : notices.All())
+            n += notice.caption == kNotReadCaption ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(told(), 1) << testing::PrintToString(notices.Texts());
+    EXPECT_NE(notices.All()[0].text.Find("kept as\n" + aside + "\n"), -1);
+
+    // Damaged anew by the other program: kept and told again.
+    const std::string again = testsupport::RandomBytes(2048, 62);
+    ASSERT_TRUE(testsupport::WriteBytes(path, again));
+    holder = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    for (int reading = 1; reading <= 2; ++reading)
+        CProgramOptions options;
+    CloseHandle(holder);
+    EXPECT_EQ(RawBytes(aside + ".2"), again);
+    EXPECT_FALSE(testsupport::FileExists(aside + ".3"));
+    EXPECT_EQ(told(), 2);
+    removeKept();
+}
+
 // Flags and numbers the program relies on, stored with values of the wrong kind (letters,
 // negative or absurd numbers), read as their installed defaults, and are saved so.
 TEST_F(ProgramOptionsTest, ValuesOfTheWrongKindReadAsTheirDefaults)

@@ -8,6 +8,8 @@
 // with every other start of the program, so CTest runs them alone.
 #include "WorkspaceTest.h"
 
+#include "DataFileSaves.h"
+#include "DataFiles.h"
 #include "FileCrypt.h"
 #include "ProgramDownloadTest.h"
 #include "ReportFiles.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -448,12 +451,8 @@ TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved
             return;
         EXPECT_TRUE(TakeNotReadNotice(again, 3000).IsEmpty());
         EXPECT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
-        if (fault.nextStartScreenshot) {
-            CString why;
-            Sleep(400); // the list finishes painting
-            if (!SaveScreenshot(ScreenshotPath(fault.nextStartScreenshot), &why))
-                std::printf("no screenshot: %s\n", why.GetString());
-        }
+        if (fault.nextStartScreenshot)
+            SaveShot(fault.nextStartScreenshot);
         EXPECT_TRUE(SelectTreeFolder(m_hTree, "Kept folder"));
         EXPECT_TRUE(Record("US1111111"));
         EXPECT_EQ("45", m_folder.Option("WaitTimeBetweenAttempts"));
@@ -464,30 +463,281 @@ TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved
     }
 }
 
-// Project.cfg held open by another program for the whole start: the program waits for it a
-// few seconds, then says so, shows no library and writes nothing over the file, also when a
-// document is downloaded.
-TEST_F(DataFilesProgramTest, AProjectHeldOpenAtTheStartIsToldAndNothingIsWrittenOverIt)
+namespace {
+
+// The caption of the refusal of a change that cannot be kept, and of the word on a download
+// that waits to be filed.
+const char kChangeNotKept[] = "Change Not Kept";
+const char kDownloadWaiting[] = "Download Waiting";
+
+// The system message box of the program under that caption, once it shows: its text, after a
+// screenshot when a name is given, and the box closed with OK. Empty when none shows.
+CString TakeSystemBox(DWORD pid, const char* caption, DWORD timeoutMs, const char* screenshot = nullptr)
+{
+    HWND hBox = ShownWindow(pid, caption, timeoutMs);
+    if (!hBox)
+        return CString();
+    const CString text = MessageBoxText(hBox);
+    if (screenshot)
+        SaveShot(screenshot);
+    PressButton(hBox, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
+    return text;
+}
+
+// Whether a dialog of the process shows (a message box, a picker, a dialog of the program),
+// once the main window has handled what was sent to it before.
+bool DialogShows(DWORD pid, HWND hMain)
+{
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(hMain, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+    return ProgramDialog(pid) != nullptr;
+}
+
+// Holds the file open as another program does that keeps others from reading it.
+HANDLE HoldOpen(const CString& path)
+{
+    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// The bytes of the file held open, read through the holder's own handle.
+std::string HeldBytes(HANDLE holder)
+{
+    std::string bytes;
+    SetFilePointer(holder, 0, nullptr, FILE_BEGIN);
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(holder, chunk, sizeof chunk, &read, nullptr) && read > 0)
+        bytes.append(chunk, read);
+    return bytes;
+}
+
+// The text of an edit of another process's dialog, as the edit holds it.
+CString EditText(HWND hDlg, int id)
+{
+    char text[1024] = {};
+    SendDlgItemMessageA(hDlg, id, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return CString(text);
+}
+
+} // namespace
+
+// Project.cfg held open by another program through the start and after it: the start says
+// that the library shows once the file is let go, and that no change can be kept until then.
+// Every change asked for meanwhile (a new folder, a file imported, Recover Database, Move) is
+// refused with a word and changes nothing; after the refused Move, OK keeps the download
+// folder in use. A document downloaded meanwhile waits in the download list, said so once,
+// and nothing is written over the file. Let go, the library shows by itself, the waiting
+// download is filed, and a folder made then is there at the next start with the rest.
+// Screens: project-held-start.png, project-held-change-refused.png,
+// project-held-move-refused.png, project-held-download-waiting.png,
+// project-held-queue-waiting.png, project-held-taken-up.png.
+TEST_F(DataFilesProgramTest, AProjectHeldOpenRefusesChangesWithAWordAndIsTakenUpOnceLetGo)
 {
     InstallQueueRecipe();
-    const std::string library = RawBytes(m_folder.File("Project.cfg"));
-    HANDLE holder = CreateFileA(m_folder.File("Project.cfg"), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                0, nullptr);
+    // The library holds US2222222 in Gears; downloaded again while it is not read, it is not
+    // filed a second time once it is.
+    CString library;
+    library.Format(kLibraryText, "731000000");
+    library.Replace("US7000001", "US2222222");
+    WriteEnciphered(m_folder.File("Project.cfg"), library);
+    const CString project = m_folder.File("Project.cfg");
+    const std::string written = RawBytes(project);
+    const CString savePath = m_folder.Option("SavePath");
+    HANDLE holder = HoldOpen(project);
     ASSERT_NE(INVALID_HANDLE_VALUE, holder);
     Started run;
     ProgramDownloadTest::StartProgram(run);
-    const CString told = HasFatalFailure() ? CString() : TakeNotReadNotice(run, 30000, "data-file-held.png");
+    if (HasFatalFailure()) {
+        CloseHandle(holder);
+        return;
+    }
+    const DWORD pid = run.pi.dwProcessId;
+    const CString told = TakeNotReadNotice(run, 30000, "project-held-start.png");
+    EXPECT_NE(-1, told.Find("The project (its folders and documents) in\n" + project +
+                            "\ncould not be read: another program holds the file open. Zentrova writes nothing over "
+                            "it; it reads the file and shows the library as soon as that program lets it go.\nUntil "
+                            "then no change to the library can be kept"))
+        << told.GetString();
+    EXPECT_FALSE(SelectTreeFolder(m_hTree, "Gears")) << "no library shows";
+
+    const struct
+    {
+        const char* what;
+        UINT nCommand;
+        const char* screenshot;
+    } changes[] = {
+        {"new folder", ID_TREE_INSERT_FOLDER, "project-held-change-refused.png"},
+        {"import a file", ID_FILE_IMPORT_FILE_TO_FOLDER, nullptr},
+        {"recover database", ID_FILE_RECOVER_DATABASE, nullptr},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        PostMessageA(m_hMain, WM_COMMAND, change.nCommand, 0);
+        const CString refused = TakeSystemBox(pid, kChangeNotKept, 20000, change.screenshot);
+        EXPECT_EQ(0, refused.Find("Project.cfg is open in another program:\n" + project + "\n"))
+            << refused.GetString();
+        EXPECT_NE(-1, refused.Find("This change cannot be kept, so nothing was changed. Close that program and try "
+                                   "again"));
+        EXPECT_FALSE(DialogShows(pid, m_hMain)) << "no dialog of the change follows";
+    }
+
+    // Move through Preferences: refused before its question; the path shows the folder in
+    // use again, and OK keeps it.
+    PostMessageA(m_hMain, WM_COMMAND, ID_TOOLS_PREFERENCES, 0);
+    HWND hPrefs = ShownWindow(pid, "Preferences", 10000);
+    ASSERT_NE(nullptr, hPrefs);
+    TempDir target;
+    SendDlgItemMessageA(hPrefs, IDC_PREF_SAVE_PATH, WM_SETTEXT, 0,
+                        reinterpret_cast<LPARAM>(target.Path().GetString()));
+    PostMessageA(GetDlgItem(hPrefs, IDC_PREF_MOVE), BM_CLICK, 0, 0);
+    const CString moveRefused = TakeSystemBox(pid, kChangeNotKept, 20000, "project-held-move-refused.png");
+    EXPECT_NE(-1, moveRefused.Find("No document was moved, and the Document Path shows the folder in use again, so "
+                                   "that OK keeps it."))
+        << moveRefused.GetString();
+    EXPECT_EQ(nullptr, ShownWindow(pid, "Are you sure..?", 0));
+    EXPECT_EQ(savePath, EditText(hPrefs, IDC_PREF_SAVE_PATH));
+    PressButton(hPrefs, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hPrefs) || !IsWindowVisible(hPrefs); }, 10000));
+    EXPECT_EQ(savePath, m_folder.Option("SavePath"));
+    EXPECT_TRUE(FileNamesIn(target.Path()).empty()) << "nothing moved";
+
+    // Downloads that finish meanwhile wait in the queue, and the user hears so once (a second
+    // word would still show at the end).
+    TypeNumber(m_hBox, "1111111");
+    const CString waiting = TakeMessageBox(pid, kDownloadWaiting, 60000, "project-held-download-waiting.png");
+    EXPECT_EQ(0, waiting.Find("Zentrova downloaded US1111111 but cannot file it: Project.cfg is open in another "
+                              "program:\n" + project))
+        << waiting.GetString();
+    EXPECT_NE(-1, waiting.Find("filed as soon as that program lets the file go. Its files are in\n" + m_save.Path() +
+                               "\\US1111111\\\n"));
+    EXPECT_TRUE(FileExists(m_save.File("US1111111\\US1111111.pdf")));
+    HWND hQueue = ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32");
+    ASSERT_NE(nullptr, hQueue);
+    TypeNumber(m_hBox, "2222222");
+    const CString kWaitingRow = "Download Complete -- Waiting To Be Filed";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return RowCount(hQueue) == 2 && ListItemText(hQueue, 0, 1) == kWaitingRow &&
+                   ListItemText(hQueue, 1, 1) == kWaitingRow;
+        },
+        60000));
+    SaveShot("project-held-queue-waiting.png");
+    EXPECT_TRUE(HeldBytes(holder) == written) << "nothing is written over the file";
+
+    // Let go: the library shows by itself, the waiting download is filed, and a change is kept.
     CloseHandle(holder);
+    EXPECT_TRUE(WaitUntil([&] { return SelectTreeFolder(m_hTree, "Gears"); }, 20000)) << m_folder.Log();
+    EXPECT_TRUE(WaitForRecord("US1111111")) << m_folder.Log();
+    EXPECT_TRUE(WaitUntil([&] { return RowCount(hQueue) == 0; }, 10000));
+    EXPECT_EQ(1, Project()->selectNodes(L"/Project/Documents/Document[@Name='US2222222']")->Getlength());
+    EXPECT_TRUE(
+        Project()->selectSingleNode(L"/Project/Documents/Document[@Name='US2222222' and @ParentUID='700000001']"));
+    ASSERT_TRUE(MakeFolder(m_hMain, m_hTree, "Kept folder"));
+    EXPECT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+    SaveShot("project-held-taken-up.png");
+    EXPECT_FALSE(DialogShows(pid, m_hMain)) << "nothing more is told";
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run)) << m_folder.Log();
+
+    Started again;
+    ProgramDownloadTest::StartProgram(again);
     if (HasFatalFailure())
         return;
-    EXPECT_NE(-1, told.Find("The project (its folders and documents) in\n" + m_folder.File("Project.cfg") +
-                           "\ncould not be read: another program holds the file open. Zentrova writes nothing over it;"))
-        << told.GetString();
-    // A document downloaded meanwhile is written to the download folder, not into the library.
+    EXPECT_TRUE(TakeNotReadNotice(again, 3000).IsEmpty());
+    EXPECT_TRUE(SelectTreeFolder(m_hTree, "Kept folder"));
+    EXPECT_TRUE(SelectTreeFolder(m_hTree, "Gears"));
+    EXPECT_TRUE(Record("US1111111"));
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, again)) << m_folder.Log();
+}
+
+// Project.cfg held open until the program is closed: with every change refused there is
+// nothing to lose, and the close says nothing. With a download waiting to be filed, the close
+// question counts it, and after Yes the close names the document and where its files stay;
+// nothing is written over the file (project-held-close-unfiled.png).
+TEST_F(DataFilesProgramTest, AProjectHeldUntilTheCloseLosesNothingWithoutAWord)
+{
+    InstallQueueRecipe();
+    const CString project = m_folder.File("Project.cfg");
+    const std::string written = RawBytes(project);
+    HANDLE holder = HoldOpen(project);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    for (const bool bDownload : {false, true}) {
+        SCOPED_TRACE(bDownload ? "a download waits" : "nothing waits");
+        Started run;
+        ProgramDownloadTest::StartProgram(run);
+        if (HasFatalFailure())
+            break;
+        const DWORD pid = run.pi.dwProcessId;
+        EXPECT_FALSE(TakeNotReadNotice(run, 30000).IsEmpty());
+        PostMessageA(m_hMain, WM_COMMAND, ID_TREE_INSERT_FOLDER, 0);
+        EXPECT_FALSE(TakeSystemBox(pid, kChangeNotKept, 20000).IsEmpty());
+        if (!bDownload) {
+            // Ends without a question or a word.
+            EXPECT_TRUE(ProgramFolder::Close(m_hMain, run)) << m_folder.Log();
+            continue;
+        }
+        TypeNumber(m_hBox, "1111111");
+        EXPECT_FALSE(TakeMessageBox(pid, kDownloadWaiting, 60000).IsEmpty());
+        PostMessageA(m_hMain, WM_CLOSE, 0, 0);
+        HWND hQuestion = ShownWindow(pid, "Zentrova", 20000);
+        ASSERT_NE(nullptr, hQuestion);
+        EXPECT_EQ("1 download is not finished. If you close Zentrova now it is not filed. Close anyway?",
+                  MessageBoxText(hQuestion));
+        PressButton(hQuestion, IDYES);
+        const CString closing = TakeMessageBox(pid, kNotSavedCaption, 20000, "project-held-close-unfiled.png");
+        EXPECT_NE(-1, closing.Find("These downloaded documents were never filed, because another program held\n" +
+                                   project + "\nopen until Zentrova was closed:\n\nUS1111111 in\n" + m_save.Path() +
+                                   "\\US1111111\\\n\nTheir files stay there. File > Recover Database brings them "
+                                   "into the library"))
+            << closing.GetString();
+        EXPECT_TRUE(run.Ended(20000));
+        EXPECT_TRUE(FileExists(m_save.File("US1111111\\US1111111.pdf")));
+    }
+    CloseHandle(holder);
+    EXPECT_TRUE(RawBytes(project) == written);
+}
+
+// config2.cfg damaged and held open through the run by another program that lets it be read
+// but not renamed: the start copies its bytes aside and names it once in its notice
+// (options-held-damaged-start.png), and the downloads started later, each of which reads the
+// options again, neither copy it nor tell it again. The close names the options as not saved.
+TEST_F(DataFilesProgramTest, ADamagedOptionsFileHeldOpenIsToldAndKeptOnceInTheRun)
+{
+    InstallQueueRecipe();
+    const CString options = m_folder.File("config2.cfg"), aside = options + ".unreadable";
+    const std::string damaged = RandomBytes(4096, 63);
+    ASSERT_TRUE(WriteBytes(options, damaged));
+    HANDLE holder = CreateFileA(options, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    Started run;
+    ProgramDownloadTest::StartProgram(run);
+    if (HasFatalFailure()) {
+        CloseHandle(holder);
+        return;
+    }
+    const DWORD pid = run.pi.dwProcessId;
+    const CString told = TakeNotReadNotice(run, 30000, "options-held-damaged-start.png");
+    const int at = told.Find("The options in\n" + options + "\ncould not be read: the file is damaged");
+    EXPECT_NE(-1, at) << told.GetString();
+    EXPECT_EQ(-1, told.Find("The options in", at + 1)) << "named once";
+    EXPECT_NE(-1, told.Find("kept as\n" + aside + "\n"));
+
+    // The installed options download into their own folder: both documents are filed there.
     TypeNumber(m_hBox, "1111111");
-    EXPECT_TRUE(WaitUntil([&] { return FileExists(m_save.File("US1111111\\US1111111.pdf")); }, 60000));
-    EXPECT_TRUE(ProgramFolder::Close(m_hMain, run)) << m_folder.Log();
-    EXPECT_TRUE(RawBytes(m_folder.File("Project.cfg")) == library);
+    TypeNumber(m_hBox, "2222222");
+    EXPECT_TRUE(WaitForRecord("US1111111")) << m_folder.Log();
+    EXPECT_TRUE(WaitForRecord("US2222222")) << m_folder.Log();
+    EXPECT_FALSE(DialogShows(pid, m_hMain)) << "nothing told again";
+    EXPECT_TRUE(RawBytes(aside) == damaged);
+    EXPECT_FALSE(FileExists(aside + ".2")) << "kept once";
+    PostMessageA(m_hMain, WM_CLOSE, 0, 0);
+    const CString closing = TakeMessageBox(pid, kNotSavedCaption, 20000);
+    EXPECT_EQ(0, closing.Find(DataFileNotSavedHeading(options, "options"))) << closing.GetString();
+    EXPECT_TRUE(run.Ended(20000));
+    CloseHandle(holder);
+    DeleteFileA(aside);
+    for (const char* name : {"US1111111", "US2222222"})
+        RunShellFileOperation(nullptr, FO_DELETE, CString("C:\\Patent Downloads\\") + name);
 }
 
 // A new recipe file that cannot be read, and one that cannot be put in place because the

@@ -277,24 +277,25 @@ CString TakeMessageBox(DWORD pid, const char* caption, DWORD timeoutMs, const ch
     if (!hBox)
         return CString();
     const CString text = ControlText(hBox, kProgramMessageText);
-    if (screenshot) {
-        Sleep(400); // the box finishes painting
-        CString why;
-        if (!testsupport::SaveScreenshot(ScreenshotPath(screenshot), &why))
-            std::printf("no screenshot %s: %s\n", screenshot, why.GetString());
-    }
+    if (screenshot)
+        SaveShot(screenshot);
     PressButton(hBox, IDOK);
     EXPECT_TRUE(testsupport::WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
     return text;
 }
 
-HWND ProgramMessageBox(DWORD pid)
+namespace {
+
+// A visible dialog of the process without a menu; with bMessageBox only one with a message
+// text.
+HWND FindProgramDialog(DWORD pid, bool bMessageBox)
 {
     struct Find
     {
         DWORD pid;
+        bool bMessageBox;
         HWND box;
-    } find{pid, nullptr};
+    } find{pid, bMessageBox, nullptr};
     EnumWindows(
         [](HWND hWnd, LPARAM lParam) -> BOOL {
             auto* f = reinterpret_cast<Find*>(lParam);
@@ -303,13 +304,33 @@ HWND ProgramMessageBox(DWORD pid)
             char cls[16] = {};
             GetClassNameA(hWnd, cls, sizeof cls);
             if (owner != f->pid || !IsWindowVisible(hWnd) || lstrcmpA(cls, "#32770") != 0 || GetMenu(hWnd) ||
-                !GetDlgItem(hWnd, 0xFFFF))
+                (f->bMessageBox && !GetDlgItem(hWnd, 0xFFFF)))
                 return TRUE;
             f->box = hWnd;
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&find));
     return find.box;
+}
+
+} // namespace
+
+HWND ProgramMessageBox(DWORD pid)
+{
+    return FindProgramDialog(pid, true);
+}
+
+HWND ProgramDialog(DWORD pid)
+{
+    return FindProgramDialog(pid, false);
+}
+
+void SaveShot(const char* name)
+{
+    Sleep(400); // the windows finish painting
+    CString why;
+    if (!testsupport::SaveScreenshot(ScreenshotPath(name), &why))
+        std::printf("no screenshot %s: %s\n", name, why.GetString());
 }
 
 CString PdfCheckFolder()

@@ -49,6 +49,12 @@ void PressButton(HWND hDlg, int id);
 // A message box the program shows (a visible dialog with a message text and no menu); null
 // when none shows.
 HWND ProgramMessageBox(DWORD pid);
+// Any dialog the program shows (a message box, a picker, a dialog of its own; no menu); null
+// when none shows.
+HWND ProgramDialog(DWORD pid);
+// Saves a screenshot under that name once the windows have painted; a screen that cannot be
+// saved is printed, not failed.
+void SaveShot(const char* name);
 // The id of the text in the program's own message box.
 const int kProgramMessageText = 1150;
 // The program's message box of that caption, once it shows: its text, after a screenshot of it

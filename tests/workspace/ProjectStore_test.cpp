@@ -239,24 +239,71 @@ TEST_F(ProjectStoreTest, AStoreMissingAtTheStartIsMadeAnew)
     EXPECT_EQ(notices.Count(), 1u);
 }
 
-// A Project.cfg another program holds open at the start is waited for, told, and never written.
-TEST_F(ProjectStoreTest, AStoreHeldOpenAtTheStartIsToldAndNeverWritten)
+// A Project.cfg another program holds open at the start is waited for, told, and never
+// written while it is held; looked at again meanwhile it is neither read nor told again. Once
+// it is let go it is read as the start would have read it: the project it holds is taken up
+// and keeps a change; a file that was damaged meanwhile is kept beside itself and one that
+// was removed is made anew, each with the project as installed, saved and told.
+TEST_F(ProjectStoreTest, AStoreHeldOpenAtTheStartIsNeverWrittenAndTakenUpOnceLetGo)
 {
-    WriteEnciphered(AppFile("Project.cfg"), StoreText("5", "<Shorts/>"));
-    const std::string library = RawBytes(AppFile("Project.cfg"));
-    testsupport::DataFileNotices notices;
-    testsupport::HeldWait wait(200);
-    HANDLE holder = CreateFileA(AppFile("Project.cfg"), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    CProjectStore store;
-    EXPECT_FALSE(store.Load(AppFile("Project.cfg")));
-    CloseHandle(holder);
-    EXPECT_EQ(store.LoadedFrom(), CProjectStore::StoreFile::Held);
-    store.Save();
-    EXPECT_EQ(RawBytes(AppFile("Project.cfg")), library);
-    ASSERT_EQ(notices.Count(), 1u);
-    EXPECT_NE(notices.All()[0].text.Find("another program holds the file open"), -1);
+    const CString path = AppFile("Project.cfg"), aside = path + ".unreadable";
+    const struct
+    {
+        const char* what;
+        std::function<void()> meanwhile; // done to the file once it is let go
+        CProjectStore::StoreFile taken;
+        std::vector<std::string> names; // the documents after a change, read back
+        const char* told;               // what the second notice says; none: nothing more is told
+        bool bKeptAside;                // the file is kept as Project.cfg.unreadable
+    } cases[] = {
+        {"let go", [] {}, CProjectStore::StoreFile::Read, {"US1234567", "EP2400812A1"}, nullptr, false},
+        {"damaged", [&] { ASSERT_TRUE(testsupport::WriteBytes(path, testsupport::RandomBytes(4096, 60))); },
+         CProjectStore::StoreFile::Fresh, {"EP2400812A1"}, "could not be read: the file is damaged", true},
+        {"removed", [&] { ASSERT_TRUE(DeleteFileA(path)); }, CProjectStore::StoreFile::Fresh, {"EP2400812A1"},
+         "could not be read: the file was not found.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(aside);
+        WriteEnciphered(path, StoreText("5", "<Shorts/>"));
+        const std::string library = RawBytes(path);
+        testsupport::DataFileNotices notices;
+        testsupport::HeldWait wait(200);
+        HANDLE holder = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        CProjectStore store;
+        EXPECT_FALSE(store.Load(path));
+        EXPECT_EQ(store.LoadedFrom(), CProjectStore::StoreFile::Held);
+        EXPECT_TRUE(store.IsWaitingForHeldFile());
+        EXPECT_EQ(store.TakeUpHeldFile(), CProjectStore::StoreFile::Held);
+        EXPECT_TRUE(store.IsWaitingForHeldFile());
+        EXPECT_FALSE(store.IsLoaded());
+        store.Save();
+        CloseHandle(holder);
+        EXPECT_EQ(RawBytes(path), library) << "nothing written while held";
+        ASSERT_EQ(notices.Count(), 1u);
+        EXPECT_NE(notices.All()[0].text.Find("another program holds the file open. Zentrova writes nothing over it; "
+                                             "it reads the file and shows the library as soon as that program "
+                                             "lets it go.\nUntil then no change to the library can be kept"),
+                  -1)
+            << notices.All()[0].text.GetString();
+
+        c.meanwhile();
+        EXPECT_EQ(store.TakeUpHeldFile(), c.taken);
+        EXPECT_FALSE(store.IsWaitingForHeldFile());
+        ASSERT_TRUE(store.IsLoaded());
+        EXPECT_EQ(store.TakeUpHeldFile(), CProjectStore::StoreFile::NoProject) << "read once";
+        FileDocument(store, "EP2400812A1");
+        EXPECT_EQ(DocumentNames(ReadDeciphered(path)), c.names);
+        ASSERT_EQ(notices.Count(), c.told ? 2u : 1u);
+        if (c.told) {
+            EXPECT_EQ(
+                notices.All()[1].text.Find("The project (its folders and documents) in\n" + path + "\n" + c.told), 0)
+                << notices.All()[1].text.GetString();
+        }
+        EXPECT_EQ(testsupport::FileExists(aside), c.bKeptAside);
+    }
+    DeleteFileA(aside);
 }
 
 // The files beside Project.cfg that keep a project aside ("Project.cfg.DATE-TIME.kept").
