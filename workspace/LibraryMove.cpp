@@ -587,10 +587,17 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
     LibraryMoveNote note;
     DataFileFault fault = DataFileFault::None;
     const LibraryMoveNoteState state = ReadLibraryMoveNote(note, &fault);
-    if (state == LibraryMoveNoteState::Damaged)
+    if (state == LibraryMoveNoteState::Damaged &&
         KeepUnreadableDataFile(LibraryMoveNotePath(), kNoteContents, fault,
                                "Move goes on without it: it moves what of the library does not lie in the new folder "
-                               "yet, from the download folder in use.");
+                               "yet, from the download folder in use.")
+            .IsEmpty()) {
+        // Nothing is written over a file that could not be kept.
+        Stopped(outcome, LibraryMoveStop::NotNoted, CString(), false, LibraryMoveNotePath(), CString(),
+                ERROR_FILE_EXISTS);
+        CountRecords(m_pDoc, m_target, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
+        return;
+    }
     const bool bNoted = state == LibraryMoveNoteState::Read;
     const bool bJournal = bNoted && !note.strId.IsEmpty() && m_journal.Read(note.strId);
     const std::vector<CString> sources = FoldersLeft(m_strStoredFolder, bNoted ? &note : nullptr, m_pDoc, m_journal,

@@ -3,8 +3,10 @@
 // a saved report, each file holding bytes of its own. The store's writes are kept as the
 // text each one wrote, and a restart loads the last of them. The file operations go through
 // a seam that imitates a move across volumes, a full disk, a copy that says it is whole when
-// it is not, and a program killed after any of its steps. A move of 300 documents prints its
-// time (a line starting "FIGURE").
+// it is not, a program killed after any of its steps, and an error of the program. Other
+// spellings of one folder are real: drives m: and n: that CTest links in the prefix to folders
+// of C:, short names, "\\?\", Wine's drive Z:. A move of 300 documents prints its time (a
+// line starting "FIGURE").
 #include "LibraryMove.h"
 
 #include "DataFileNotices.h"
