@@ -12,6 +12,7 @@
 #include "DataFileNotices.h"
 #include "OwnedFiles.h"
 #include "PathForms.h"
+#include "WizardTestSupport.h"
 #include "WorkspaceTest.h"
 #include "XmlHelpers.h"
 
@@ -189,26 +190,6 @@ public:
         op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
         SHFileOperationA(&op);
     }
-    // Every file of the library with its bytes ("path|bytes" per line, paths below the folder).
-    static std::string Contents(const CString& folder, const CString& prefix = CString())
-    {
-        std::string out;
-        WIN32_FIND_DATAA found;
-        HANDLE h = FindFirstFileA(folder + "\\*", &found);
-        if (h == INVALID_HANDLE_VALUE)
-            return out;
-        do {
-            const CString name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                out += Contents(folder + "\\" + name, prefix + name + "\\");
-            else
-                out += std::string(prefix.GetString()) + name.GetString() + "|" + RawBytes(folder + "\\" + name) + "\n";
-        } while (FindNextFileA(h, &found));
-        FindClose(h);
-        return out;
-    }
 
     void Put(const CString& path, const std::string& bytes)
     {
@@ -295,8 +276,9 @@ public:
                                                     "']/XMLCatalog/CatalogItem[@FileType='" + type + "']")),
                     "FilePath");
     }
-    // Files and folders left in a folder, for a readable failure ("name" per line, folders with "\").
-    static std::string Listing(const CString& folder, const CString& prefix = CString())
+    // Files left in a folder, for a readable failure ("name" per line, with the folders on the
+    // way; with bBytes "name|bytes").
+    static std::string Listing(const CString& folder, bool bBytes = false, const CString& prefix = CString())
     {
         std::string out;
         WIN32_FIND_DATAA found;
@@ -308,9 +290,10 @@ public:
             if (name == "." || name == "..")
                 continue;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                out += Listing(folder + "\\" + name, prefix + name + "\\");
+                out += Listing(folder + "\\" + name, bBytes, prefix + name + "\\");
             else
-                out += std::string(prefix.GetString()) + name.GetString() + "\n";
+                out += std::string(prefix.GetString()) + name.GetString() +
+                       (bBytes ? "|" + RawBytes(folder + "\\" + name) : std::string()) + "\n";
         } while (FindNextFileA(h, &found));
         FindClose(h);
         return out;
@@ -654,16 +637,20 @@ TEST_F(LibraryMoveTest, AMoveThatCannotBeNotedMovesNothing)
 
 // The download folder typed another way: through another drive letter linked to a folder of
 // C:, as the root of a drive of its own, in short names, in the "\\?\" form, through Wine's
-// drive Z:. Each is the folder the documents are in: nothing moves, nothing goes, and the user
-// reads so; after a restart every record names its own bytes and the saved report is there.
-// With that spelling stored as the download folder (OK), a move into a new folder takes
-// everything.
+// drive Z:, through a link to it (a junction on Windows). Each is the folder the documents are
+// in: nothing moves, nothing goes, and the user reads so; after a restart every record names
+// its own bytes and the saved report is there. With that spelling stored as the download
+// folder (OK), a move into a new folder takes everything.
 TEST_F(LibraryMoveTest, AMoveIntoTheFolderInUseWrittenAnotherWayMovesAndDeletesNothing)
 {
     LinkedDrive mapped('m', "C:\\zentrova-move-m"), rooted('n', "C:\\zentrova-move-n");
     ASSERT_TRUE(mapped.Ready()) << "the test's drive m: is not linked (tools/wine-drive.sh)";
     ASSERT_TRUE(rooted.Ready()) << "the test's drive n: is not linked (tools/wine-drive.sh)";
     const CString downloads = mapped.Folder() + "\\Patent Downloads";
+    ::CreateDirectoryA(downloads, nullptr);
+    // A link to the folder, as a junction is on Windows.
+    const UnixLink link(mapped.Folder() + "\\Library link", downloads);
+    ASSERT_TRUE(link.Made());
     CString lower = downloads + "\\";
     lower.MakeLower();
     struct Case
@@ -679,6 +666,7 @@ TEST_F(LibraryMoveTest, AMoveIntoTheFolderInUseWrittenAnotherWayMovesAndDeletesN
         {"short names", downloads, CString(), true}, // made once the folder is there
         {"\\\\?\\", downloads, "\\\\?\\" + downloads, true},
         {"drive Z:", downloads, OnDriveZ(downloads), true},
+        {"a link to it", downloads, mapped.Folder() + "\\Library link", true},
         {"lower case and a trailing backslash", downloads, lower, false},
     };
     for (const Case& c : cases) {
@@ -686,13 +674,13 @@ TEST_F(LibraryMoveTest, AMoveIntoTheFolderInUseWrittenAnotherWayMovesAndDeletesN
         FreshIn(c.folder);
         const CString typed = c.typed.IsEmpty() ? ShortPathOf(c.folder) : c.typed;
         ASSERT_FALSE(typed.IsEmpty());
-        const std::string before = Contents(c.folder);
+        const std::string before = Listing(c.folder, true);
         const LibraryMoveOutcome outcome = Move(typed, Old());
         EXPECT_TRUE(outcome.bComplete);
         EXPECT_TRUE(outcome.bAlreadyThere);
         EXPECT_EQ(0, outcome.nMoved);
         EXPECT_EQ(3, outcome.nInFolder);
-        EXPECT_EQ(before, Contents(c.folder)) << "nothing moved and nothing deleted";
+        EXPECT_EQ(before, Listing(c.folder, true)) << "nothing moved and nothing deleted";
         EXPECT_EQ(c.bAnotherWay ? "Nothing was moved: your documents are in this folder already.\r\n\r\n" +
                                       FullFolderPath(typed) + "\r\nis the download folder\r\n" + Old() +
                                       "\r\nwritten another way."

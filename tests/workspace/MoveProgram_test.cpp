@@ -147,6 +147,17 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
     }
 
+    // The program started, File > Preferences, the folder typed, Move and Yes to the question:
+    // true once the move runs.
+    bool StartAndMove(Started& run, const CString& folder)
+    {
+        StartProgram(run);
+        if (HasFatalFailure())
+            return false;
+        HWND hPreferences = OpenPreferences(run);
+        return hPreferences && StartMove(run, hPreferences, folder);
+    }
+
     // File > Preferences, the folder typed, Move and Yes to the question (its screenshot
     // when named); whileMoving runs once the question is answered; then the balloon (its
     // screenshot) and OK or Cancel.
@@ -287,12 +298,7 @@ TEST_F(MoveProgramTest, AMoveKilledHalfWayIsPutRightAtTheNextStart)
     TempDir targets;
     const CString target = targets.Path() + "\\Moved4";
     Started run;
-    StartProgram(run);
-    if (HasFatalFailure())
-        return;
-    HWND hPreferences = OpenPreferences(run);
-    ASSERT_NE(nullptr, hPreferences);
-    ASSERT_TRUE(StartMove(run, hPreferences, target));
+    ASSERT_TRUE(StartAndMove(run, target));
     // Killed as a user ends a program that seems to hang, once about a third has moved.
     ASSERT_TRUE(WaitUntil([&] { return FileExists(target + "\\" + Name(100)); }, 60000, 1));
     TerminateProcess(run.pi.hProcess, 1);
@@ -403,16 +409,7 @@ CString LargeReport(char c)
 // The saved reports in a folder's Reports, without the temporary files of copies.
 int ReportsIn(const CString& folder)
 {
-    int count = 0;
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA(folder + "\\Reports\\*.pdf", &found);
-    if (h == INVALID_HANDLE_VALUE)
-        return 0;
-    do
-        ++count;
-    while (FindNextFileA(h, &found));
-    FindClose(h);
-    return count;
+    return FilesIn(folder + "\\Reports", "*.pdf");
 }
 
 // Whether a file holds size bytes, each of them c.
@@ -440,12 +437,7 @@ TEST_F(MoveProgramTest, AMoveKilledWhileItCopiesTheSavedReportsIsToldAndFinished
     for (char c = 'a'; c <= 'e'; ++c)
         ASSERT_TRUE(WriteBytes(Save() + "Reports\\" + LargeReport(c), std::string(kReportSize, c)));
     Started run;
-    StartProgram(run);
-    if (HasFatalFailure())
-        return;
-    HWND hPreferences = OpenPreferences(run);
-    ASSERT_NE(nullptr, hPreferences);
-    ASSERT_TRUE(StartMove(run, hPreferences, target));
+    ASSERT_TRUE(StartAndMove(run, target));
     // Killed once the first saved report lies in the new folder.
     ASSERT_TRUE(WaitUntil([&] { return ReportsIn(target) >= 1; }, 60000, 1));
     TerminateProcess(run.pi.hProcess, 1);

@@ -521,6 +521,7 @@ public:
         m_user.reset(new TempDir);
         m_files = CMoveFiles();
         ::DeleteFileA(LibraryMoveNotePath());
+        ::DeleteFileA(CMoveJournal::Path());
         std::string xml = "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders><Folder UID=\"1\" "
                           "Name=\"NEW DOWNLOADS\" ParentUID=\"ROOT\"/></Folders><Shorts/><Documents>";
         const struct
