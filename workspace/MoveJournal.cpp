@@ -149,11 +149,11 @@ DWORD CMoveJournal::Open(const CString& strId, bool bContinue)
 {
     Close();
     const bool bAdd = bContinue && !m_strId.IsEmpty() && m_strId == strId;
-    m_hFile = ::CreateFileA(Path(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, bAdd ? OPEN_EXISTING : CREATE_ALWAYS,
+    m_hFile = ::CreateFileA(Path(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, bAdd ? OPEN_ALWAYS : CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (m_hFile == INVALID_HANDLE_VALUE)
         return ::GetLastError();
-    if (bAdd)
+    if (bAdd && ::GetFileSize(m_hFile, nullptr) != 0)
         return 0;
     m_strId = strId;
     m_entries.clear();
