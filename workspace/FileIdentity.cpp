@@ -45,14 +45,6 @@ CString FinalPathOf(CString path, bool bFolder)
     return final;
 }
 
-CString WithBackslash(CString folder)
-{
-    folder.Replace('/', '\\');
-    if (!folder.IsEmpty() && folder.Right(1) != "\\")
-        folder += "\\";
-    return folder;
-}
-
 // Whether a path (made full) lies in a folder ending in "\", by spelling.
 bool IsBelow(const CString& path, const CString& folder)
 {
@@ -96,6 +88,14 @@ CString ResolvedPath(const CString& path)
     return (resolved.Right(1) == "\\" ? resolved : resolved + "\\") + name;
 }
 
+CString FolderWithBackslash(CString folder)
+{
+    folder.Replace('/', '\\');
+    if (!folder.IsEmpty() && folder.Right(1) != "\\")
+        folder += "\\";
+    return folder;
+}
+
 bool IsWithinResolved(const CString& folder, const CString& outer)
 {
     if (outer.IsEmpty())
@@ -108,8 +108,8 @@ bool IsWithinResolved(const CString& folder, const CString& outer)
 
 CString FullFolderPath(const CString& folder)
 {
-    const CString full = FullPath(WithBackslash(folder));
-    return full.IsEmpty() ? WithBackslash(folder) : WithBackslash(full);
+    const CString full = FullPath(FolderWithBackslash(folder));
+    return full.IsEmpty() ? FolderWithBackslash(folder) : FolderWithBackslash(full);
 }
 
 bool IsSameFolder(const CString& a, const CString& b)

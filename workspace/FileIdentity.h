@@ -30,6 +30,9 @@ CString ResolvedFolder(const CString& folder);
 // Whether a resolved folder is, or lies in, another resolved folder.
 bool IsWithinResolved(const CString& folder, const CString& outer);
 
+// A folder as given, "/" read as "\", ending in "\" (empty stays empty).
+CString FolderWithBackslash(CString folder);
+
 // A folder made full by the system's rules ("." and "..", "/"), ending in "\"; as given when
 // it cannot be made full.
 CString FullFolderPath(const CString& folder);

@@ -2,7 +2,6 @@
 
 #include "DataFiles.h"
 #include "OwnedFiles.h"
-#include "ProgressLog.h"
 #include "TextHelpers.h"
 #include "UnreadableDataFiles.h"
 #include "XmlHelpers.h"
@@ -11,7 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <set>
 #include <string>
 
 namespace {
@@ -22,8 +20,6 @@ const char kTemporarySuffix[] = ".~moving";
 const DWORD kSaveMilliseconds = 250;
 // A copy across volumes reads and writes this much at a time, reporting progress between.
 const DWORD kCopyChunk = 1 << 20;
-// A note larger than this is none the program wrote.
-const DWORD kNoteSizeLimit = 1 << 20;
 // The records a notice of repaired records names; the rest are counted.
 const size_t kNamesTold = 10;
 // What the note is, as the notice of a note that cannot be read names it.
@@ -31,25 +27,6 @@ const char kNoteContents[] = "note of a move of your documents";
 
 CLibraryFiles g_systemFiles;
 CLibraryFiles* g_pFiles = &g_systemFiles;
-
-void Log(const CString& what)
-{
-    CProgressLog().Write("CLibraryMove-" + what);
-}
-
-CString WithBackslash(CString folder)
-{
-    folder.Replace('/', '\\');
-    if (!folder.IsEmpty() && folder.Right(1) != "\\")
-        folder += "\\";
-    return folder;
-}
-
-std::string Key(CString text)
-{
-    text.MakeUpper();
-    return text.GetString();
-}
 
 bool Exists(const CString& path)
 {
@@ -312,120 +289,6 @@ void Stopped(LibraryMoveOutcome& outcome, LibraryMoveStop stop, const CString& w
     outcome.dwError = error;
 }
 
-// A new move's id, which its note and its journal bear.
-CString NewMoveId()
-{
-    FILETIME now;
-    ::GetSystemTimeAsFileTime(&now);
-    CString id;
-    id.Format("%08lX%08lX-%lX", now.dwHighDateTime, now.dwLowDateTime, ::GetCurrentProcessId());
-    return id;
-}
-
-bool WriteNote(const CString& target, const std::vector<CString>& sources, const CString& id, DWORD& error)
-{
-    CString text = "<?xml version=\"1.0\"?>\r\n<LibraryMove To=\"" + EscapeXml(target) + "\" Journal=\"" +
-                   EscapeXml(id) + "\">\r\n";
-    for (const CString& source : sources)
-        text += "<From Folder=\"" + EscapeXml(source) + "\"/>\r\n";
-    text += "</LibraryMove>\r\n";
-    return WriteDataFile(LibraryMoveNotePath(), text, &error);
-}
-
-void RemoveNote()
-{
-    CMoveJournal::Remove();
-    if (::DeleteFileA(LibraryMoveNotePath()))
-        Log("The move is complete; its note is removed");
-}
-
-// The folders the library's documents lie in, lay in, or were moved into by the journal's
-// move: the folder above a downloaded document's own folder, and the folder above a Reports
-// folder the move took saved reports from or put them into.
-std::vector<CString> LibraryFolders(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal)
-{
-    std::vector<CString> folders;
-    std::set<std::string> seen;
-    // The folder two levels above a file, when the folder that holds it is the document's
-    // own (named for it) or Reports.
-    const auto add = [&](CString path, const CString& recordName, bool bReport) {
-        path.Replace('/', '\\');
-        const int slash = path.ReverseFind('\\');
-        const CString holder = slash > 0 ? path.Left(slash) : CString();
-        const int up = holder.ReverseFind('\\');
-        if (up < 0)
-            return;
-        const CString holderName = holder.Mid(up + 1);
-        const bool bHolds = bReport ? holderName.CompareNoCase("Reports") == 0
-                                    : recordName.IsEmpty() || IsNamedForDocument(holderName, recordName);
-        const CString folder = holder.Left(up + 1);
-        if (bHolds && seen.insert(Key(folder)).second)
-            folders.push_back(folder);
-    };
-    for (IXMLDOMNodePtr record : Records(pDoc)) {
-        if (IsImportedRecord(record))
-            continue;
-        CString name, path;
-        GetXmlAttribute(record, "Name", name);
-        if (name.IsEmpty())
-            continue;
-        for (IXMLDOMNodePtr item : Items(record))
-            if (GetXmlAttribute(item, "FilePath", path))
-                add(path, name, false);
-    }
-    // A downloaded document's file moves only from its own folder, so the journal's entries
-    // of documents lie in such folders.
-    for (const MoveJournalEntry& entry : journal.Entries()) {
-        if (!entry.bReport && IsImportedRecordUid(entry.strRecord))
-            continue;
-        add(entry.strFrom, CString(), entry.bReport);
-        add(entry.strTo, CString(), entry.bReport);
-    }
-    return folders;
-}
-
-// The folders a move into the target leaves, whose saved reports go with the library: the
-// download folder as stored, and of those the note of an unfinished move names (the folders
-// it left and the one it went to) those where the library was, as the records or the journal
-// show; never the Windows folder, anything in it, or its drive's root.
-std::vector<CString> FoldersLeft(const CString& storedFolder, const LibraryMoveNote* pNote, IXMLDOMDocument2Ptr pDoc,
-                                 const CMoveJournal& journal, const CFolderPlace& target)
-{
-    std::vector<CString> sources;
-    std::vector<CString> library;
-    bool bLooked = false;
-    const auto leave = [&](const CString& folder, bool bNoted) {
-        if (folder.IsEmpty() || target.IsSameAs(folder))
-            return;
-        for (const CString& source : sources)
-            if (IsSameFolder(source, folder))
-                return;
-        if (bNoted) {
-            if (!bLooked) {
-                library = LibraryFolders(pDoc, journal);
-                bLooked = true;
-            }
-            const bool bLibrary =
-                !IsSystemFolder(folder) && std::any_of(library.begin(), library.end(), [&](const CString& known) {
-                    return IsSameFolder(known, folder);
-                });
-            if (!bLibrary) {
-                Log(folder + ", named by the note of the move, never held the library; its saved reports stay where "
-                             "they are");
-                return;
-            }
-        }
-        sources.push_back(FullFolderPath(folder));
-    };
-    leave(storedFolder, false);
-    if (pNote) {
-        for (const CString& source : pNote->sources)
-            leave(source, true);
-        leave(pNote->strTarget, true);
-    }
-    return sources;
-}
-
 // Records whose file is missing at its path and which the journal moved name the file it
 // moved for them, when that is still the file moved; answers those records and their Names.
 void PutRightFromJournal(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, std::vector<IXMLDOMNodePtr>& records,
@@ -459,7 +322,7 @@ void RemoveTemporaries(const CMoveJournal& journal)
 {
     for (const CString& path : journal.Temporaries())
         if (IsFile(path) && ::DeleteFileA(path))
-            Log(path + ", the copy of a move cut short, is removed");
+            LibraryMoveLog(path + ", the copy of a move cut short, is removed");
 }
 
 // The Names of the records that name a file that is not there.
@@ -560,7 +423,7 @@ struct CLibraryMove::Item
 };
 
 CLibraryMove::CLibraryMove(IXMLDOMDocument2Ptr pDoc, CString strTarget, CString strStoredFolder)
-    : m_pDoc(pDoc), m_target(strTarget), m_strTarget(m_target.Full()), m_strStoredFolder(WithBackslash(strStoredFolder)),
+    : m_pDoc(pDoc), m_target(strTarget), m_strTarget(m_target.Full()), m_strStoredFolder(FolderWithBackslash(strStoredFolder)),
       m_files(*g_pFiles)
 {
 }
@@ -600,22 +463,22 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
     }
     const bool bNoted = state == LibraryMoveNoteState::Read;
     const bool bJournal = bNoted && !note.strId.IsEmpty() && m_journal.Read(note.strId);
-    const std::vector<CString> sources = FoldersLeft(m_strStoredFolder, bNoted ? &note : nullptr, m_pDoc, m_journal,
+    const std::vector<CString> sources = LibraryMoveSources(m_strStoredFolder, bNoted ? &note : nullptr, m_pDoc, m_journal,
                                                      m_target);
 
     std::vector<IXMLDOMNodePtr> pending = RecordsToMove(m_pDoc, m_target, m_strStoredFolder);
     const bool bToMove = !pending.empty() || ReportsLeft(sources, m_strTarget);
     if (bToMove) {
-        const CString id = bJournal ? note.strId : NewMoveId();
+        const CString id = bJournal ? note.strId : NewLibraryMoveId();
         DWORD error = m_journal.Open(id, bJournal);
         CString unwritten = error ? CMoveJournal::Path() : CString();
-        if (!error && !WriteNote(m_strTarget, sources, id, error))
+        if (!error && !WriteLibraryMoveNote(m_strTarget, sources, id, error))
             unwritten = LibraryMoveNotePath();
         if (!unwritten.IsEmpty()) {
             m_journal.Close();
             Stopped(outcome, LibraryMoveStop::NotNoted, CString(), false, unwritten, CString(), error);
             CountRecords(m_pDoc, m_target, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
-            Log("The move into " + m_strTarget + " was not begun: " + unwritten + " could not be written (" +
+            LibraryMoveLog("The move into " + m_strTarget + " was not begun: " + unwritten + " could not be written (" +
                 SystemErrorText(error) + ")");
             return;
         }
@@ -631,7 +494,7 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
     CountRecords(m_pDoc, m_target, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
     outcome.leftInPlace = FilesLeftInPlace(m_pDoc, m_strStoredFolder);
     for (const CString& path : outcome.leftInPlace)
-        Log(path + " lies outside the folder of its document and was left where it is");
+        LibraryMoveLog(path + " lies outside the folder of its document and was left where it is");
     outcome.bComplete = outcome.stop == LibraryMoveStop::None && outcome.nInFolder == outcome.nDocuments &&
                         !ReportsLeft(sources, m_strTarget);
     outcome.bAlreadyThere =
@@ -639,22 +502,22 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
     CString counts;
     counts.Format("%d of %d documents lie in ", outcome.nInFolder, outcome.nDocuments);
     if (outcome.bAlreadyThere) {
-        Log(counts + m_strTarget + "; nothing was to be moved there");
+        LibraryMoveLog(counts + m_strTarget + "; nothing was to be moved there");
         m_journal.Close();
-        RemoveNote();
+        RemoveLibraryMoveNote();
     } else if (outcome.bComplete) {
-        Log(counts + m_strTarget);
+        LibraryMoveLog(counts + m_strTarget);
         m_journal.Close();
-        RemoveNote();
+        RemoveLibraryMoveNote();
     } else {
-        Log(counts + m_strTarget + "; the move stopped at " + outcome.strWhat + " (" + outcome.strFile + ": " +
+        LibraryMoveLog(counts + m_strTarget + "; the move stopped at " + outcome.strWhat + " (" + outcome.strFile + ": " +
             SystemErrorText(outcome.dwError) + ")");
     }
 }
 
 void CLibraryMove::StoppedByError(LibraryMoveOutcome& outcome, const CString& strError)
 {
-    Log("An error stopped the move into " + m_strTarget + ": " + strError);
+    LibraryMoveLog("An error stopped the move into " + m_strTarget + ": " + strError);
     outcome.stop = LibraryMoveStop::Error;
     outcome.strError = strError;
     outcome.bComplete = false;
@@ -671,9 +534,9 @@ void CLibraryMove::StoppedByError(LibraryMoveOutcome& outcome, const CString& st
         m_journal.RunStopped();
         CountRecords(m_pDoc, m_target, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
     } catch (const _com_error& e) {
-        Log("After the error the records could not all be looked at: " + ErrorText(e));
+        LibraryMoveLog("After the error the records could not all be looked at: " + ErrorText(e));
     } catch (const std::exception& e) {
-        Log("After the error the records could not all be looked at: " + ErrorText(e));
+        LibraryMoveLog("After the error the records could not all be looked at: " + ErrorText(e));
     }
 }
 
@@ -1063,63 +926,6 @@ CString LibraryMoveDoneText(const LibraryMoveOutcome& outcome)
 
 // ------------------------------------------------------------------ a move cut short
 
-CString LibraryMoveNotePath()
-{
-    return GetAppDirectory() + "\\LibraryMove.xml";
-}
-
-LibraryMoveNoteState ReadLibraryMoveNote(LibraryMoveNote& note, DataFileFault* pFault)
-{
-    const auto damaged = [pFault](DataFileFault fault, const char* why) {
-        Log(CString("LibraryMove.xml ") + why);
-        if (pFault)
-            *pFault = fault;
-        return LibraryMoveNoteState::Damaged;
-    };
-    const CString path = LibraryMoveNotePath();
-    HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-            Log("LibraryMove.xml cannot be opened (" + SystemErrorText(error) + "); it is passed over");
-        return LibraryMoveNoteState::None;
-    }
-    FileHandle file(h);
-    const DWORD size = ::GetFileSize(h, nullptr);
-    if (size == INVALID_FILE_SIZE || size > kNoteSizeLimit)
-        return damaged(DataFileFault::TooLarge, "is larger than any note of a move");
-    std::vector<char> bytes(size + 1, '\0');
-    DWORD got = 0;
-    if (!::ReadFile(h, bytes.data(), size, &got, nullptr) || got != size) {
-        Log("LibraryMove.xml cannot be read; it is passed over");
-        return LibraryMoveNoteState::None;
-    }
-    file.reset();
-    try {
-        IXMLDOMDocument2Ptr doc = CreateDomDocument();
-        if (doc->loadXML(_bstr_t(bytes.data())) != VARIANT_TRUE)
-            return damaged(DataFileFault::Unreadable, "cannot be read as XML");
-        if (!IsDocumentOfKind(doc, L"LibraryMove", L"From"))
-            return damaged(DataFileFault::OtherKind, "holds no note of a move");
-        IXMLDOMNodePtr root = doc->GetdocumentElement();
-        CString target;
-        if (!GetXmlAttribute(root, "To", target) || !IsFullPath(target))
-            return damaged(DataFileFault::Unreadable, "names no folder the library goes to");
-        note.strTarget = WithBackslash(target);
-        note.strId.Empty();
-        GetXmlAttribute(root, "Journal", note.strId);
-        note.sources.clear();
-        for (IXMLDOMNodePtr from : SelectNodes(root, L"From")) {
-            CString folder;
-            if (GetXmlAttribute(from, "Folder", folder) && IsFullPath(folder))
-                note.sources.push_back(WithBackslash(folder));
-        }
-        return LibraryMoveNoteState::Read;
-    } catch (const _com_error&) {
-        return damaged(DataFileFault::Unreadable, "cannot be read as XML");
-    }
-}
-
 namespace {
 
 // What the notice of a damaged note says the start did: records put right by the journal,
@@ -1171,7 +977,7 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
     repair.bCutShort = bJournal && journal.LastRunCutShort();
     RemoveTemporaries(journal);
     PutRightFromJournal(pDoc, journal, repair.records, repair.names);
-    const std::vector<CString> sources = FoldersLeft(storedFolder, &note, pDoc, journal, target);
+    const std::vector<CString> sources = LibraryMoveSources(storedFolder, &note, pDoc, journal, target);
     // Cut short while it moved the saved reports: they would stay split between two folders.
     if (repair.bCutShort && journal.LastRunMovedReports() && ReportsLeft(sources, target.Full())) {
         journal.Close();
@@ -1186,10 +992,10 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
                   "there",
                   note.strTarget.GetString(), repair.bCutShort ? "cut short" : "stopped",
                   static_cast<int>(repair.records.size()), repair.nReportsMoved, repair.nInFolder, repair.nDocuments);
-    Log(counts);
+    LibraryMoveLog(counts);
     journal.Close();
     if (repair.bComplete)
-        RemoveNote();
+        RemoveLibraryMoveNote();
     return repair;
 }
 

@@ -35,6 +35,7 @@
 
 #include "DataFiles.h"
 #include "FileIdentity.h"
+#include "LibraryMoveNote.h"
 #include "MoveJournal.h"
 #include "Msxml.h"
 #include "String.h"
@@ -176,24 +177,6 @@ private:
 };
 
 // ------------------------------------------------------------------ a move cut short
-// The note of a move under way: the folder the library goes to, the download folders it
-// leaves (whose Reports folders may still hold saved reports), and the id of its journal.
-struct LibraryMoveNote
-{
-    CString strTarget;
-    std::vector<CString> sources;
-    CString strId;
-};
-// LibraryMove.xml in the program folder.
-CString LibraryMoveNotePath();
-enum class LibraryMoveNoteState {
-    None,    // no note: no move is under way
-    Read,
-    Damaged, // a note lies there that cannot be read as one (fault says why)
-};
-// The note a move left.
-LibraryMoveNoteState ReadLibraryMoveNote(LibraryMoveNote& note, DataFileFault* pFault = nullptr);
-
 // What the start found of a move that was not finished.
 struct LibraryMoveRepair
 {
