@@ -114,11 +114,11 @@ std::string RandomBytes(size_t size, unsigned seed)
     return bytes;
 }
 
-int FilesIn(const CString& folder)
+int FilesIn(const CString& folder, const char* pattern)
 {
     int count = 0;
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(folder + "\\*", &fd);
+    HANDLE h = FindFirstFileA(folder + "\\" + pattern, &fd);
     if (h == INVALID_HANDLE_VALUE)
         return 0;
     do {

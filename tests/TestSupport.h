@@ -76,8 +76,8 @@ private:
     void* m_h;
 };
 
-// The number of files (not folders) directly in the folder.
-int FilesIn(const CString& folder);
+// The number of files (not folders) directly in the folder, of those the pattern matches.
+int FilesIn(const CString& folder, const char* pattern = "*");
 
 // The names of the files (not folders) directly in the folder, lower case, sorted.
 std::vector<CString> FileNamesIn(const CString& folder);

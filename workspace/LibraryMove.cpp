@@ -2,13 +2,15 @@
 
 #include "DataFiles.h"
 #include "OwnedFiles.h"
-#include "ProgressLog.h"
 #include "TextHelpers.h"
+#include "UnreadableDataFiles.h"
 #include "XmlHelpers.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -18,48 +20,13 @@ const char kTemporarySuffix[] = ".~moving";
 const DWORD kSaveMilliseconds = 250;
 // A copy across volumes reads and writes this much at a time, reporting progress between.
 const DWORD kCopyChunk = 1 << 20;
-// A note larger than this is none the program wrote.
-const DWORD kNoteSizeLimit = 1 << 20;
 // The records a notice of repaired records names; the rest are counted.
 const size_t kNamesTold = 10;
+// What the note is, as the notice of a note that cannot be read names it.
+const char kNoteContents[] = "note of a move of your documents";
 
 CLibraryFiles g_systemFiles;
 CLibraryFiles* g_pFiles = &g_systemFiles;
-
-void Log(const CString& what)
-{
-    CProgressLog().Write("CLibraryMove-" + what);
-}
-
-CString WithBackslash(CString folder)
-{
-    folder.Replace('/', '\\');
-    if (!folder.IsEmpty() && folder.Right(1) != "\\")
-        folder += "\\";
-    return folder;
-}
-
-// A folder made full ("." and ".." resolved), ending in "\".
-CString FullFolder(const CString& folder)
-{
-    CString resolved = WithBackslash(folder);
-    char full[MAX_PATH * 2];
-    const DWORD n = ::GetFullPathNameA(resolved, sizeof full, full, nullptr);
-    if (n > 0 && n < sizeof full)
-        resolved = WithBackslash(full);
-    return resolved;
-}
-
-bool IsSameFolder(const CString& a, const CString& b)
-{
-    return FullFolder(a).CompareNoCase(FullFolder(b)) == 0;
-}
-
-// Whether a path lies in a folder (ending in "\"), at any depth.
-bool LiesIn(const CString& path, const CString& folder)
-{
-    return path.GetLength() > folder.GetLength() && path.Left(folder.GetLength()).CompareNoCase(folder) == 0;
-}
 
 bool Exists(const CString& path)
 {
@@ -230,22 +197,24 @@ std::vector<CString> FilesLeftInPlace(IXMLDOMDocument2Ptr pDoc, const CString& s
 }
 
 // Whether the record names files a move may take, and whether every one lies in the target.
-void LookAtRecord(IXMLDOMNodePtr pRecord, const CString& target, const CString& storedFolder, bool& bNamesFiles,
+void LookAtRecord(IXMLDOMNodePtr pRecord, const CFolderPlace& target, const CString& storedFolder, bool& bNamesFiles,
                   bool& bInTarget)
 {
     bNamesFiles = false;
     bInTarget = true;
     for (IXMLDOMNodePtr item : MovableItems(pRecord, storedFolder)) {
         Place place;
-        if (!PlaceOf(item, target, place))
+        if (!PlaceOf(item, target.Full(), place))
             continue;
         bNamesFiles = true;
-        if (!LiesIn(place.from, target))
+        if (!target.Holds(place.from)) {
             bInTarget = false;
+            return;
+        }
     }
 }
 
-void CountRecords(IXMLDOMDocument2Ptr pDoc, const CString& target, const CString& storedFolder, int& nDocuments,
+void CountRecords(IXMLDOMDocument2Ptr pDoc, const CFolderPlace& target, const CString& storedFolder, int& nDocuments,
                   int& nInFolder)
 {
     nDocuments = nInFolder = 0;
@@ -261,7 +230,7 @@ void CountRecords(IXMLDOMDocument2Ptr pDoc, const CString& target, const CString
 }
 
 // The records that name a file outside the target.
-std::vector<IXMLDOMNodePtr> RecordsToMove(IXMLDOMDocument2Ptr pDoc, const CString& target,
+std::vector<IXMLDOMNodePtr> RecordsToMove(IXMLDOMDocument2Ptr pDoc, const CFolderPlace& target,
                                           const CString& storedFolder)
 {
     std::vector<IXMLDOMNodePtr> pending;
@@ -274,11 +243,17 @@ std::vector<IXMLDOMNodePtr> RecordsToMove(IXMLDOMDocument2Ptr pDoc, const CStrin
     return pending;
 }
 
-bool ReportsLeft(const std::vector<CString>& sources)
+// Whether saved reports of the folders the library leaves are not in the target's Reports
+// yet; a report that lies there as the same file by another name is.
+bool ReportsLeft(const std::vector<CString>& sources, const CString& target)
 {
-    for (const CString& source : sources)
-        if (!FilesIn(source + "Reports\\").empty())
-            return true;
+    const CString to = target + "Reports\\";
+    for (const CString& source : sources) {
+        const CString from = source + "Reports\\";
+        for (const CString& name : FilesIn(from))
+            if (!Exists(to + name) || !IsSameFile(from + name, to + name))
+                return true;
+    }
     return false;
 }
 
@@ -314,19 +289,86 @@ void Stopped(LibraryMoveOutcome& outcome, LibraryMoveStop stop, const CString& w
     outcome.dwError = error;
 }
 
-bool WriteNote(const CString& target, const std::vector<CString>& sources, DWORD& error)
+// Records whose file is missing at its path and which the journal moved name the file it
+// moved for them, when that is still the file moved; answers those records and their Names.
+void PutRightFromJournal(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, std::vector<IXMLDOMNodePtr>& records,
+                         std::vector<CString>& names)
 {
-    CString text = "<?xml version=\"1.0\"?>\r\n<LibraryMove To=\"" + EscapeXml(target) + "\">\r\n";
-    for (const CString& source : sources)
-        text += "<From Folder=\"" + EscapeXml(source) + "\"/>\r\n";
-    text += "</LibraryMove>\r\n";
-    return WriteDataFile(LibraryMoveNotePath(), text, &error);
+    if (journal.Entries().empty())
+        return;
+    for (IXMLDOMNodePtr record : Records(pDoc)) {
+        bool bChanged = false;
+        for (IXMLDOMNodePtr item : Items(record)) {
+            CString path;
+            if (!GetXmlAttribute(item, "FilePath", path) || path.IsEmpty() || Exists(path))
+                continue;
+            const CString to = journal.MovedTo(path);
+            if (to.IsEmpty())
+                continue;
+            SetXmlAttribute(item, "FilePath", to);
+            bChanged = true;
+        }
+        if (bChanged) {
+            CString name;
+            GetXmlAttribute(record, "Name", name);
+            records.push_back(record);
+            names.push_back(name);
+        }
+    }
 }
 
-void RemoveNote()
+// The temporary files of copies the journal's move made that are still there go.
+void RemoveTemporaries(const CMoveJournal& journal)
 {
-    if (::DeleteFileA(LibraryMoveNotePath()))
-        Log("The move is complete; its note is removed");
+    for (const CString& path : journal.Temporaries())
+        if (IsFile(path) && ::DeleteFileA(path))
+            LibraryMoveLog(path + ", the copy of a move cut short, is removed");
+}
+
+// The Names of the records that name a file that is not there.
+std::vector<CString> RecordsPointingNowhere(IXMLDOMDocument2Ptr pDoc)
+{
+    std::vector<CString> names;
+    for (IXMLDOMNodePtr record : Records(pDoc)) {
+        for (IXMLDOMNodePtr item : Items(record)) {
+            CString path;
+            if (GetXmlAttribute(item, "FilePath", path) && !path.IsEmpty() && !Exists(path)) {
+                CString name;
+                GetXmlAttribute(record, "Name", name);
+                names.push_back(name);
+                break;
+            }
+        }
+    }
+    return names;
+}
+
+// Names, the first kNamesTold of them, and how many more.
+CString NameList(const std::vector<CString>& names)
+{
+    CString list;
+    for (size_t i = 0; i < names.size() && i < kNamesTold; ++i)
+        list += (i ? ", " : "") + names[i];
+    if (names.size() > kNamesTold) {
+        CString more;
+        more.Format(" and %d more", static_cast<int>(names.size() - kNamesTold));
+        list += more;
+    }
+    return list;
+}
+
+// The error that stopped a move, as the user reads it.
+CString ErrorText(const _com_error& e)
+{
+    CString text = SystemErrorText(static_cast<DWORD>(e.Error()));
+    if (text.Right(1) == ".")
+        text.Delete(text.GetLength() - 1);
+    return text;
+}
+
+CString ErrorText(const std::exception& e)
+{
+    return dynamic_cast<const std::bad_alloc*>(&e) ? CString("out of memory") : CString(e.what());
 }
 
 } // namespace
@@ -372,7 +414,7 @@ struct CLibraryMove::Item
 {
     enum Kind {
         Move,   // the file moves
-        Drop,   // the same bytes lie at its place already (a copy of a move cut short): the old file goes
+        Drop,   // another file of the same bytes lies at its place already (a copy of a move cut short): the old file goes
         Record, // the file lies at its place already: only the record changes
     };
     IXMLDOMNodePtr node;
@@ -381,7 +423,7 @@ struct CLibraryMove::Item
 };
 
 CLibraryMove::CLibraryMove(IXMLDOMDocument2Ptr pDoc, CString strTarget, CString strStoredFolder)
-    : m_pDoc(pDoc), m_strTarget(FullFolder(strTarget)), m_strStoredFolder(WithBackslash(strStoredFolder)),
+    : m_pDoc(pDoc), m_target(strTarget), m_strTarget(m_target.Full()), m_strStoredFolder(FolderWithBackslash(strStoredFolder)),
       m_files(*g_pFiles)
 {
 }
@@ -390,58 +432,138 @@ LibraryMoveOutcome CLibraryMove::Run()
 {
     LibraryMoveOutcome outcome;
     outcome.strTarget = m_strTarget;
-
-    // The folders the library leaves: the download folder as stored, and those that a move
-    // into another folder, stopped or cut short, noted (its target among them).
-    std::vector<CString> sources;
-    const auto leave = [&](const CString& folder) {
-        if (folder.IsEmpty() || IsSameFolder(folder, m_strTarget))
-            return;
-        for (const CString& source : sources)
-            if (IsSameFolder(source, folder))
-                return;
-        sources.push_back(WithBackslash(folder));
-    };
-    leave(m_strStoredFolder);
-    LibraryMoveNote note;
-    const bool bNoted = ReadLibraryMoveNote(note);
-    if (bNoted) {
-        for (const CString& source : note.sources)
-            leave(source);
-        leave(note.strTarget);
+    outcome.strInUse = m_strStoredFolder;
+    try {
+        RunMove(outcome);
+    } catch (const _com_error& e) {
+        StoppedByError(outcome, ErrorText(e));
+    } catch (const std::exception& e) {
+        StoppedByError(outcome, ErrorText(e));
     }
+    m_journal.Close();
+    return outcome;
+}
 
-    std::vector<IXMLDOMNodePtr> pending = RecordsToMove(m_pDoc, m_strTarget, m_strStoredFolder);
-    if (!pending.empty() || ReportsLeft(sources)) {
-        DWORD error = 0;
-        if (!WriteNote(m_strTarget, sources, error)) {
-            Stopped(outcome, LibraryMoveStop::NotNoted, CString(), false, LibraryMoveNotePath(), CString(), error);
-            CountRecords(m_pDoc, m_strTarget, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
-            Log("The move into " + m_strTarget + " was not begun: its note could not be written (" +
+void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
+{
+    // The note of a move into another folder, stopped or cut short, and its journal.
+    LibraryMoveNote note;
+    DataFileFault fault = DataFileFault::None;
+    const LibraryMoveNoteState state = ReadLibraryMoveNote(note, &fault);
+    if (state == LibraryMoveNoteState::Damaged &&
+        KeepUnreadableDataFile(LibraryMoveNotePath(), kNoteContents, fault,
+                               "Move goes on without it: it moves what of the library does not lie in the new folder "
+                               "yet, from the download folder in use.")
+            .IsEmpty()) {
+        // Nothing is written over a file that could not be kept.
+        Stopped(outcome, LibraryMoveStop::NotNoted, CString(), false, LibraryMoveNotePath(), CString(),
+                ERROR_FILE_EXISTS);
+        CountRecords(m_pDoc, m_target, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
+        return;
+    }
+    const bool bNoted = state == LibraryMoveNoteState::Read;
+    const bool bJournal = bNoted && !note.strId.IsEmpty() && m_journal.Read(note.strId);
+    const std::vector<CString> sources = LibraryMoveSources(m_strStoredFolder, bNoted ? &note : nullptr, m_pDoc, m_journal,
+                                                     m_target);
+
+    std::vector<IXMLDOMNodePtr> pending = RecordsToMove(m_pDoc, m_target, m_strStoredFolder);
+    const bool bToMove = !pending.empty() || ReportsLeft(sources, m_strTarget);
+    if (bToMove) {
+        const CString id = bJournal ? note.strId : NewLibraryMoveId();
+        DWORD error = m_journal.Open(id, bJournal);
+        CString unwritten = error ? CMoveJournal::Path() : CString();
+        if (!error && !WriteLibraryMoveNote(m_strTarget, sources, id, error))
+            unwritten = LibraryMoveNotePath();
+        if (!unwritten.IsEmpty()) {
+            m_journal.Close();
+            Stopped(outcome, LibraryMoveStop::NotNoted, CString(), false, unwritten, CString(), error);
+            CountRecords(m_pDoc, m_target, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
+            LibraryMoveLog("The move into " + m_strTarget + " was not begun: " + unwritten + " could not be written (" +
                 SystemErrorText(error) + ")");
-            return outcome;
+            return;
         }
+        m_journal.RunBegins();
         m_nTotal = static_cast<int>(pending.size());
         Progress();
         MoveAll(sources, pending, outcome);
         Changed(nullptr, true);
+        if (outcome.stop != LibraryMoveStop::None)
+            m_journal.RunStopped();
     }
 
-    CountRecords(m_pDoc, m_strTarget, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
+    CountRecords(m_pDoc, m_target, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
     outcome.leftInPlace = FilesLeftInPlace(m_pDoc, m_strStoredFolder);
     for (const CString& path : outcome.leftInPlace)
-        Log(path + " lies outside the folder of its document and was left where it is");
+        LibraryMoveLog(path + " lies outside the folder of its document and was left where it is");
     outcome.bComplete = outcome.stop == LibraryMoveStop::None && outcome.nInFolder == outcome.nDocuments &&
-                        !ReportsLeft(sources);
+                        !ReportsLeft(sources, m_strTarget);
+    outcome.bAlreadyThere =
+        !bToMove && outcome.bComplete && (m_target.IsSameAs(m_strStoredFolder) || outcome.nInFolder > 0);
     CString counts;
     counts.Format("%d of %d documents lie in ", outcome.nInFolder, outcome.nDocuments);
-    if (outcome.bComplete) {
-        Log(counts + m_strTarget);
-        RemoveNote();
+    if (outcome.bAlreadyThere) {
+        LibraryMoveLog(counts + m_strTarget + "; nothing was to be moved there");
+        m_journal.Close();
+        RemoveLibraryMoveNote();
+    } else if (outcome.bComplete) {
+        LibraryMoveLog(counts + m_strTarget);
+        m_journal.Close();
+        RemoveLibraryMoveNote();
     } else {
-        Log(counts + m_strTarget + "; the move stopped at " + outcome.strWhat + " (" + outcome.strFile + ": " +
+        LibraryMoveLog(counts + m_strTarget + "; the move stopped at " + outcome.strWhat + " (" + outcome.strFile + ": " +
             SystemErrorText(outcome.dwError) + ")");
     }
+}
+
+void CLibraryMove::StoppedByError(LibraryMoveOutcome& outcome, const CString& strError)
+{
+    LibraryMoveLog("An error stopped the move into " + m_strTarget + ": " + strError);
+    outcome.stop = LibraryMoveStop::Error;
+    outcome.strError = strError;
+    outcome.bComplete = false;
+    outcome.bAlreadyThere = false;
+    try {
+        // A file may have moved without its record saying so yet.
+        std::vector<IXMLDOMNodePtr> records;
+        std::vector<CString> names;
+        PutRightFromJournal(m_pDoc, m_journal, records, names);
+        for (IXMLDOMNodePtr record : records)
+            m_changed.push_back(record);
+        RemoveTemporaries(m_journal);
+        Changed(nullptr, true);
+        m_journal.RunStopped();
+        CountRecords(m_pDoc, m_target, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
+    } catch (const _com_error& e) {
+        LibraryMoveLog("After the error the records could not all be looked at: " + ErrorText(e));
+    } catch (const std::exception& e) {
+        LibraryMoveLog("After the error the records could not all be looked at: " + ErrorText(e));
+    }
+}
+
+LibraryMoveOutcome CLibraryMove::FinishReports(const std::vector<CString>& sources, const CString& strId, int& nMoved)
+{
+    LibraryMoveOutcome outcome;
+    outcome.strTarget = m_strTarget;
+    nMoved = 0;
+    const DWORD error = m_journal.Read(strId) ? m_journal.Open(strId, true) : ERROR_FILE_NOT_FOUND;
+    if (error) {
+        Stopped(outcome, LibraryMoveStop::NotNoted, CString(), false, CMoveJournal::Path(), CString(), error);
+        return outcome;
+    }
+    m_journal.RunBegins();
+    try {
+        for (const CString& source : sources)
+            if (!MoveReports(source, outcome))
+                break;
+    } catch (const _com_error& e) {
+        StoppedByError(outcome, ErrorText(e));
+    } catch (const std::exception& e) {
+        StoppedByError(outcome, ErrorText(e));
+    }
+    // What the start did is told now: a later start finds no run cut short.
+    m_journal.RunStopped();
+    m_journal.Close();
+    nMoved = m_nReportsMoved;
     return outcome;
 }
 
@@ -456,7 +578,7 @@ void CLibraryMove::MoveAll(const std::vector<CString>& sources, std::vector<IXML
         for (IXMLDOMNodePtr record : pending)
             if (!MoveRecord(record, outcome))
                 return;
-        pending = RecordsToMove(m_pDoc, m_strTarget, m_strStoredFolder);
+        pending = RecordsToMove(m_pDoc, m_target, m_strStoredFolder);
         m_nTotal += static_cast<int>(pending.size());
     }
 }
@@ -466,20 +588,31 @@ bool CLibraryMove::MoveReports(const CString& strSource, LibraryMoveOutcome& out
     const CString from = strSource + "Reports\\";
     const CString to = m_strTarget + "Reports\\";
     const std::vector<CString> names = FilesIn(from);
-    if (!names.empty() && !Exists(to))
+    if (names.empty() || IsSameFolder(from, to))
+        return true;
+    if (!Exists(to))
         ::CreateDirectoryA(to, nullptr);
     for (const CString& name : names) {
+        const CString source = from + name, destination = to + name;
         DWORD error = 0;
-        if (!Exists(to + name))
-            error = MoveFile(from + name, to + name);
-        else if (SameBytes(from + name, to + name))
-            error = m_files.Remove(from + name);
-        else
+        if (!Exists(destination)) {
+            error = NoteMove(true, CString(), source, destination, source);
+            if (!error)
+                error = MoveFile(source, destination);
+        } else if (IsSameFile(source, destination)) {
+            continue; // one file by two names: it lies there already
+        } else if (SameBytes(source, destination)) {
+            error = NoteMove(true, CString(), source, destination, destination);
+            if (!error)
+                error = m_files.Remove(source);
+        } else {
             error = ERROR_FILE_EXISTS;
+        }
         if (error) {
-            Stopped(outcome, StopOf(error), name, true, from + name, to + name, error);
+            Stop(outcome, StopOf(error), name, true, source, destination, error);
             return false;
         }
+        ++m_nReportsMoved;
         Progress();
     }
     return true;
@@ -487,32 +620,37 @@ bool CLibraryMove::MoveReports(const CString& strSource, LibraryMoveOutcome& out
 
 bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcome)
 {
-    CString name;
+    CString name, uid;
     GetXmlAttribute(pRecord, "Name", name);
+    GetXmlAttribute(pRecord, "UID", uid);
     // Every file is looked at before the first one moves: a record that lost a file, or
     // whose file would meet another of its name, stays as it is.
     std::vector<Item> items;
     for (IXMLDOMNodePtr node : MovableItems(pRecord, m_strStoredFolder)) {
         Item item{node, Place(), Item::Move};
-        if (!PlaceOf(node, m_strTarget, item.place) || LiesIn(item.place.from, m_strTarget))
+        if (!PlaceOf(node, m_strTarget, item.place) || m_target.Holds(item.place.from))
             continue;
         const Place& place = item.place;
         if (name.IsEmpty())
             name = place.from.Mid(place.from.ReverseFind('\\') + 1);
         const bool bThere = Exists(place.to);
         const bool bFrom = IsFile(place.from);
-        if (!bFrom && bThere && IsFile(place.to)) {
-            // Moved by a move cut short, or for another record that names the same file.
+        if (!bFrom && bThere && IsFile(place.to) && m_journal.Vouches(place.from, place.to)) {
+            // Moved there by this move (cut short before its record was written, or for
+            // another record that names the same file).
             item.kind = Item::Record;
         } else if (!bFrom) {
-            Stopped(outcome, LibraryMoveStop::Missing, name, false, place.from, place.to, ERROR_FILE_NOT_FOUND);
+            Stop(outcome, LibraryMoveStop::Missing, name, false, place.from, place.to, ERROR_FILE_NOT_FOUND);
             return false;
         } else if (bThere) {
-            if (!SameBytes(place.from, place.to)) {
-                Stopped(outcome, LibraryMoveStop::AlreadyThere, name, false, place.from, place.to, ERROR_FILE_EXISTS);
+            if (IsSameFile(place.from, place.to)) {
+                item.kind = Item::Record; // one file by two names
+            } else if (SameBytes(place.from, place.to)) {
+                item.kind = Item::Drop;
+            } else {
+                Stop(outcome, LibraryMoveStop::AlreadyThere, name, false, place.from, place.to, ERROR_FILE_EXISTS);
                 return false;
             }
-            item.kind = Item::Drop;
         }
         items.push_back(item);
     }
@@ -532,9 +670,13 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
                     error = ::GetLastError();
             }
             if (!error)
+                error = NoteMove(false, uid, place.from, place.to, place.from);
+            if (!error)
                 error = MoveFile(place.from, place.to);
         } else if (item.kind == Item::Drop) {
-            error = m_files.Remove(place.from);
+            error = NoteMove(false, uid, place.from, place.to, place.to);
+            if (!error)
+                error = m_files.Remove(place.from);
         }
         if (!error) {
             try {
@@ -552,11 +694,12 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
                 ::RemoveDirectoryA(*folder);
             if (bChanged)
                 Changed(pRecord, true);
-            Stopped(outcome, StopOf(error), name, false, place.from, place.to, error);
+            Stop(outcome, StopOf(error), name, false, place.from, place.to, error);
             return false;
         }
         bChanged = true;
-        left.push_back(place.oldFolder);
+        if (item.kind != Item::Record)
+            left.push_back(place.oldFolder);
         if (i + 1 < items.size())
             Progress(); // between the files of a record too
     }
@@ -569,6 +712,30 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
     ++m_nDone;
     Progress();
     return true;
+}
+
+DWORD CLibraryMove::NoteMove(bool bReport, const CString& strRecord, const CString& strFrom, const CString& strTo,
+                             const CString& strAs)
+{
+    MoveJournalEntry entry;
+    entry.bReport = bReport;
+    entry.strRecord = strRecord;
+    entry.strFrom = strFrom;
+    entry.strTo = strTo;
+    if (!FileSizeAndTime(strAs, entry.nSize, entry.nLastWrite))
+        return ERROR_FILE_NOT_FOUND;
+    const DWORD error = m_journal.Moving(entry);
+    m_bJournalFailed = error != 0;
+    return error;
+}
+
+void CLibraryMove::Stop(LibraryMoveOutcome& outcome, LibraryMoveStop stop, const CString& what, bool bReport,
+                        const CString& from, const CString& to, DWORD error)
+{
+    if (m_bJournalFailed)
+        Stopped(outcome, LibraryMoveStop::NotNoted, what, bReport, CMoveJournal::Path(), CString(), error);
+    else
+        Stopped(outcome, stop, what, bReport, from, m_strTaken.IsEmpty() ? to : m_strTaken, error);
 }
 
 DWORD CLibraryMove::MoveFile(const CString& strFrom, const CString& strTo)
@@ -586,10 +753,16 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo)
         return ::GetLastError();
     DWORD error = 0;
     {
-        HANDLE h = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return ::GetLastError();
+        // Never over a file of that name: the user's own, or a copy no journal names.
+        HANDLE h = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD made = ::GetLastError();
+            if (made == ERROR_FILE_EXISTS || made == ERROR_ALREADY_EXISTS)
+                m_strTaken = temporary;
+            return made;
+        }
         FileHandle hTo(h);
+        m_journal.TemporaryMade(temporary);
         std::vector<char> buffer(kCopyChunk);
         for (;;) {
             DWORD got = 0;
@@ -672,153 +845,183 @@ CString Counts(int nInFolder, int nDocuments, const CString& target)
     return text;
 }
 
-} // namespace
-
-CString LibraryMoveStopText(const LibraryMoveOutcome& outcome)
+// The document or saved report a move stopped at and why.
+CString StopReasonText(const LibraryMoveOutcome& outcome)
 {
     const CString who = outcome.bReport ? "The saved report \"" + outcome.strWhat + "\"" : outcome.strWhat;
-    CString text;
     switch (outcome.stop) {
     case LibraryMoveStop::None:
         return CString();
     case LibraryMoveStop::NotNoted:
-        text = "Nothing was moved: Zentrova could not write\r\n" + outcome.strFile + "\r\n(" +
-               SystemErrorText(outcome.dwError) + ")";
-        break;
+        return (outcome.strWhat.IsEmpty() ? CString("Nothing was moved") : who + " was not moved") +
+               ": Zentrova could not write\r\n" + outcome.strFile + "\r\n(" + SystemErrorText(outcome.dwError) + ")";
     case LibraryMoveStop::AlreadyThere:
-        text = who + " was not moved: a file of the same name is already in the new folder:\r\n" +
+        return who + " was not moved: a file of the same name is already in the new folder:\r\n" +
                outcome.strDestination;
-        break;
     case LibraryMoveStop::DiskFull:
-        text = who + " was not moved: the disk of " + outcome.strTarget + " is full.";
-        break;
+        return who + " was not moved: the disk of " + outcome.strTarget + " is full.";
     case LibraryMoveStop::Held:
-        text = who + " was not moved: its file\r\n" + outcome.strFile + "\r\nis open in another program.";
-        break;
+        return who + " was not moved: its file\r\n" + outcome.strFile + "\r\nis open in another program.";
     case LibraryMoveStop::Missing:
-        text = who + " was not moved: its file\r\n" + outcome.strFile + "\r\nis missing.";
-        break;
+        return who + " was not moved: its file\r\n" + outcome.strFile + "\r\nis missing.";
     case LibraryMoveStop::Incomplete:
-        text = who + " was not moved: its copy\r\n" + outcome.strDestination +
+        return who + " was not moved: its copy\r\n" + outcome.strDestination +
                "\r\ncame out shorter than the file and was taken away again.";
-        break;
     case LibraryMoveStop::Failed:
-        text = who + " was not moved: its file\r\n" + outcome.strFile + "\r\ncould not be moved to\r\n" +
+        return who + " was not moved: its file\r\n" + outcome.strFile + "\r\ncould not be moved to\r\n" +
                outcome.strDestination + "\r\n(" + SystemErrorText(outcome.dwError) + ")";
-        break;
+    case LibraryMoveStop::Error:
+        return "The move stopped at an error in Zentrova (" + outcome.strError +
+               "). Every record names its files where they lie.";
     }
-    return text + "\r\n\r\n" + Counts(outcome.nInFolder, outcome.nDocuments, outcome.strTarget) +
-           "\r\nOnce the cause is removed, Move again moves the rest.";
+    return CString();
+}
+
+} // namespace
+
+CString LibraryMoveStopText(const LibraryMoveOutcome& outcome)
+{
+    if (outcome.stop == LibraryMoveStop::None)
+        return CString();
+    const CString counts = outcome.nDocuments < 0
+                               ? CString()
+                               : Counts(outcome.nInFolder, outcome.nDocuments, outcome.strTarget) + "\r\n";
+    return StopReasonText(outcome) + "\r\n\r\n" + counts + "Once the cause is removed, Move again moves the rest.";
+}
+
+namespace {
+
+LibraryMoveOutcome ErrorOutcome(const CString& target, const CString& error)
+{
+    LibraryMoveOutcome outcome;
+    outcome.strTarget = FullFolderPath(target);
+    outcome.stop = LibraryMoveStop::Error;
+    outcome.strError = error;
+    outcome.nDocuments = -1;
+    return outcome;
+}
+
+} // namespace
+
+LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const _com_error& e)
+{
+    return ErrorOutcome(target, ErrorText(e));
+}
+
+LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const std::exception& e)
+{
+    return ErrorOutcome(target, ErrorText(e));
+}
+
+CString LibraryMoveDoneText(const LibraryMoveOutcome& outcome)
+{
+    if (!outcome.bAlreadyThere)
+        return "Your documents were moved successfully!";
+    if (!outcome.strInUse.IsEmpty() && FullFolderPath(outcome.strInUse).CompareNoCase(outcome.strTarget) != 0 &&
+        IsSameFolder(outcome.strInUse, outcome.strTarget))
+        return "Nothing was moved: your documents are in this folder already.\r\n\r\n" + outcome.strTarget +
+               "\r\nis the download folder\r\n" + outcome.strInUse + "\r\nwritten another way.";
+    return "Nothing was moved: your documents are in\r\n" + outcome.strTarget + "\r\nalready.";
 }
 
 // ------------------------------------------------------------------ a move cut short
 
-CString LibraryMoveNotePath()
+namespace {
+
+// What the notice of a damaged note says the start did: records put right by the journal,
+// and the records that still name a file that is not there.
+CString DamagedNoteGoesOn(const LibraryMoveRepair& repair)
 {
-    return GetAppDirectory() + "\\LibraryMove.xml";
+    CString text;
+    if (!repair.names.empty())
+        text += "The records of documents the move had moved name their files where the move's journal found them: " +
+                NameList(repair.names) + ".\n";
+    if (repair.pointingNowhere.empty())
+        return text + "Every record of your documents names a file that is there.";
+    return text + "These records name a file that is not there: " + NameList(repair.pointingNowhere) +
+           ". File > Recover Database brings back the documents of the download folder.";
 }
 
-bool ReadLibraryMoveNote(LibraryMoveNote& note)
-{
-    const CString path = LibraryMoveNotePath();
-    HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    FileHandle file(h);
-    const DWORD size = ::GetFileSize(h, nullptr);
-    if (size == INVALID_FILE_SIZE || size > kNoteSizeLimit) {
-        Log("LibraryMove.xml cannot be read; it is passed over");
-        return false;
-    }
-    std::vector<char> bytes(size + 1, '\0');
-    DWORD got = 0;
-    if (!::ReadFile(h, bytes.data(), size, &got, nullptr) || got != size)
-        return false;
-    try {
-        IXMLDOMDocument2Ptr doc = CreateDomDocument();
-        if (doc->loadXML(_bstr_t(bytes.data())) != VARIANT_TRUE || !IsDocumentOfKind(doc, L"LibraryMove", L"From")) {
-            Log("LibraryMove.xml holds no note of a move; it is passed over");
-            return false;
-        }
-        IXMLDOMNodePtr root = doc->GetdocumentElement();
-        CString target;
-        if (!GetXmlAttribute(root, "To", target) || target.IsEmpty())
-            return false;
-        note.strTarget = WithBackslash(target);
-        note.sources.clear();
-        for (IXMLDOMNodePtr from : SelectNodes(root, L"From")) {
-            CString folder;
-            if (GetXmlAttribute(from, "Folder", folder) && !folder.IsEmpty())
-                note.sources.push_back(WithBackslash(folder));
-        }
-        return true;
-    } catch (const _com_error&) {
-        return false;
-    }
-}
+} // namespace
 
-LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc)
+LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString& storedFolder)
 {
     LibraryMoveRepair repair;
-    LibraryMoveNote note;
-    if (!pDoc || !ReadLibraryMoveNote(note))
+    if (!pDoc)
         return repair;
-    const CString& target = note.strTarget;
-    repair.strTarget = target;
-    for (IXMLDOMNodePtr record : Records(pDoc)) {
-        bool bChanged = false;
-        for (IXMLDOMNodePtr item : Items(record)) {
-            Place place;
-            if (!PlaceOf(item, target, place) || LiesIn(place.from, target))
-                continue;
-            // A copy across volumes that was cut short.
-            ::DeleteFileA(place.to + kTemporarySuffix);
-            if (!Exists(place.from) && IsFile(place.to)) {
-                SetXmlAttribute(item, "FilePath", place.to);
-                bChanged = true;
-            }
-        }
-        if (bChanged) {
-            CString name;
-            GetXmlAttribute(record, "Name", name);
-            repair.records.push_back(record);
-            repair.names.push_back(name);
-        }
+    LibraryMoveNote note;
+    DataFileFault fault = DataFileFault::None;
+    const LibraryMoveNoteState state = ReadLibraryMoveNote(note, &fault);
+    if (state == LibraryMoveNoteState::None) {
+        // A journal without its note is what is left of a move that was complete.
+        CMoveJournal::Remove();
+        return repair;
     }
-    WIN32_FIND_DATAA found;
-    HANDLE hFind = ::FindFirstFileA(target + "Reports\\*" + kTemporarySuffix, &found);
-    if (hFind != INVALID_HANDLE_VALUE) {
-        do
-            ::DeleteFileA(target + "Reports\\" + found.cFileName);
-        while (::FindNextFileA(hFind, &found));
-        ::FindClose(hFind);
+    CMoveJournal journal;
+    if (state == LibraryMoveNoteState::Damaged) {
+        // Where the move went is lost with the note; its journal still says which files it
+        // moved where.
+        journal.Read(CString());
+        RemoveTemporaries(journal);
+        PutRightFromJournal(pDoc, journal, repair.records, repair.names);
+        journal.Close();
+        CMoveJournal::Remove();
+        repair.bNoteDamaged = true;
+        repair.pointingNowhere = RecordsPointingNowhere(pDoc);
+        KeepUnreadableDataFile(LibraryMoveNotePath(), kNoteContents, fault, DamagedNoteGoesOn(repair));
+        return repair;
     }
-    // The first folder the note names is the download folder the move left.
-    CountRecords(pDoc, target, note.sources.empty() ? CString() : note.sources.front(), repair.nDocuments,
-                 repair.nInFolder);
-    repair.bComplete = repair.nInFolder == repair.nDocuments && !ReportsLeft(note.sources);
+    const CFolderPlace target(note.strTarget);
+    repair.strTarget = note.strTarget;
+    const bool bJournal = !note.strId.IsEmpty() && journal.Read(note.strId);
+    repair.bCutShort = bJournal && journal.LastRunCutShort();
+    RemoveTemporaries(journal);
+    PutRightFromJournal(pDoc, journal, repair.records, repair.names);
+    const std::vector<CString> sources = LibraryMoveSources(storedFolder, &note, pDoc, journal, target);
+    // Cut short while it moved the saved reports: they would stay split between two folders.
+    if (repair.bCutShort && journal.LastRunMovedReports() && ReportsLeft(sources, target.Full())) {
+        journal.Close();
+        CLibraryMove move(pDoc, note.strTarget, storedFolder);
+        repair.reports = move.FinishReports(sources, note.strId, repair.nReportsMoved);
+        repair.bReportsFinished = true;
+    }
+    CountRecords(pDoc, target, storedFolder, repair.nDocuments, repair.nInFolder);
+    repair.bComplete = repair.nInFolder == repair.nDocuments && !ReportsLeft(sources, target.Full());
     CString counts;
-    counts.Format("A move into %s was under way: %d records put right, %d of %d documents lie there",
-                  target.GetString(), static_cast<int>(repair.records.size()), repair.nInFolder, repair.nDocuments);
-    Log(counts);
+    counts.Format("A move into %s was %s: %d records put right, %d saved reports moved on, %d of %d documents lie "
+                  "there",
+                  note.strTarget.GetString(), repair.bCutShort ? "cut short" : "stopped",
+                  static_cast<int>(repair.records.size()), repair.nReportsMoved, repair.nInFolder, repair.nDocuments);
+    LibraryMoveLog(counts);
+    journal.Close();
     if (repair.bComplete)
-        RemoveNote();
+        RemoveLibraryMoveNote();
     return repair;
 }
 
 CString InterruptedMoveText(const LibraryMoveRepair& repair)
 {
-    CString names;
-    for (size_t i = 0; i < repair.names.size() && i < kNamesTold; ++i)
-        names += (i ? ", " : "") + repair.names[i];
-    if (repair.names.size() > kNamesTold) {
-        CString more;
-        more.Format(" and %d more", static_cast<int>(repair.names.size() - kNamesTold));
-        names += more;
+    if (repair.strTarget.IsEmpty() || repair.bNoteDamaged || (repair.names.empty() && !repair.bReportsFinished))
+        return CString();
+    CString text = repair.bCutShort ? "Zentrova was ended while it moved your documents into\r\n" + repair.strTarget +
+                                          "\r\n\r\n"
+                                    : "A move of your documents into\r\n" + repair.strTarget +
+                                          "\r\nstopped before it was complete.\r\n\r\n";
+    if (!repair.names.empty())
+        text += "The files of these documents were found there, and their records now name them there: " +
+                NameList(repair.names) + ".\r\n\r\n";
+    if (repair.bReportsFinished) {
+        if (repair.reports.stop == LibraryMoveStop::None) {
+            CString moved;
+            moved.Format("It was moving the saved reports; those it had not moved yet (%d) were moved there now: all "
+                         "saved reports are in %sReports.\r\n\r\n",
+                         repair.nReportsMoved, repair.strTarget.GetString());
+            text += moved;
+        } else {
+            text += "It was moving the saved reports, and not all of them are there yet: " +
+                    StopReasonText(repair.reports) + "\r\n\r\n";
+        }
     }
-    CString text = "Zentrova was ended while it moved your documents into\r\n" + repair.strTarget +
-                   "\r\n\r\nThe files of these documents were found there, and their records now name them there: " +
-                   names + ".\r\n\r\n";
     if (repair.bComplete) {
         CString all;
         all.Format("All %d documents are in %s now.", repair.nDocuments, repair.strTarget.GetString());

@@ -4,29 +4,45 @@
 // becomes new\US1\US1.pdf, a user's d:\Papers\a.doc becomes new\Papers\a.doc), and each
 // record's FilePath follows its files.
 //
+// Which folder and which file a path names is asked of the file system (FileIdentity): a
+// folder typed another way (another drive letter, its short name, "\\?\") is the same folder,
+// a record whose file lies in the new folder by another spelling is in it already, and a move
+// into the folder the documents are in moves nothing. No file goes because another file of the
+// same bytes lies at its new place unless that one is another file.
+//
 // A move may stop (a file of the same name already there, a full disk, a file held open,
-// a file gone) or be cut short (the program killed, the machine switched off); either way no
-// record is left naming a place where its file is not:
+// a file gone, an error in the program) or be cut short (the program killed, the machine
+// switched off); either way no record is left naming a place where its file is not:
 // - a record's new paths go to the store as its files move (the store writes them at most
 //   a few times a second, and at the end);
 // - before the first file moves, LibraryMove.xml in the program folder notes where the
-//   library goes and which download folders it leaves; at the next start a record whose
-//   file is missing at its path but lies in that folder under the same folder and file name
-//   is put right (RepairInterruptedMove);
+//   library goes and which download folders it leaves, and before each file moves its journal
+//   (MoveJournal) notes which file goes where; at the next start a record whose file is
+//   missing at its path names the file the journal moved for it, when that file is still the
+//   one moved, and the saved reports a move was cut short in are moved on
+//   (RepairInterruptedMove);
 // - a file is renamed where it can be; across volumes it is copied under a temporary name,
 //   checked complete (same size), named and only then removed at its old place, and a copy
 //   whose old file cannot be removed is taken away again, so a file whose move fails leaves
 //   nothing of itself in the new folder.
+// The note is a file that may be damaged or come from elsewhere: a folder it names is left by
+// a move (its saved reports carried away) only when the library was there, as the records or
+// the journal show; a damaged note is kept aside and told as other data files are.
 // A move to a folder moves whatever of the library does not lie there yet, so Move again
 // goes on where the last one stopped; only a move that leaves every document and saved report
-// in the new folder is complete, and the note is then removed.
+// in the new folder is complete, and the note and journal are then removed.
 #pragma once
 
+#include "DataFiles.h"
+#include "FileIdentity.h"
+#include "LibraryMoveNote.h"
+#include "MoveJournal.h"
 #include "Msxml.h"
 #include "String.h"
 
 #include <windows.h>
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -51,20 +67,21 @@ CLibraryFiles* SetLibraryFiles(CLibraryFiles* pFiles);
 // Why a move stopped.
 enum class LibraryMoveStop {
     None,
-    NotNoted,     // the note of the move could not be written: nothing moved
+    NotNoted,     // the note or the journal of the move could not be written
     AlreadyThere, // another file of the same name lies where the file was to go
     DiskFull,     // the new folder's disk is full
     Held,         // another program holds the file open
     Missing,      // the record's file is not at its path
     Incomplete,   // its copy on the new folder's volume came out shorter than the file
     Failed,       // another reason the system gives
+    Error,        // an error in the program (strError says which)
 };
 
 // What a move did.
 struct LibraryMoveOutcome
 {
     bool bComplete = false; // every document and saved report lies in the new folder
-    int nDocuments = 0;     // records that name files
+    int nDocuments = 0;     // records that name files (-1: not counted)
     int nInFolder = 0;      // of them, those whose every file lies in the new folder
     int nMoved = 0;         // records this move put into the new folder
     CString strTarget;      // the new folder, ending in "\"
@@ -74,6 +91,11 @@ struct LibraryMoveOutcome
     CString strFile;        // the file it stopped at, and where that was to go
     CString strDestination;
     DWORD dwError = 0;      // the system's error code
+    CString strError;       // the program's error, for LibraryMoveStop::Error
+    // Nothing was to be moved: the new folder is the download folder in use, or every
+    // document lies in it already.
+    bool bAlreadyThere = false;
+    CString strInUse;       // the download folder in use, as stored
     // Files downloaded documents' records name outside the documents' own folders, which no
     // move takes away (as the records name them).
     std::vector<CString> leftInPlace;
@@ -82,6 +104,12 @@ struct LibraryMoveOutcome
 // What the user reads of a move that stopped, after the balloon's first sentence: the
 // document and why, how many documents lie in the new folder and how many stay.
 CString LibraryMoveStopText(const LibraryMoveOutcome& outcome);
+// The outcome of a move that an error in the program stopped before it could count anything.
+LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const _com_error& e);
+LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const std::exception& e);
+// What the user reads of a complete move: moved, or nothing moved because the documents are
+// in that folder already.
+CString LibraryMoveDoneText(const LibraryMoveOutcome& outcome);
 
 class CLibraryMove
 {
@@ -100,8 +128,17 @@ public:
 
     LibraryMoveOutcome Run();
 
+    // At the start, after a move was cut short while it moved the saved reports: the rest of
+    // the saved reports of the folders the library leaves go into the new folder; answers
+    // how many went, and where it stopped.
+    LibraryMoveOutcome FinishReports(const std::vector<CString>& sources, const CString& strId, int& nMoved);
+
 private:
     struct Item;
+    void RunMove(LibraryMoveOutcome& outcome);
+    // An error in the program stopped the move: every record names where its files lie, and
+    // no temporary copy is left.
+    void StoppedByError(LibraryMoveOutcome& outcome, const CString& strError);
     // The saved reports of the folders the library leaves, then the records to move and
     // those filed meanwhile; stops at the first that cannot be moved.
     void MoveAll(const std::vector<CString>& sources, std::vector<IXMLDOMNodePtr> pending,
@@ -110,17 +147,29 @@ private:
     bool MoveReports(const CString& strSource, LibraryMoveOutcome& outcome);
     // Moves the files of one record that do not lie in the target yet; false when it stopped.
     bool MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcome);
-    // Moves one file; 0 or the system's error code, with nothing of it left at strTo.
+    // Moves one file once the journal has it; 0 or the system's error code, with nothing of
+    // it left at strTo.
     DWORD MoveFile(const CString& strFrom, const CString& strTo);
     DWORD CopyAcross(const CString& strFrom, const CString& strTo);
+    // Notes in the journal that a file moves from strFrom to strTo, where it is to have the
+    // size and time of strAs now; 0 or the system's error code.
+    DWORD NoteMove(bool bReport, const CString& strRecord, const CString& strFrom, const CString& strTo,
+                   const CString& strAs);
+    void Stop(LibraryMoveOutcome& outcome, LibraryMoveStop stop, const CString& what, bool bReport,
+              const CString& from, const CString& to, DWORD error);
     // Notes a changed record, and hands the changed records to m_fnSave when it is time.
     void Changed(IXMLDOMNodePtr pRecord, bool bNow);
     void Progress();
 
     IXMLDOMDocument2Ptr m_pDoc;
-    CString m_strTarget;
+    CFolderPlace m_target;
+    CString m_strTarget; // m_target made full, ending in "\"
     CString m_strStoredFolder;
     CLibraryFiles& m_files;
+    CMoveJournal m_journal;
+    CString m_strTaken;           // a temporary copy's name already taken, where a copy stopped
+    bool m_bJournalFailed = false; // the journal could not be written, where a move stopped
+    int m_nReportsMoved = 0;
     std::vector<IXMLDOMNodePtr> m_changed;
     DWORD m_dwLastSave = 0;
     int m_nDone = 0;
@@ -128,32 +177,31 @@ private:
 };
 
 // ------------------------------------------------------------------ a move cut short
-// The note of a move under way: the folder the library goes to and the download folders it
-// leaves (whose Reports folders may still hold saved reports).
-struct LibraryMoveNote
-{
-    CString strTarget;
-    std::vector<CString> sources;
-};
-// LibraryMove.xml in the program folder.
-CString LibraryMoveNotePath();
-// The note a move left; false when there is none or it cannot be read.
-bool ReadLibraryMoveNote(LibraryMoveNote& note);
-
-// What the start found of a move that was cut short.
+// What the start found of a move that was not finished.
 struct LibraryMoveRepair
 {
     CString strTarget;                 // empty when no move was under way
+    bool bCutShort = false;            // the program was ended while it moved; otherwise it stopped
     std::vector<IXMLDOMNodePtr> records; // records put right
     std::vector<CString> names;        // their Names
     int nDocuments = 0;
     int nInFolder = 0;
     bool bComplete = false;            // the library lies in the target: the note is removed
+    // The saved reports a move was cut short in, moved on at the start.
+    bool bReportsFinished = false;     // the start moved them on
+    int nReportsMoved = 0;
+    LibraryMoveOutcome reports;        // where that stopped, when it did
+    // The note could not be read: it was kept aside and told, and the records the journal
+    // vouches for were put right; these still name a file that is not there.
+    bool bNoteDamaged = false;
+    std::vector<CString> pointingNowhere;
 };
-// At the start, after the project is loaded: when a move was under way, every record whose
-// file is missing at its path and lies at the place the move gives it in the target names
-// that place (the store is not written: the caller writes it), and temporary files of cut
-// short copies go.
-LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc);
-// What the user is told once of the records put right.
+// At the start, after the project is loaded (storedFolder: the download folder as stored):
+// when a move was under way, every record whose file is missing at its path and which the
+// move's journal moved names the file the journal moved for it, when that file is still the
+// one moved (the store is not written: the caller writes it); the temporary files of the
+// move's cut short copies go; the saved reports a move was cut short in are moved on.
+LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString& storedFolder);
+// What the user is told once of a move that was not finished; empty when there is nothing
+// to tell.
 CString InterruptedMoveText(const LibraryMoveRepair& repair);

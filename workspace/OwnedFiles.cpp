@@ -1,6 +1,7 @@
 #include "OwnedFiles.h"
 
 #include "DocumentNumbers.h"
+#include "FileIdentity.h"
 #include "SafeNames.h"
 #include "TextHelpers.h"
 #include "XmlHelpers.h"
@@ -11,17 +12,6 @@
 #include <cstring>
 
 namespace {
-
-// A path from a drive ("C:\") or a share ("\\server\", "\\?\"): any other path names a file
-// only by the current folder, which is nothing a record can own.
-bool IsFullPath(CString path)
-{
-    path.Replace('/', '\\');
-    if (path.Left(2) == "\\\\")
-        return path.GetLength() > 2;
-    return path.GetLength() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-           path[2] == '\\';
-}
 
 bool Exists(const CString& path)
 {
@@ -38,43 +28,6 @@ std::string Key(CString text)
 {
     text.MakeUpper();
     return text.GetString();
-}
-
-// The final path of an open folder: "\\?\C:\..." becomes "C:\...", "\\?\UNC\server\..."
-// becomes "\\server\...".
-CString FinalFolderPath(CString folder)
-{
-    if (folder.GetLength() == 2 && folder[1] == ':')
-        folder += "\\"; // a drive's root is opened as "C:\"
-    HANDLE h = ::CreateFileA(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return CString();
-    char buffer[MAX_PATH * 4];
-    const DWORD n = ::GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool bFolder = ::GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    ::CloseHandle(h);
-    if (n == 0 || n >= sizeof buffer || !bFolder)
-        return CString();
-    CString path(buffer);
-    if (path.Left(8).CompareNoCase("\\\\?\\UNC\\") == 0)
-        path = "\\\\" + path.Mid(8);
-    else if (path.Left(4) == "\\\\?\\")
-        path = path.Mid(4);
-    while (path.GetLength() > 3 && path.Right(1) == "\\")
-        path.Delete(path.GetLength() - 1);
-    return path;
-}
-
-// The path made full by the system's rules ("." and "..", "/", the trailing dots and blanks
-// of its last name).
-CString FullPath(CString path)
-{
-    path.Replace('/', '\\');
-    char full[MAX_PATH * 4];
-    const DWORD n = ::GetFullPathNameA(path, sizeof full, full, nullptr);
-    return n > 0 && n < sizeof full ? CString(full) : CString();
 }
 
 // Splits a path at its last "\": the folder before it and the name after it.
@@ -117,17 +70,6 @@ bool SameDocumentName(const CString& folderName, const CString& name)
            (WithoutKind(name, bNameKind) == folderName && bNameKind);
 }
 
-// Whether the folder lies in (or is) the other folder; both resolved.
-bool IsWithin(const CString& folder, const CString& outer)
-{
-    if (outer.IsEmpty())
-        return false;
-    if (folder.CompareNoCase(outer) == 0)
-        return true;
-    const CString prefix = outer.Right(1) == "\\" ? outer : outer + "\\";
-    return folder.GetLength() > prefix.GetLength() && folder.Left(prefix.GetLength()).CompareNoCase(prefix) == 0;
-}
-
 // The Windows folder does not move while the program runs: it is resolved once.
 CString WindowsFolder()
 {
@@ -140,30 +82,6 @@ CString WindowsFolder()
 }
 
 } // namespace
-
-CString ResolvedFolder(const CString& folder)
-{
-    if (!IsFullPath(folder))
-        return CString();
-    const CString full = FullPath(folder);
-    return full.IsEmpty() ? CString() : FinalFolderPath(full);
-}
-
-CString ResolvedPath(const CString& path)
-{
-    if (!IsFullPath(path))
-        return CString();
-    const CString full = FullPath(path);
-    CString folder, name;
-    if (full.IsEmpty() || !SplitLast(full, folder, name))
-        return CString();
-    if (name.IsEmpty())
-        return FinalFolderPath(folder); // the path names a folder
-    const CString resolved = FinalFolderPath(folder);
-    if (resolved.IsEmpty())
-        return CString();
-    return (resolved.Right(1) == "\\" ? resolved : resolved + "\\") + name;
-}
 
 bool IsNamedForDocument(const CString& folderName, const CString& recordName)
 {
@@ -196,7 +114,7 @@ bool IsOwnResolvedFolder(const CString& resolvedFolder, const CString& recordNam
         return false;
     if (!download.IsEmpty() && resolvedFolder.CompareNoCase(download) == 0)
         return false;
-    return !IsWithin(resolvedFolder, windows);
+    return !IsWithinResolved(resolvedFolder, windows);
 }
 
 CString OwnedResolvedPath(const CString& filePath, const CString& recordName, const CString& download,
@@ -226,10 +144,25 @@ CString OwnedFilePath(const CString& filePath, const CString& recordName, const 
     return OwnedResolvedPath(filePath, recordName, ResolvedDownloadFolder(downloadFolder), WindowsFolder());
 }
 
+bool IsSystemFolder(const CString& folder)
+{
+    const CString windows = WindowsFolder();
+    const CString resolved = ResolvedFolder(folder);
+    if (windows.IsEmpty() || resolved.IsEmpty())
+        return false;
+    const bool bDriveRoot = windows.GetLength() > 3 && windows[1] == ':' && resolved.CompareNoCase(windows.Left(3)) == 0;
+    return bDriveRoot || IsWithinResolved(resolved, windows);
+}
+
 bool IsImportedRecord(IXMLDOMNodePtr pDocument)
 {
     CString uid;
-    return GetXmlAttribute(pDocument, "UID", uid) && uid.Left(3).CompareNoCase("AOF") == 0;
+    return GetXmlAttribute(pDocument, "UID", uid) && IsImportedRecordUid(uid);
+}
+
+bool IsImportedRecordUid(const CString& uid)
+{
+    return uid.Left(3).CompareNoCase("AOF") == 0;
 }
 
 CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFolder)

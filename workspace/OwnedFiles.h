@@ -8,22 +8,13 @@
 // stays where it is, and the caller tells the user which.
 #pragma once
 
+#include "FileIdentity.h"
 #include "Msxml.h"
 #include "String.h"
 
 #include <set>
 #include <string>
 #include <vector>
-
-// The path as the file system finds it: made full ("." and ".." resolved, "/" made "\"), and
-// the folder it lies in opened and asked for its final path (long names for short ones, links
-// and junctions followed, names as they are on disk), without "\\?\" (a share as
-// "\\server\share\..."). The last name is kept as given. Empty when the path is not full
-// (from a drive or a share) or its folder cannot be opened.
-CString ResolvedPath(const CString& path);
-
-// A folder as the file system finds it, without "\" at its end; empty when it cannot be opened.
-CString ResolvedFolder(const CString& folder);
 
 // Whether a folder of that name is named for the document of that record name, as the
 // download names its folder: the name without slashes, with or without its kind code, with
@@ -39,8 +30,14 @@ bool IsOwnFolder(const CString& resolvedFolder, const CString& recordName, const
 // empty when it lies anywhere else.
 CString OwnedFilePath(const CString& filePath, const CString& recordName, const CString& downloadFolder);
 
-// Whether a record is one of Import File To Folder, which names the user's own file.
+// Whether a folder is the Windows folder, lies in it, or is the root of its drive: no library
+// is kept there.
+bool IsSystemFolder(const CString& folder);
+
+// Whether a record is one of Import File To Folder, which names the user's own file; by the
+// record, or by its UID.
 bool IsImportedRecord(IXMLDOMNodePtr pDocument);
+bool IsImportedRecordUid(const CString& uid);
 
 // The removal of one record's files, for Delete and for Download Entire Patent.
 class CRecordFiles

@@ -14,6 +14,7 @@
 
 #include <shlobj.h>
 
+#include <functional>
 #include <utility>
 
 BEGIN_MESSAGE_MAP(CPreferences, CDialog)
@@ -64,6 +65,19 @@ CString Flag(const CMyCheckboxButton& check)
 {
     return check.GetCheck() == 1 ? "1" : "0";
 }
+
+// Runs its work when the move's scope ends, however it ends.
+class CMoveUnderWay
+{
+public:
+    explicit CMoveUnderWay(std::function<void()> atEnd) : m_atEnd(std::move(atEnd)) {}
+    ~CMoveUnderWay() { m_atEnd(); }
+    CMoveUnderWay(const CMoveUnderWay&) = delete;
+    CMoveUnderWay& operator=(const CMoveUnderWay&) = delete;
+
+private:
+    std::function<void()> m_atEnd;
+};
 
 // Closes the balloons of this thread that show under the caption (the outcome of an earlier
 // move), so that the next one takes their place: under Wine a second balloon shown over one
@@ -428,32 +442,44 @@ void CPreferences::OnMoveDocuments()
     ClientToScreen(&point);
     if (pMain)
         pMain->ScreenToClient(&point);
-    // The dialog takes no input while the files move; it shows how far the move is, and
-    // the windows go on painting and answering.
-    const HWND hFocus = ::GetFocus();
-    EnableWindow(FALSE);
-    // The count is drawn anew at most every 100 ms: drawing it for every document of a quick
-    // move would take longer than the move.
-    DWORD dwShown = 0;
-    const auto progress = [&](int nDone, int nTotal) {
-        const DWORD now = ::GetTickCount();
-        if (!dwShown || now - dwShown >= 100) {
-            CString text;
-            text.Format("Moving documents: %d of %d", nDone, nTotal);
-            ShowMoveLabel(text);
-            dwShown = now ? now : 1;
-        }
-        AfxPumpWindowMessages();
-    };
     LibraryMoveOutcome outcome;
-    const int moved = m_pProjectManager->MoveAllDocuments(folder, &outcome, progress);
-    ShowMoveLabel(kMoveLabel);
-    EnableWindow(TRUE);
-    if (hFocus && ::IsWindow(hFocus))
-        ::SetFocus(hFocus);
+    int moved = 0;
+    {
+        // The dialog takes no input while the files move; it shows how far the move is, and
+        // the windows go on painting and answering. However the move ends, the dialog takes
+        // input again.
+        const HWND hFocus = ::GetFocus();
+        EnableWindow(FALSE);
+        const CMoveUnderWay underWay([&] {
+            ShowMoveLabel(kMoveLabel);
+            EnableWindow(TRUE);
+            if (hFocus && ::IsWindow(hFocus))
+                ::SetFocus(hFocus);
+        });
+        // The count is drawn anew at most every 100 ms: drawing it for every document of a
+        // quick move would take longer than the move.
+        DWORD dwShown = 0;
+        const auto progress = [&](int nDone, int nTotal) {
+            const DWORD now = ::GetTickCount();
+            if (!dwShown || now - dwShown >= 100) {
+                CString text;
+                text.Format("Moving documents: %d of %d", nDone, nTotal);
+                ShowMoveLabel(text);
+                dwShown = now ? now : 1;
+            }
+            AfxPumpWindowMessages();
+        };
+        try {
+            moved = m_pProjectManager->MoveAllDocuments(folder, &outcome, progress);
+        } catch (const _com_error& e) {
+            outcome = LibraryMoveErrorOutcome(folder, e);
+        } catch (const std::exception& e) {
+            outcome = LibraryMoveErrorOutcome(folder, e);
+        }
+    }
     CloseShownBalloons(kMoveCaption);
     ShowBalloon(kMoveCaption,
-                moved ? CString("Your documents were moved successfully!")
+                moved ? LibraryMoveDoneText(outcome)
                       : "An error occured attempting to move your files.\r\n\r\n" + LibraryMoveStopText(outcome),
                 point, pMain);
     if (!outcome.leftInPlace.empty())

@@ -318,11 +318,13 @@ void CProjectManagerContainer::FinishInterruptedMove()
 {
     if (!m_Store.IsLoaded())
         return;
-    const LibraryMoveRepair repair = RepairInterruptedMove(m_Store.GetDocument());
-    if (repair.records.empty())
-        return;
-    m_Store.Save();
-    TellDataFileNotice(CString(), "Move Documents...", InterruptedMoveText(repair));
+    const LibraryMoveRepair repair =
+        RepairInterruptedMove(m_Store.GetDocument(), CProgramOptions().GetOptionValue("SavePath"));
+    if (!repair.records.empty())
+        m_Store.Save();
+    const CString text = InterruptedMoveText(repair);
+    if (!text.IsEmpty())
+        TellDataFileNotice(CString(), "Move Documents...", text);
 }
 
 bool CProjectManagerContainer::ShowStore()

@@ -48,9 +48,9 @@ public:
     bool LoadProjectConfig(CString path);
     // Writes the whole store to the program folder's Project.cfg.
     void SaveProjectConfig();
-    // After a load: the records of a move into another download folder that was cut short
-    // name their files where they lie now (LibraryMove), the store is written and the user
-    // told once.
+    // After a load: the records of a move into another download folder that was not finished
+    // name the files its journal moved for them, the saved reports it was cut short in are
+    // moved on (LibraryMove), the store is written and the user told once.
     void FinishInterruptedMove();
     // Selects the folder NEW DOWNLOADS in the tree.
     void SelectNewDownloads();

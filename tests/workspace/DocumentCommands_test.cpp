@@ -1388,9 +1388,19 @@ TEST_F(DocumentCommandsTest, MovingIntoTheFolderInUseMovesNothingAndAClashStopsT
 {
     MakeFile(Downloads() + "Reports\\Report 1.pdf");
     for (CString same : {Downloads(), m_downloads.Path()}) {
-        EXPECT_EQ(1, m_pPane->MoveAllDocuments(same)) << same.GetString();
+        // What lies in it stays; the record whose file is missing in an older library is not
+        // put onto the file of its name that lies in the folder, which no move put there.
+        LibraryMoveOutcome outcome;
+        EXPECT_EQ(0, m_pPane->MoveAllDocuments(same, &outcome)) << same.GetString();
+        EXPECT_EQ(LibraryMoveStop::Missing, outcome.stop);
+        EXPECT_EQ("US1000005", outcome.strWhat);
         EXPECT_TRUE(Exists(Downloads() + "Reports\\Report 1.pdf"));
         EXPECT_TRUE(Exists(FileOf("US1000001", "PDF")));
+        EXPECT_TRUE(Exists(Downloads() + "US1000005\\US1000005.pdf"));
+        EXPECT_EQ(CString("c:\\Old Library\\US1000005\\US1000005.pdf"),
+                  Attribute(m_pPane->GetDocument()->selectSingleNode(
+                                L"/Project/Documents/Document[@UID='DOCUID5']/XMLCatalog/CatalogItem"),
+                            "FilePath"));
     }
 
     // A file of the same name at the target stops the move at its record, which keeps all

@@ -3,13 +3,20 @@
 // a saved report, each file holding bytes of its own. The store's writes are kept as the
 // text each one wrote, and a restart loads the last of them. The file operations go through
 // a seam that imitates a move across volumes, a full disk, a copy that says it is whole when
-// it is not, and a program killed after any of its steps. A move of 300 documents prints its
-// time (a line starting "FIGURE").
+// it is not, a program killed after any of its steps, and an error of the program. Other
+// spellings of one folder are real: drives m: and n: that CTest links in the prefix to folders
+// of C:, short names, "\\?\", Wine's drive Z:. A move of 300 documents prints its time (a
+// line starting "FIGURE").
 #include "LibraryMove.h"
 
+#include "DataFileNotices.h"
 #include "OwnedFiles.h"
+#include "PathForms.h"
+#include "WizardTestSupport.h"
 #include "WorkspaceTest.h"
 #include "XmlHelpers.h"
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <functional>
@@ -36,15 +43,20 @@ public:
     bool bShortWriteSaysWhole = false; // a write that does not fit answers that it wrote everything
     int nKillAfterRename = 0, nKillAfterRemove = 0, nKillAfterWrite = 0;
     int nRenames = 0, nRemoves = 0, nWrites = 0;
+    // An error of the program thrown after the Nth rename.
+    int nErrorAfterRename = 0;
+    std::function<void()> error;
 
     DWORD Rename(const CString& from, const CString& to) override
     {
         if (bAcrossVolumes && from.Right(8) != ".~moving")
             return ERROR_NOT_SAME_DEVICE;
-        const DWORD error = CLibraryFiles::Rename(from, to);
+        const DWORD result = CLibraryFiles::Rename(from, to);
         if (++nRenames == nKillAfterRename)
             throw Killed();
-        return error;
+        if (nRenames == nErrorAfterRename && error)
+            error();
+        return result;
     }
     BOOL Write(HANDLE hFile, const void* data, DWORD nBytes, DWORD* pWritten) override
     {
@@ -85,6 +97,8 @@ public:
     {
         SetLibraryFiles(m_pPrevious);
         Clear();
+        if (!m_strOld.IsEmpty())
+            EmptyFolder(m_strOld.Left(m_strOld.GetLength() - 1));
         ComTest::TearDown();
     }
 
@@ -106,10 +120,21 @@ public:
         m_doc = CreateDomDocument();
         ASSERT_EQ(VARIANT_TRUE, m_doc->loadXML(_bstr_t(ProjectText())));
         m_stored = ToAnsi(m_doc->Getxml());
+        m_lastStored = Old();
     }
     void Clear()
     {
         DeleteFileA(LibraryMoveNotePath());
+        DeleteFileA(CMoveJournal::Path());
+        // Notes kept aside as unreadable.
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA(LibraryMoveNotePath() + ".*", &found);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileA(GetAppDirectory() + "\\" + found.cFileName);
+            while (FindNextFileA(h, &found));
+            FindClose(h);
+        }
         for (auto* dir : {&m_old, &m_new, &m_user})
             if (*dir)
                 MakeWritable((*dir)->Path());
@@ -118,9 +143,53 @@ public:
         m_user.reset();
     }
 
-    CString Old() const { return m_old->Path() + "\\"; }
+    CString Old() const { return m_strOld.IsEmpty() ? m_old->Path() + "\\" : m_strOld; }
     CString New() const { return m_new->Path() + "\\"; }
-    CString User() const { return m_user->Path() + "\\"; }
+    CString User() const { return m_strOld.IsEmpty() ? m_user->Path() + "\\" : m_strOld; }
+
+    // The library made afresh in a download folder of the case's own (made anew), the
+    // user's imported file in it too (Papers\notes.doc).
+    void FreshIn(const CString& folder)
+    {
+        EmptyFolder(folder);
+        ::CreateDirectoryA(folder, nullptr);
+        ASSERT_TRUE(FileExists(folder)) << folder.GetString();
+        m_strOld = folder + "\\";
+        Fresh();
+    }
+    // Removes what a folder holds; the folder stays (the root of a linked drive keeps its
+    // identity).
+    static void EmptyFolder(const CString& folder)
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA(folder + "\\*", &found);
+        if (h == INVALID_HANDLE_VALUE)
+            return;
+        std::vector<CString> names;
+        do {
+            const CString name = found.cFileName;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        } while (FindNextFileA(h, &found));
+        FindClose(h);
+        for (const CString& name : names) {
+            SetFileAttributesA(folder + "\\" + name, FILE_ATTRIBUTE_NORMAL);
+            if (!DeleteFileA(folder + "\\" + name))
+                RemoveTree(folder + "\\" + name);
+        }
+    }
+    static void RemoveTree(const CString& folder)
+    {
+        if (::GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES)
+            return;
+        MakeWritable(folder);
+        const std::string from = std::string(folder.GetString()) + '\0';
+        SHFILEOPSTRUCTA op{};
+        op.wFunc = FO_DELETE;
+        op.pFrom = from.c_str();
+        op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+        SHFileOperationA(&op);
+    }
 
     void Put(const CString& path, const std::string& bytes)
     {
@@ -154,6 +223,7 @@ public:
     // Runs a move of m_doc; each write of the store keeps the document's text as written.
     LibraryMoveOutcome Move(const CString& target, const CString& stored)
     {
+        m_lastStored = stored;
         CLibraryMove move(m_doc, target, stored);
         move.m_fnSave = [this](const std::vector<IXMLDOMNodePtr>& records) {
             EXPECT_FALSE(records.empty());
@@ -170,7 +240,7 @@ public:
     {
         m_doc = CreateDomDocument();
         EXPECT_EQ(VARIANT_TRUE, m_doc->loadXML(_bstr_t(m_stored)));
-        LibraryMoveRepair repair = RepairInterruptedMove(m_doc);
+        LibraryMoveRepair repair = RepairInterruptedMove(m_doc, m_lastStored);
         if (!repair.records.empty())
             m_stored = ToAnsi(m_doc->Getxml());
         return repair;
@@ -206,8 +276,9 @@ public:
                                                     "']/XMLCatalog/CatalogItem[@FileType='" + type + "']")),
                     "FilePath");
     }
-    // Files and folders left in a folder, for a readable failure ("name" per line, folders with "\").
-    static std::string Listing(const CString& folder, const CString& prefix = CString())
+    // Files left in a folder, for a readable failure ("name" per line, with the folders on the
+    // way; with bBytes "name|bytes").
+    static std::string Listing(const CString& folder, bool bBytes = false, const CString& prefix = CString())
     {
         std::string out;
         WIN32_FIND_DATAA found;
@@ -219,9 +290,10 @@ public:
             if (name == "." || name == "..")
                 continue;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                out += Listing(folder + "\\" + name, prefix + name + "\\");
+                out += Listing(folder + "\\" + name, bBytes, prefix + name + "\\");
             else
-                out += std::string(prefix.GetString()) + name.GetString() + "\n";
+                out += std::string(prefix.GetString()) + name.GetString() +
+                       (bBytes ? "|" + RawBytes(folder + "\\" + name) : std::string()) + "\n";
         } while (FindNextFileA(h, &found));
         FindClose(h);
         return out;
@@ -245,10 +317,12 @@ public:
     }
 
     std::unique_ptr<TempDir> m_old, m_new, m_user;
+    CString m_strOld; // the download folder of a case of its own (FreshIn), in place of m_old
     CSeamFiles m_files;
     CLibraryFiles* m_pPrevious = nullptr;
     IXMLDOMDocument2Ptr m_doc;
     CString m_stored; // Project.cfg as last written
+    CString m_lastStored; // the download folder as stored at the last move
     int m_nSaves = 0;
     std::vector<std::pair<int, int>> m_progress;
     std::map<CString, std::string> m_bytes;
@@ -536,14 +610,15 @@ TEST_F(LibraryMoveTest, TheStartTellsOnceWhatItPutRight)
     all.names = {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "A10", "A11", "A12"};
     all.nDocuments = all.nInFolder = 12;
     all.bComplete = true;
+    all.bCutShort = true;
     EXPECT_EQ("Zentrova was ended while it moved your documents into\r\nC:\\Moved\\\r\n\r\nThe files of these "
               "documents were found there, and their records now name them there: A1, A2, A3, A4, A5, A6, A7, A8, "
               "A9, A10 and 2 more.\r\n\r\nAll 12 documents are in C:\\Moved\\ now.",
               InterruptedMoveText(all));
-    // A note that is no note of a move is passed over.
+    // A note that is no note of a move is found damaged.
     ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), "<saved></saved>"));
     LibraryMoveNote note;
-    EXPECT_FALSE(ReadLibraryMoveNote(note));
+    EXPECT_EQ(LibraryMoveNoteState::Damaged, ReadLibraryMoveNote(note));
 }
 
 TEST_F(LibraryMoveTest, AMoveThatCannotBeNotedMovesNothing)
@@ -558,6 +633,350 @@ TEST_F(LibraryMoveTest, AMoveThatCannotBeNotedMovesNothing)
     EXPECT_EQ("", Listing(m_new->Path()));
     EXPECT_EQ(0, LibraryMoveStopText(outcome).Find("Nothing was moved: Zentrova could not write\r\n" +
                                                    LibraryMoveNotePath() + "\r\n("));
+}
+
+// The download folder typed another way: through another drive letter linked to a folder of
+// C:, as the root of a drive of its own, in short names, in the "\\?\" form, through Wine's
+// drive Z:, through a link to it (a junction on Windows). Each is the folder the documents are
+// in: nothing moves, nothing goes, and the user reads so; after a restart every record names
+// its own bytes and the saved report is there. With that spelling stored as the download
+// folder (OK), a move into a new folder takes everything.
+TEST_F(LibraryMoveTest, AMoveIntoTheFolderInUseWrittenAnotherWayMovesAndDeletesNothing)
+{
+    LinkedDrive mapped('m', "C:\\zentrova-move-m"), rooted('n', "C:\\zentrova-move-n");
+    ASSERT_TRUE(mapped.Ready()) << "the test's drive m: is not linked (tools/wine-drive.sh)";
+    ASSERT_TRUE(rooted.Ready()) << "the test's drive n: is not linked (tools/wine-drive.sh)";
+    const CString downloads = mapped.Folder() + "\\Patent Downloads";
+    ::CreateDirectoryA(downloads, nullptr);
+    // A link to the folder, as a junction is on Windows.
+    const UnixLink link(mapped.Folder() + "\\Library link", downloads);
+    ASSERT_TRUE(link.Made());
+    CString lower = downloads + "\\";
+    lower.MakeLower();
+    struct Case
+    {
+        const char* what;
+        CString folder; // the download folder
+        CString typed;  // the folder typed for the move
+        bool bAnotherWay;
+    };
+    const Case cases[] = {
+        {"another drive letter", downloads, mapped.Root() + "Patent Downloads", true},
+        {"the root of a drive", rooted.Folder(), rooted.Root(), true},
+        {"short names", downloads, CString(), true}, // made once the folder is there
+        {"\\\\?\\", downloads, "\\\\?\\" + downloads, true},
+        {"drive Z:", downloads, OnDriveZ(downloads), true},
+        {"a link to it", downloads, mapped.Folder() + "\\Library link", true},
+        {"lower case and a trailing backslash", downloads, lower, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshIn(c.folder);
+        const CString typed = c.typed.IsEmpty() ? ShortPathOf(c.folder) : c.typed;
+        ASSERT_FALSE(typed.IsEmpty());
+        const std::string before = Listing(c.folder, true);
+        const LibraryMoveOutcome outcome = Move(typed, Old());
+        EXPECT_TRUE(outcome.bComplete);
+        EXPECT_TRUE(outcome.bAlreadyThere);
+        EXPECT_EQ(0, outcome.nMoved);
+        EXPECT_EQ(3, outcome.nInFolder);
+        EXPECT_EQ(before, Listing(c.folder, true)) << "nothing moved and nothing deleted";
+        EXPECT_EQ(c.bAnotherWay ? "Nothing was moved: your documents are in this folder already.\r\n\r\n" +
+                                      FullFolderPath(typed) + "\r\nis the download folder\r\n" + Old() +
+                                      "\r\nwritten another way."
+                                : "Nothing was moved: your documents are in\r\n" + FullFolderPath(typed) +
+                                      "\r\nalready.",
+                  LibraryMoveDoneText(outcome));
+        EXPECT_FALSE(FileExists(LibraryMoveNotePath()));
+        EXPECT_TRUE(Restart().strTarget.IsEmpty());
+        EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(Old()));
+        EXPECT_EQ("%PDF report one", RawBytes(Old() + "Reports\\Report one.pdf"));
+
+        // The folder as typed stored (OK), then a move into a new folder.
+        const LibraryMoveOutcome away = Move(m_new->Path(), typed);
+        EXPECT_TRUE(away.bComplete) << LibraryMoveStopText(away).GetString();
+        EXPECT_EQ("Your documents were moved successfully!", LibraryMoveDoneText(away));
+        Restart();
+        EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+        EXPECT_EQ("%PDF report one", RawBytes(New() + "Reports\\Report one.pdf"));
+        EXPECT_EQ("", Listing(c.folder)) << "every file went";
+    }
+}
+
+// A move stops at US1000002: another file of its name lies in its place. At the next start the
+// old folder is not there (a drive not connected): the record keeps naming its own file and
+// nothing claims an end that did not happen; Move again stops, and never takes the other file.
+// The same for a move that was cut short: an imported record whose file is gone is not put
+// onto another file of its name.
+TEST_F(LibraryMoveTest, TheStartPutsARecordOnlyOntoTheFileItsMoveMoved)
+{
+    ::CreateDirectoryA(New() + "US1000002", nullptr);
+    ASSERT_TRUE(WriteBytes(New() + "US1000002\\US1000002.pdf", "theirs"));
+    EXPECT_EQ(LibraryMoveStop::AlreadyThere, Move().stop);
+    const CString own = Old() + "US1000002\\US1000002.pdf";
+    const CString gone = m_old->Path() + "-gone";
+    ASSERT_TRUE(MoveFileA(m_old->Path(), gone));
+    const LibraryMoveRepair repair = Restart();
+    EXPECT_TRUE(repair.records.empty());
+    EXPECT_FALSE(repair.bCutShort);
+    EXPECT_EQ("", InterruptedMoveText(repair)) << "nothing to tell";
+    EXPECT_EQ(own, PathOf("US1000002", "PDF"));
+    const LibraryMoveOutcome whileGone = Move(m_new->Path(), New());
+    EXPECT_EQ(LibraryMoveStop::Missing, whileGone.stop);
+    EXPECT_EQ(own, PathOf("US1000002", "PDF"));
+    ASSERT_TRUE(MoveFileA(gone, m_old->Path()));
+    EXPECT_EQ(LibraryMoveStop::AlreadyThere, Move(m_new->Path(), New()).stop);
+    EXPECT_EQ("theirs", RawBytes(New() + "US1000002\\US1000002.pdf"));
+    EXPECT_EQ("US1000002|PDF", RawBytes(own));
+    Restart();
+    EXPECT_EQ(own, PathOf("US1000002", "PDF"));
+
+    // Killed once the report and US1000001 moved; the user's imported file then gone, and
+    // another of its name in the new folder.
+    Fresh();
+    m_files.nKillAfterRename = 3;
+    EXPECT_THROW(Move(), Killed);
+    m_files = CSeamFiles();
+    ASSERT_TRUE(MoveFileA(User() + "Papers\\notes.doc", User() + "aside.doc"));
+    ::CreateDirectoryA(New() + "Papers", nullptr);
+    ASSERT_TRUE(WriteBytes(New() + "Papers\\notes.doc", "another notes.doc"));
+    const LibraryMoveRepair killed = Restart();
+    EXPECT_TRUE(killed.bCutShort);
+    EXPECT_EQ(std::vector<CString>{"US1000001"}, killed.names) << "only what the move moved";
+    EXPECT_EQ(User() + "Papers\\notes.doc", PathOf("notes.doc", "OTHER"));
+    EXPECT_EQ("another notes.doc", RawBytes(New() + "Papers\\notes.doc"));
+}
+
+// LibraryMove.xml read as a file that may be damaged or come from elsewhere, at the start and
+// at the next Move: nothing outside the library moves or goes, no record is put onto another
+// file, and a damaged note is kept aside and told.
+TEST_F(LibraryMoveTest, ANoteIsReadAsAFileThatMayBeDamagedOrComeFromElsewhere)
+{
+    CString windows;
+    {
+        char buffer[MAX_PATH] = {};
+        GetWindowsDirectoryA(buffer, MAX_PATH);
+        windows = CString(buffer) + "\\";
+    }
+    const CString root = windows.Left(3);
+    const auto note = [](const CString& to, const std::vector<CString>& from) {
+        std::string text = "<?xml version=\"1.0\"?>\r\n<LibraryMove To=\"" + std::string(to.GetString()) + "\">\r\n";
+        for (const CString& folder : from)
+            text += "<From Folder=\"" + std::string(folder.GetString()) + "\"/>\r\n";
+        return text + "</LibraryMove>\r\n";
+    };
+    // Files that must stay as they are: path and bytes.
+    std::vector<std::pair<CString, std::string>> canaries;
+    const auto canary = [&](const CString& path, const std::string& bytes) {
+        for (int slash = path.Find('\\', 3); slash > 0; slash = path.Find('\\', slash + 1))
+            ::CreateDirectoryA(path.Left(slash), nullptr);
+        ASSERT_TRUE(WriteBytes(path, bytes)) << path.GetString();
+        canaries.push_back({path, bytes});
+    };
+    const auto killAfter = [](LibraryMoveTest& t, int renames) {
+        t.m_files.nKillAfterRename = renames;
+        EXPECT_THROW(t.Move(), Killed);
+        t.m_files = CSeamFiles();
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(LibraryMoveTest&)> make;
+        std::vector<CString> names; // the records the start put right
+        const char* notice;         // the start of what the start told, empty for nothing
+        LibraryMoveStop stop;       // of the next Move
+        bool bKeptAside = false;    // the note is kept aside as unreadable
+    };
+    const CString pid = [] {
+        CString id;
+        id.Format("%lu", GetCurrentProcessId());
+        return id;
+    }();
+    const Case cases[] = {
+        {"damaged, after a move cut short",
+         [&](LibraryMoveTest& t) {
+             killAfter(t, 3); // the report and US1000001's two files
+             ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), "\x01\x02 not a note"));
+         },
+         {"US1000001"}, "Not Read|The note of a move of your documents in", LibraryMoveStop::None, true},
+        {"naming C:\\ and the Windows folder",
+         [&](LibraryMoveTest&) {
+             canary(root + "Reports\\canary-" + pid + ".pdf", "%PDF not the library's");
+             canary(windows + "Reports\\canary-" + pid + ".pdf", "%PDF not the library's either");
+             canary(windows + "Reports\\canary-" + pid + ".pdf.~moving", "a file of its own");
+             canary(windows + "US1000002\\US1000002.pdf.~moving", "a file of its own");
+             ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), note(windows, {root, windows})));
+         },
+         {}, "", LibraryMoveStop::None},
+        {"naming a folder that never held the library",
+         [&](LibraryMoveTest& t) {
+             canary(t.User() + "Reports\\theirs.pdf", "%PDF the user's");
+             canary(t.User() + "Elsewhere\\Reports\\more.pdf", "%PDF the user's too");
+             ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), note(t.User() + "Elsewhere\\", {t.User()})));
+         },
+         {}, "", LibraryMoveStop::None},
+        {"its target holding another file of a record's name",
+         [&](LibraryMoveTest& t) {
+             canary(t.New() + "US1000002\\US1000002.pdf", "theirs");
+             ASSERT_TRUE(MoveFileA(t.Old() + "US1000002\\US1000002.pdf", t.User() + "away.pdf"));
+             ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), note(t.New(), {t.Old()})));
+         },
+         {}, "", LibraryMoveStop::Missing},
+        {"from a finished move",
+         [&](LibraryMoveTest& t) {
+             EXPECT_TRUE(t.Move().bComplete);
+             t.m_lastStored = t.New(); // OK pressed
+             t.Restart();
+             ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), note(t.New(), {t.Old()})));
+             canary(t.Old() + "Reports\\saved later.pdf", "%PDF saved into the old folder");
+         },
+         {}, "", LibraryMoveStop::None},
+        {"the user's own .~moving files after a move cut short",
+         [&](LibraryMoveTest& t) {
+             killAfter(t, 3);
+             canary(t.New() + "Reports\\mine.pdf.~moving", "a file of the user's");
+             canary(t.New() + "US1000002\\US1000002.pdf.~moving", "a file of the user's");
+         },
+         {"US1000001"}, "Move Documents...|Zentrova was ended while it moved your documents into",
+         LibraryMoveStop::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        canaries.clear();
+        c.make(*this);
+        if (HasFatalFailure())
+            return;
+        DataFileNotices notices;
+        const LibraryMoveRepair repair = Restart();
+        EXPECT_EQ(c.names, repair.names);
+        std::vector<std::string> told = notices.Texts();
+        const CString text = InterruptedMoveText(repair);
+        if (!text.IsEmpty())
+            told.push_back(std::string("Move Documents...|") + text.GetString());
+        if (*c.notice) {
+            ASSERT_EQ(1u, told.size());
+            EXPECT_EQ(0u, told[0].find(c.notice)) << told[0];
+        } else {
+            EXPECT_EQ(std::vector<std::string>(), told);
+        }
+        for (const auto& kept : canaries)
+            EXPECT_EQ(kept.second, RawBytes(kept.first)) << "at the start: " << kept.first.GetString();
+        EXPECT_EQ(c.bKeptAside, FileExists(LibraryMoveNotePath() + ".unreadable"));
+
+        const LibraryMoveOutcome next = Move(m_new->Path(), m_lastStored);
+        EXPECT_EQ(c.stop, next.stop) << LibraryMoveStopText(next).GetString();
+        for (const auto& kept : canaries) {
+            EXPECT_EQ(kept.second, RawBytes(kept.first)) << "at the next Move: " << kept.first.GetString();
+            const CString name = kept.first.Mid(kept.first.ReverseFind('\\') + 1);
+            if (kept.first.Left(New().GetLength()).CompareNoCase(New()) != 0) {
+                EXPECT_FALSE(FileExists(New() + "Reports\\" + name)) << name.GetString();
+            }
+        }
+        Restart();
+        if (c.stop == LibraryMoveStop::None) {
+            EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+            EXPECT_EQ("%PDF report one", RawBytes(New() + "Reports\\Report one.pdf"));
+        } else {
+            EXPECT_EQ(Old() + "US1000002\\US1000002.pdf", PathOf("US1000002", "PDF"));
+        }
+        for (const auto& kept : canaries)
+            ::DeleteFileA(kept.first);
+        for (const CString& folder : {root + "Reports", windows + "Reports", windows + "US1000002"})
+            ::RemoveDirectoryA(folder);
+    }
+}
+
+// Killed while the saved reports were copied to another drive: the next start tells it and
+// moves the rest of them there, so they are not left split between two folders.
+TEST_F(LibraryMoveTest, AMoveKilledWhileItCopiesTheSavedReportsIsFinishedAtTheNextStart)
+{
+    struct Point
+    {
+        const char* what;
+        int CSeamFiles::*counter;
+        int n;
+    };
+    const Point points[] = {
+        {"in the middle of a copy", &CSeamFiles::nKillAfterWrite, 2},
+        {"once a copy was named", &CSeamFiles::nKillAfterRename, 2},
+        {"once the first report moved", &CSeamFiles::nKillAfterRemove, 1},
+    };
+    const std::map<CString, std::string> reports = {{"Report one.pdf", "%PDF report one"},
+                                                    {"Report two.pdf", "%PDF report two"},
+                                                    {"Report three.pdf", "%PDF report three"}};
+    for (const Point& point : points) {
+        SCOPED_TRACE(point.what);
+        Fresh();
+        for (const auto& report : reports)
+            Make("Reports\\" + report.first, report.second);
+        m_files.bAcrossVolumes = true;
+        m_files.*point.counter = point.n;
+        EXPECT_THROW(Move(), Killed);
+        m_files = CSeamFiles();
+        const LibraryMoveRepair repair = Restart();
+        EXPECT_TRUE(repair.bCutShort);
+        EXPECT_TRUE(repair.bReportsFinished);
+        EXPECT_EQ(LibraryMoveStop::None, repair.reports.stop);
+        EXPECT_EQ("Zentrova was ended while it moved your documents into\r\n" + New() +
+                      "\r\n\r\nIt was moving the saved reports; those it had not moved yet (" +
+                      std::to_string(repair.nReportsMoved).c_str() + ") were moved there now: all saved reports are in " +
+                      New() + "Reports.\r\n\r\n0 of 3 documents are in " + New() +
+                      " now; 3 stay where they were.\r\nMove in Preferences moves the rest.",
+                  InterruptedMoveText(repair));
+        EXPECT_GE(repair.nReportsMoved, 1);
+        for (const auto& report : reports) {
+            EXPECT_EQ(report.second, RawBytes(New() + "Reports\\" + report.first)) << report.first.GetString();
+            EXPECT_FALSE(FileExists(Old() + "Reports\\" + report.first)) << report.first.GetString();
+        }
+        EXPECT_EQ(std::string::npos, Listing(New() + "Reports").find(".~moving")) << Listing(New() + "Reports");
+        EXPECT_EQ("", InterruptedMoveText(Restart())) << "told once";
+        EXPECT_TRUE(Move(m_new->Path(), Old()).bComplete);
+        EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+    }
+}
+
+// An error in the program in the middle of a move (no memory, a failing COM call) stops it:
+// the user reads so, every record names the place its files lie (after a restart too), no
+// temporary copy is left, and Move again finishes the move.
+TEST_F(LibraryMoveTest, AnErrorInTheProgramStopsTheMoveWithEveryRecordNamingItsFile)
+{
+    struct Case
+    {
+        const char* what;
+        bool bAcross;
+        int nAfterRename;
+        std::function<void()> error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no memory, a file moved and its record not yet written", false, 2, [] { throw std::bad_alloc(); },
+         "out of memory"},
+        {"a failing COM call", false, 4, [] { throw _com_error(E_ACCESSDENIED); }, "Access denied"},
+        {"no memory across volumes, a copy named", true, 2, [] { throw std::bad_alloc(); }, "out of memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        m_files.bAcrossVolumes = c.bAcross;
+        m_files.nErrorAfterRename = c.nAfterRename;
+        m_files.error = c.error;
+        const LibraryMoveOutcome outcome = Move();
+        m_files = CSeamFiles();
+        EXPECT_EQ(LibraryMoveStop::Error, outcome.stop);
+        EXPECT_FALSE(outcome.bComplete);
+        EXPECT_EQ(0, LibraryMoveStopText(outcome).Find(CString("The move stopped at an error in Zentrova (") + c.text +
+                                                          "). Every record names its files where they lie."))
+            << LibraryMoveStopText(outcome).GetString();
+        ExpectEveryRecordNamesItsFile(New());
+        EXPECT_EQ(std::string::npos, Listing(m_new->Path()).find(".~moving")) << Listing(m_new->Path());
+        const LibraryMoveRepair repair = Restart();
+        EXPECT_TRUE(repair.records.empty()) << "every record was written";
+        ExpectEveryRecordNamesItsFile(New());
+        EXPECT_TRUE(Move().bComplete);
+        EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+        EXPECT_EQ("%PDF report one", RawBytes(New() + "Reports\\Report one.pdf"));
+    }
 }
 
 // The time of a move of 300 documents within a volume, without windows, and how often the

@@ -2,12 +2,14 @@
 // Preferences, the new folder typed, Move and Yes to the question, then OK or Cancel. A
 // large move across volumes shows how far it is; a move that meets a file of the same name,
 // a file held open or a file gone stops and says so, and Move again finishes it; a program
-// killed half way puts its records right at the next start and says so once. After each,
+// killed half way puts its records right at the next start and says so once; a move into the
+// download folder typed as another drive letter moves and deletes nothing. After each,
 // every record names a file that holds its own bytes. The screenshots show each step. With
 // ZENTROVA_SMALL_DISK naming a folder on a small file system, a move onto it meets a full
 // disk. The lines starting "FIGURE" give the times of the moves.
 #include "WorkspaceTest.h"
 
+#include "PathForms.h"
 #include "ProgramDownloadTest.h"
 #include "WindowBench.h"
 #include "XmlHelpers.h"
@@ -94,7 +96,7 @@ protected:
         name.Format("US%07d", 3000001 + i);
         return name;
     }
-    CString Save() const { return m_save.Path() + "\\"; }
+    CString Save() const { return m_strLibrary.IsEmpty() ? m_save.Path() + "\\" : m_strLibrary + "\\"; }
 
     void Shot(const char* name)
     {
@@ -145,6 +147,17 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
     }
 
+    // The program started, File > Preferences, the folder typed, Move and Yes to the question:
+    // true once the move runs.
+    bool StartAndMove(Started& run, const CString& folder)
+    {
+        StartProgram(run);
+        if (HasFatalFailure())
+            return false;
+        HWND hPreferences = OpenPreferences(run);
+        return hPreferences && StartMove(run, hPreferences, folder);
+    }
+
     // File > Preferences, the folder typed, Move and Yes to the question (its screenshot
     // when named); whileMoving runs once the question is answered; then the balloon (its
     // screenshot) and OK or Cancel.
@@ -187,6 +200,7 @@ protected:
 
     int m_nDocuments = 0;
     DWORD m_dwMoveStarted = 0;
+    CString m_strLibrary; // a download folder of the test's own, in place of m_save
 };
 
 } // namespace
@@ -284,12 +298,7 @@ TEST_F(MoveProgramTest, AMoveKilledHalfWayIsPutRightAtTheNextStart)
     TempDir targets;
     const CString target = targets.Path() + "\\Moved4";
     Started run;
-    StartProgram(run);
-    if (HasFatalFailure())
-        return;
-    HWND hPreferences = OpenPreferences(run);
-    ASSERT_NE(nullptr, hPreferences);
-    ASSERT_TRUE(StartMove(run, hPreferences, target));
+    ASSERT_TRUE(StartAndMove(run, target));
     // Killed as a user ends a program that seems to hang, once about a third has moved.
     ASSERT_TRUE(WaitUntil([&] { return FileExists(target + "\\" + Name(100)); }, 60000, 1));
     TerminateProcess(run.pi.hProcess, 1);
@@ -348,4 +357,133 @@ TEST_F(MoveProgramTest, AFullDiskStopsTheMoveAndLeavesNothingOfTheFileThatDidNot
     std::printf("FIGURE full disk: %d of 40 documents moved\n", inTarget);
     EXPECT_FALSE(FileExists(target + "\\" + Name(inTarget) + "\\" + Name(inTarget) + ".pdf"));
     EXPECT_FALSE(FileExists(target + "\\" + Name(inTarget) + "\\" + Name(inTarget) + ".pdf.~moving"));
+}
+
+// The download folder typed as another drive letter, linked in the prefix to a folder of C: as
+// a drive mapped to a share is: Move (then Cancel) moves nothing and deletes nothing, the
+// balloon says the documents are in that folder already, and after a restart every record names
+// its own bytes and every saved report is there.
+TEST_F(MoveProgramTest, AMoveIntoTheDownloadFolderTypedAsAnotherDriveLetterMovesAndDeletesNothing)
+{
+    LinkedDrive drive('o', "C:\\zentrova-move-o");
+    ASSERT_TRUE(drive.Ready()) << "the test's drive o: is not linked (tools/wine-drive.sh)";
+    m_strLibrary = drive.Folder() + "\\Patent Downloads";
+    ASSERT_TRUE(CreateDirectoryA(m_strLibrary, nullptr)) << "made anew by the drive's link";
+    m_folder.SetOption("SavePath", Save());
+    MakeLibrary(10);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WriteBytes(Save() + "Reports\\Bearings.pdf", "%PDF saved report Bearings"));
+    ASSERT_TRUE(WriteBytes(Save() + "Reports\\Shafts.pdf", "%PDF saved report Shafts"));
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    MoveThroughPreferences(run, drive.Root() + "Patent Downloads", false, "move-into-folder-in-use-another-drive.png",
+                           "10 documents into their own folder typed as another drive letter");
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    EXPECT_NE(std::string::npos, m_folder.Log().find("nothing was to be moved there")) << m_folder.Log();
+    EXPECT_EQ(10, RecordsIn(m_strLibrary));
+    for (const char* report : {"Gears", "Bearings", "Shafts"})
+        EXPECT_EQ(std::string("%PDF saved report ") + report, RawBytes(Save() + "Reports\\" + report + ".pdf"));
+    EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(nullptr, ShownWindow(again.pi.dwProcessId, kMoveCaption, 2000)) << "nothing to put right";
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ(10, RecordsIn(m_strLibrary));
+}
+
+namespace {
+
+CString LargeReport(char c)
+{
+    CString name;
+    name.Format("Large %c.pdf", c);
+    return name;
+}
+
+// The saved reports in a folder's Reports, without the temporary files of copies.
+int ReportsIn(const CString& folder)
+{
+    return FilesIn(folder + "\\Reports", "*.pdf");
+}
+
+// Whether a file holds size bytes, each of them c.
+bool Holds(const CString& path, size_t size, char c)
+{
+    std::string bytes;
+    return ReadBytes(path, bytes) && bytes.size() == size && bytes.find_first_not_of(c) == std::string::npos;
+}
+
+} // namespace
+
+// Killed while it copies the saved reports to another drive: the next start says so and moves
+// the rest of them there, so they are not left split between two folders; Move again then
+// moves the documents.
+TEST_F(MoveProgramTest, AMoveKilledWhileItCopiesTheSavedReportsIsToldAndFinishedAtTheNextStart)
+{
+    ShmFolder shm("reports");
+    if (shm.Path().IsEmpty())
+        GTEST_SKIP() << "no file system of its own at /dev/shm for a move across volumes";
+    const CString target = shm.Path() + "\\Library";
+    MakeLibrary(5);
+    if (HasFatalFailure())
+        return;
+    const size_t kReportSize = 32u << 20;
+    for (char c = 'a'; c <= 'e'; ++c)
+        ASSERT_TRUE(WriteBytes(Save() + "Reports\\" + LargeReport(c), std::string(kReportSize, c)));
+    Started run;
+    ASSERT_TRUE(StartAndMove(run, target));
+    // Killed once the first saved report lies in the new folder.
+    ASSERT_TRUE(WaitUntil([&] { return ReportsIn(target) >= 1; }, 60000, 1));
+    TerminateProcess(run.pi.hProcess, 1);
+    WaitForSingleObject(run.pi.hProcess, 10000);
+    const int there = ReportsIn(target);
+    std::printf("FIGURE killed while copying the saved reports: %d of 6 in the new folder, %d in the old\n", there,
+                ReportsIn(m_save.Path()));
+    ASSERT_LT(there, 6) << "killed before every saved report was copied";
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    const CString text = TakeMessageBox(again.pi.dwProcessId, kMoveCaption, 30000, "move-killed-reports-restart-notice.png");
+    EXPECT_EQ(0, text.Find("Zentrova was ended while it moved your documents into")) << text.GetString();
+    EXPECT_NE(-1, text.Find("It was moving the saved reports; those it had not moved yet (")) << text.GetString();
+    EXPECT_EQ(6, ReportsIn(target));
+    EXPECT_EQ(0, ReportsIn(m_save.Path()));
+    EXPECT_EQ("%PDF saved report Gears", RawBytes(target + "\\Reports\\Gears.pdf"));
+    for (char c = 'a'; c <= 'e'; ++c)
+        EXPECT_TRUE(Holds(target + "\\Reports\\" + LargeReport(c), kReportSize, c)) << c;
+    EXPECT_EQ(0, RecordsIn(target)) << "the documents stay where they were";
+    MoveThroughPreferences(again, target, true, "move-killed-reports-then-again-done.png", "the documents after the kill");
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ(5, RecordsIn(target));
+    EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
+}
+
+// A note of a move that cannot be read (cut short by a disk that filled): kept aside and told at
+// the start with the other data files not read; the program starts with the library as it is.
+TEST_F(MoveProgramTest, ADamagedNoteOfAMoveIsKeptAsideAndToldAtTheStart)
+{
+    MakeLibrary(3);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WriteBytes(m_folder.File("LibraryMove.xml"), "<?xml version=\"1.0\"?>\r\n<LibraryMove To=\"C:\\Mo"));
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    const CString text = TakeMessageBox(run.pi.dwProcessId, "Not Read", 30000, "move-note-damaged-notice.png");
+    EXPECT_NE(-1, text.Find("The note of a move of your documents in")) << text.GetString();
+    EXPECT_NE(-1, text.Find("LibraryMove.xml.unreadable")) << text.GetString();
+    EXPECT_NE(-1, text.Find("Every record of your documents names a file that is there.")) << text.GetString();
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    EXPECT_TRUE(FileExists(m_folder.File("LibraryMove.xml.unreadable")));
+    EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
+    EXPECT_EQ(3, RecordsIn(m_save.Path()));
 }

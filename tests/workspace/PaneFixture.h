@@ -128,6 +128,7 @@ protected:
         ASSERT_TRUE(CopyFileA(ShippedFile("config2.cfg"), AppFile("config2.cfg"), FALSE));
         // No move of the library is under way.
         ::DeleteFileA(AppFile("LibraryMove.xml"));
+        ::DeleteFileA(AppFile("LibraryMove.journal"));
         WriteEnciphered(AppFile("Project.cfg"), ProjectText());
         m_pOptions = new CProgramOptions;
         ASSERT_TRUE(m_host.CreateEx(0, nullptr, "Pane host", WS_POPUP | WS_VISIBLE, 20, 20, 640, 460, nullptr, nullptr));

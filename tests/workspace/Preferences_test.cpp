@@ -6,6 +6,7 @@
 // and screenshots of Preferences and Save Files To.
 #include "PaneFixture.h"
 
+#include "BalloonHelp.h"
 #include "DataFileNotices.h"
 #include "DialogBackground.h"
 #include "LibraryMove.h"
@@ -60,6 +61,7 @@ protected:
         balloons.push_back(std::string(caption) + "|" + strText.GetString());
         anchors.push_back(ptAnchor);
         balloonParents.push_back(pParent);
+
     }
 };
 
@@ -519,6 +521,7 @@ public:
         m_user.reset(new TempDir);
         m_files = CMoveFiles();
         ::DeleteFileA(LibraryMoveNotePath());
+        ::DeleteFileA(CMoveJournal::Path());
         std::string xml = "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders><Folder UID=\"1\" "
                           "Name=\"NEW DOWNLOADS\" ParentUID=\"ROOT\"/></Folders><Shorts/><Documents>";
         const struct
@@ -782,6 +785,53 @@ TEST_F(MoveTest, EachMoveSaysWhatBecameOfItAndEveryRecordNamesItsFileAfterAResta
         EXPECT_FALSE(FileExists(Old() + "Reports\\Report one.pdf"));
         EXPECT_FALSE(FileExists(LibraryMoveNotePath()));
     }
+}
+
+// An error in the program in the middle of the move (no memory): the dialog takes input again,
+// the balloon says the move stopped, every record names its file after a restart, and Move
+// again finishes the move.
+TEST_F(MoveTest, AnErrorInTheMiddleOfTheMoveIsToldAndTheDialogTakesInputAgain)
+{
+    Fresh();
+    int renames = 0;
+    m_files.onRename = [&renames] {
+        if (++renames == 2) // the report, then US2000001's PDF
+            throw std::bad_alloc();
+    };
+    FilesInPlace inPlace(&m_files);
+    CTestPreferences dlg;
+    bool bEnabled = false;
+    std::string label;
+    ASSERT_EQ(IDOK, Run(dlg, [&](HWND h) {
+        ::SetDlgItemTextA(h, IDC_PREF_SAVE_PATH, m_new->Path());
+        Click(h, IDC_PREF_MOVE);
+        bEnabled = ::IsWindowEnabled(h) != FALSE;
+        label = dlg.m_labelMove.GetText().GetString();
+        Click(h, IDOK);
+    }));
+    EXPECT_TRUE(bEnabled);
+    EXPECT_EQ("Move all documents to this location", label);
+    ASSERT_EQ(1u, dlg.balloons.size());
+    EXPECT_EQ(std::string("Move Documents...|An error occured attempting to move your files.\r\n\r\nThe move stopped "
+                          "at an error in Zentrova (out of memory). Every record names its files where they "
+                          "lie.\r\n\r\n0 of 4 documents are in ") +
+                  New().GetString() + " now; 4 stay where they were.\r\nOnce the cause is removed, Move again moves "
+                                      "the rest.",
+              dlg.balloons[0]);
+    // The balloon as the user sees it, over the main window once the dialog is closed.
+    CBalloonHelp::LaunchBalloon("Move Documents...", dlg.balloons[0].substr(dlg.balloons[0].find('|') + 1).c_str(),
+                                CPoint(20, 20), IDI_APPLICATION, 0, &m_host, "", 30000);
+    PumpMessages(500);
+    CString why;
+    if (!SaveScreenshot(ScreenshotPath("move-stopped-by-an-error.png"), &why))
+        std::printf("no screenshot: %s\n", why.GetString());
+    EXPECT_EQ(std::vector<std::string>(), Restart());
+    EXPECT_EQ(0, RecordsInNewFolder());
+    EXPECT_EQ("US2000001|PDF", RawBytes(New() + "US2000001\\US2000001.pdf"));
+    m_files.onRename = nullptr;
+    EXPECT_EQ("Move Documents...|Your documents were moved successfully!", MoveThroughDialog(true));
+    Restart();
+    EXPECT_EQ(4, RecordsInNewFolder());
 }
 
 // A drive of its own: files are copied, checked and only then taken from the old place; a
