@@ -292,7 +292,9 @@ TEST_F(ShippedRecipeProgramTest, TypedNumbersOfEveryClassAreFiledWholeWhileTheTo
     EXPECT_FALSE(FileExists(m_save.Path() + "\\EP9999999"));
     const int failedRow = FindListRow(hQueue, 0, " EP9999999"); // the queue shows its numbers after a blank
     ASSERT_GE(failedRow, 0);
-    EXPECT_EQ(CString("Download Failed -- Reattempting Download"), ListItemText(hQueue, failedRow, 1));
+    // Its attempts are used up: no further one comes, and the row says so.
+    EXPECT_TRUE(WaitUntil([&] { return ListItemText(hQueue, failedRow, 1) == "Download Failed"; }, 10000))
+        << ListItemText(hQueue, failedRow, 1).GetString();
     EXPECT_EQ(1, RowCount(hQueue)) << "the filed documents left the queue";
     EXPECT_EQ(7, Records());
 
