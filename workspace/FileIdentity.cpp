@@ -53,6 +53,13 @@ bool IsBelow(const CString& path, const CString& folder)
 
 } // namespace
 
+std::string PathKey(CString path)
+{
+    path.Replace('/', '\\');
+    path.MakeUpper();
+    return path.GetString();
+}
+
 bool IsFullPath(CString path)
 {
     path.Replace('/', '\\');

@@ -12,6 +12,11 @@
 
 #include "String.h"
 
+#include <string>
+
+// A path as a key of a set or map of paths: "/" read as "\", without regard to case.
+std::string PathKey(CString path);
+
 // Whether a path is full: from a drive ("C:\") or a share ("\\server\", "\\?\"); any other
 // names a file only by the current folder.
 bool IsFullPath(CString path);

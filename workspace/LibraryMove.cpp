@@ -41,11 +41,8 @@ bool IsFile(const CString& path)
 
 bool SizeOf(const CString& path, ULONGLONG& size)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &data))
-        return false;
-    size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return true;
+    ULONGLONG lastWrite = 0;
+    return FileSizeAndTime(path, size, lastWrite);
 }
 
 struct HandleCloser

@@ -15,12 +15,6 @@ namespace {
 // A note larger than this is none the program wrote.
 const DWORD kNoteSizeLimit = 1 << 20;
 
-std::string Key(CString text)
-{
-    text.MakeUpper();
-    return text.GetString();
-}
-
 // The folders the library's documents lie in, lay in, or were moved into by the journal's
 // move: the folder above a downloaded document's own folder, and the folder above a Reports
 // folder the move took saved reports from or put them into.
@@ -41,7 +35,7 @@ std::vector<CString> LibraryFolders(IXMLDOMDocument2Ptr pDoc, const CMoveJournal
         const bool bHolds = bReport ? holderName.CompareNoCase("Reports") == 0
                                     : recordName.IsEmpty() || IsNamedForDocument(holderName, recordName);
         const CString folder = holder.Left(up + 1);
-        if (bHolds && seen.insert(Key(folder)).second)
+        if (bHolds && seen.insert(PathKey(folder)).second)
             folders.push_back(folder);
     };
     for (IXMLDOMNodePtr record : SelectNodes(pDoc, L"/Project/Documents/Document")) {

@@ -1,6 +1,7 @@
 #include "MoveJournal.h"
 
 #include "DataFiles.h"
+#include "FileIdentity.h"
 
 #include <cstdlib>
 
@@ -13,13 +14,6 @@ const DWORD kJournalSizeLimit = 64u << 20;
 const ULONGLONG kTimeSlack = 20000000ULL;
 // A file moved again and again by runs into other folders is followed this far.
 const int kMostMoves = 16;
-
-std::string Key(CString path)
-{
-    path.Replace('/', '\\');
-    path.MakeUpper();
-    return path.GetString();
-}
 
 std::vector<CString> Fields(const CString& line)
 {
@@ -186,7 +180,7 @@ DWORD CMoveJournal::Append(const CString& line)
 
 void CMoveJournal::Take(const MoveJournalEntry& entry)
 {
-    m_byFrom.emplace(Key(entry.strFrom), m_entries.size());
+    m_byFrom.emplace(PathKey(entry.strFrom), m_entries.size());
     m_entries.push_back(entry);
     if (entry.bReport)
         m_bRunMovedReports = true;
@@ -224,7 +218,7 @@ void CMoveJournal::TemporaryMade(const CString& strPath)
 
 CString CMoveJournal::MovedTo(const CString& strFrom) const
 {
-    std::string key = Key(strFrom);
+    std::string key = PathKey(strFrom);
     for (int hop = 0; hop < kMostMoves; ++hop) {
         const auto range = m_byFrom.equal_range(key);
         if (range.first == range.second)
@@ -237,17 +231,17 @@ CString CMoveJournal::MovedTo(const CString& strFrom) const
         const MoveJournalEntry& entry = m_entries[last->second];
         if (::GetFileAttributesA(entry.strTo) != INVALID_FILE_ATTRIBUTES)
             return Matches(entry) ? entry.strTo : CString();
-        key = Key(entry.strTo);
+        key = PathKey(entry.strTo);
     }
     return CString();
 }
 
 bool CMoveJournal::Vouches(const CString& strFrom, const CString& strTo) const
 {
-    const auto range = m_byFrom.equal_range(Key(strFrom));
+    const auto range = m_byFrom.equal_range(PathKey(strFrom));
     for (auto it = range.first; it != range.second; ++it) {
         const MoveJournalEntry& entry = m_entries[it->second];
-        if (Key(entry.strTo) == Key(strTo) && Matches(entry))
+        if (PathKey(entry.strTo) == PathKey(strTo) && Matches(entry))
             return true;
     }
     return false;

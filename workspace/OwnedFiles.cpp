@@ -24,12 +24,6 @@ bool IsFolder(const CString& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string Key(CString text)
-{
-    text.MakeUpper();
-    return text.GetString();
-}
-
 // Splits a path at its last "\": the folder before it and the name after it.
 bool SplitLast(const CString& path, CString& folder, CString& name)
 {
@@ -198,7 +192,7 @@ CRecordFiles::Outcome CRecordFiles::RemoveFiles(bool bStopAtLocked)
             }
             CString folder, fileName;
             SplitLast(owned, folder, fileName);
-            if (m_ownFolderKeys.insert(Key(folder)).second)
+            if (m_ownFolderKeys.insert(PathKey(folder)).second)
                 m_ownFolders.push_back(folder);
         } else if (!bImported && Exists(path) && !IsFolder(path)) {
             m_leftInPlace.push_back(path);
