@@ -262,10 +262,7 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
     if (m_pDocumentIndex && m_pDocumentIndex->Lookup(key, uid))
         return -3;
 
-    {
-        CProgramOptions options;
-        m_strSaveFolder = options.GetOptionValue("SavePath");
-    }
+    m_strSaveFolder = SaveFolder();
 
     auto* thread = static_cast<CPatentThread*>(
         AfxBeginThread(RUNTIME_CLASS(CPatentThread), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED));
@@ -300,14 +297,29 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
     job->pThread = thread;
     job->nDownloadID = nDownloadID;
     job->strKey = key;
+    job->strSaveFolder = m_strSaveFolder;
     m_Jobs.AddHead(job);
     return 1;
+}
+
+CString CDownloadManager::SaveFolder() const
+{
+    CString folder = m_strLibraryFolder.IsEmpty() ? CProgramOptions().GetOptionValue("SavePath") : m_strLibraryFolder;
+    if (!folder.IsEmpty() && folder.Right(1) != "\\")
+        folder += "\\";
+    return folder;
 }
 
 void CDownloadManager::RestartDownload(int nDownloadID)
 {
     DownloadJob* job = Job(nDownloadID);
     if (job && !job->nStopping && job->pThread) {
+        // The library moved since the download began: this attempt writes where it lies now.
+        const CString folder = SaveFolder();
+        if (!folder.IsEmpty() && folder.CompareNoCase(job->strSaveFolder) != 0) {
+            job->pThread->MoveToSaveFolder(folder);
+            job->strSaveFolder = folder;
+        }
         job->nFailed = 0;
         job->pThread->PostThreadMessage(UM_THREAD_START, 0, 0);
     }
@@ -781,10 +793,7 @@ void CDownloadManager::StartPctLookup(CString number)
 
 void CDownloadManager::BeginPctLookup(const CString& number)
 {
-    {
-        CProgramOptions options;
-        m_strSaveFolder = options.GetOptionValue("SavePath");
-    }
+    m_strSaveFolder = SaveFolder();
     m_strLookupFolder = m_strSaveFolder;
     // An answer left by an earlier look-up must not be read as this one's.
     ::DeleteFileA(PctLookupAnswerPath());

@@ -28,6 +28,7 @@ struct DownloadJob
     CString strKey;                    // normalised number followed by the kind code
     int nFailed = 0;                   // its last attempt failed and no other has begun: the thread is idle
     int nWaiting = 0;                  // finished, and the owner could not file its record yet (kRecordWaits)
+    CString strSaveFolder;             // the folder its document's folder is written into
 };
 
 // A download that has failed at least once and is still retried.
@@ -102,6 +103,12 @@ public:
     void CancelDownload(int nDownloadID);
     // Runs a download's job again on its thread.
     void RestartDownload(int nDownloadID);
+    // The folder the library was moved to while the download folder option does not name it
+    // yet (Move in Preferences, until the dialog ends): downloads and look-ups that begin, and
+    // attempts of a download begun in another folder, write there. Empty: the option's folder.
+    void SetLibraryFolder(const CString& folder) { m_strLibraryFolder = folder; }
+    // The folder downloads are written into now, ending in "\".
+    CString SaveFolder() const;
 
     // ------------------------------------------------------------ set by the owner
     HWND m_hOwner = nullptr;                       // receives UM_ADD_DOCUMENT, UM_PLAY_ERROR_SOUND
@@ -194,6 +201,7 @@ private:
     CList<DownloadJob*, DownloadJob*> m_Jobs;       // newest first
     CList<RetryRecord*, RetryRecord*> m_Retries;    // oldest first
     CString m_strSaveFolder;
+    CString m_strLibraryFolder; // SetLibraryFolder
     CXListCtrl m_List;
     CRect m_rectClient;
     int m_nInitialized = 0;

@@ -86,20 +86,34 @@ void CPatentThread::ParseDocumentNumber(CString number)
     if (m_bFileWrapperMode)
         fileName = "FW" + fileName;
     m_strKindCode = KeepLettersAndDigits(m_strKindCode);
-    const CString folderName = MakeSafeFileName(fileName + m_strKindCode);
+    PlaceDocumentFolder(m_strTempFolderSlash, MakeSafeFileName(fileName + m_strKindCode));
+}
+
+void CPatentThread::PlaceDocumentFolder(const CString& saveFolder, const CString& folderName)
+{
     const DWORD attributes =
-        folderName.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(m_strTempFolderSlash + folderName);
+        folderName.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(saveFolder + folderName);
     const bool bLeadsElsewhere = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
     if (bLeadsElsewhere)
-        WriteTraceLine("CPatentThread::ParseDocumentNumber()-" + m_strTempFolderSlash + folderName +
+        WriteTraceLine("CPatentThread::ParseDocumentNumber()-" + saveFolder + folderName +
                        " leads to another folder (a link or junction); nothing of the document is written there");
     if (folderName.IsEmpty() || folderName.CompareNoCase("Reports") == 0 || bLeadsElsewhere) {
         m_strTempFolder.Empty();
         m_strTempFolderSlash.Empty();
         return;
     }
-    m_strTempFolder = m_strTempFolderSlash + folderName;
+    m_strTempFolder = saveFolder + folderName;
     m_strTempFolderSlash = m_strTempFolder + "\\";
+}
+
+void CPatentThread::MoveToSaveFolder(const CString& saveFolder)
+{
+    if (m_bLookupMode || m_strTempFolder.IsEmpty())
+        return;
+    const CString folderName = m_strTempFolder.Mid(m_strTempFolder.ReverseFind('\\') + 1);
+    WriteTraceLine("CPatentThread::MoveToSaveFolder()-" + folderName + " is written into " + saveFolder +
+                   " from now on, where the library lies");
+    PlaceDocumentFolder(saveFolder, folderName);
 }
 
 void CPatentThread::Cancel()

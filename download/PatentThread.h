@@ -33,6 +33,10 @@ public:
     // mode and the bare number are set: country code, document number, application flag and
     // the document's folder from the number as queued.
     void ParseDocumentNumber(CString number);
+    // While the thread is idle (its last attempt failed): its next attempt writes the
+    // document's folder into that save folder (ending in "\") instead, the folder where the
+    // library now lies.
+    void MoveToSaveFolder(const CString& saveFolder);
 
     // Stops the running job: aborts the running page fetch (in file-wrapper mode the
     // library's work) and clears the busy flag. May be called from another thread.
@@ -96,6 +100,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The document's folder of that name in the save folder (ending in "\"), when it is one
+    // the job may use; none otherwise.
+    void PlaceDocumentFolder(const CString& saveFolder, const CString& folderName);
     // The document job's hooks.
     bool IsWorkStopped() const override;
     CString ApplyKeyFunction(const CString& function, const CString& value, const CString& argument) override;

@@ -1,20 +1,36 @@
-// Which file or folder a path names, as the file system finds it. One folder has many
-// spellings: another drive letter mapped to it, a drive whose root it is, its short names, the
-// "\\?\" form, a junction or link on the way, a share and the drive mapped to it, under Wine the
-// drive Z: of the whole Linux file system. Two paths name the same file or folder only when the
-// file system says so, never by their spelling.
+// Which file or folder a path names, as the file system shows it, and the one way a file of
+// the library is removed because a copy of it lies elsewhere.
 //
-// The answer is the final path the system gives for an open handle: one answer for every
-// spelling above. (The volume serial and file index do not serve under Wine: it gives a file
-// the serial of the drive letter it names it by, so files of two Linux file systems under Z:
-// can share both.)
+// One folder has many spellings: another drive letter mapped to it, a drive whose root it is,
+// its short names, the "\\?\" form, a junction or link on the way, under Wine the drive Z: of
+// the whole Linux file system; and names the final path of an open handle does not join: a
+// share's name and the drive it lies on, a server's other name or address, a second mount of
+// one folder. Two paths name one file only when the file system shows it; they name two
+// files only when the file system shows that too. When it shows neither, the answer is
+// Unknown, and nothing is removed on it.
+//
+// - One: the same full path; one final path of an open handle; for a folder, a file made in
+//   one of them for the purpose (held open, gone when closed) seen through the other; for a
+//   file, one volume serial and file index while the file held with no sharing cannot be
+//   opened through the other path.
+// - Two: the final paths, volume serials and file indexes all differ; for a file, while one
+//   is held with no sharing the other can still be opened for reading; for a folder, the file
+//   made in one is not there in the other.
+// (Under Wine a file's volume serial is that of the drive letter it is named by, so files of
+// two Linux file systems under one letter can share serial and index: neither counts alone.)
 #pragma once
 
 #include "String.h"
 
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
-// A path as a key of a set or map of paths: "/" read as "\", without regard to case.
+// A path as a key of a set or map of paths: "/" read as "\", without regard to case. It
+// compares spellings only: which file a path names is asked of CompareFiles/CompareFolders.
 std::string PathKey(CString path);
 
 // Whether a path is full: from a drive ("C:\") or a share ("\\server\", "\\?\"); any other
@@ -42,31 +58,98 @@ CString FolderWithBackslash(CString folder);
 // it cannot be made full.
 CString FullFolderPath(const CString& folder);
 
-// Whether two folders are one: the same full path, or one folder as the file system resolves
-// them.
-bool IsSameFolder(const CString& a, const CString& b);
+// What the file system shows of two paths.
+enum class FileRelation {
+    One,     // they name one file (or folder)
+    Two,     // they name two
+    Unknown, // it shows neither (one is missing, cannot be opened, or the proofs fail)
+};
 
-// Whether two paths name one file or folder: both are there and the file system resolves them
-// (the last name and every link included) to one. False when either cannot be opened.
-bool IsSameFile(const CString& a, const CString& b);
+// Two paths of files.
+FileRelation CompareFiles(const CString& a, const CString& b);
+// Two paths of folders.
+FileRelation CompareFolders(const CString& a, const CString& b);
 
-// A folder resolved once and asked of many paths whether they lie in it.
+// The error CopyIsOther-removals answer when the copy could not be shown to be another file
+// (it may be the file itself, reached by another name): nothing was removed.
+constexpr DWORD kErrorNotShownOther = 0x20000001;
+
+// What a removal checks of the copy that keeps the file's bytes, besides that it is another
+// file.
+enum class CopyCheck {
+    None,      // nothing more (the file itself is the part copy, the copy the whole)
+    SameSize,  // the copy has the file's size
+    SameBytes, // the copy holds the file's bytes
+    Prefix,    // the file holds the first bytes of the copy, or all of them (a copy cut short)
+};
+// Removes the file at `path` because `copy` keeps its bytes: only once `copy` is shown, in
+// this one operation, to be another file. The file is held with no sharing while `copy` is
+// opened through its own path and compared, and is removed through that handle (a read-only
+// file too), so that no other program can swap either in between. 0, or the system's error
+// code: ERROR_SHARING_VIOLATION when another program holds the file, kErrorNotShownOther
+// when `copy` is not shown to be another file (or is gone), ERROR_FILE_EXISTS when it holds
+// other bytes (SameBytes, Prefix), ERROR_WRITE_FAULT when it is shorter or longer (SameSize).
+DWORD RemoveWhereCopyIsOther(const CString& path, const CString& copy, CopyCheck check);
+
+// A file this program made afresh (CREATE_NEW) and holds open: its identity as made, so that
+// it can be taken away again later only while the path still names that very file.
+class CMadeFile
+{
+public:
+    CMadeFile() = default;
+    // Takes the identity of the file the handle holds (made at `path`).
+    CMadeFile(HANDLE hFile, const CString& path);
+    const CString& Path() const { return m_strPath; }
+    bool IsKnown() const { return m_bKnown; }
+    // Removes the file at `path` (where it may have been renamed to) when it is still the
+    // file made; false, and nothing removed, when it is another one or cannot be opened.
+    bool RemoveAt(const CString& path) const;
+
+private:
+    CString m_strPath;
+    bool m_bKnown = false;
+    DWORD m_dwSerial = 0;
+    ULONGLONG m_nIndex = 0;
+    ULONGLONG m_nCreated = 0;
+};
+
+// A folder, and which folders are it: asked for many paths (every record of the library)
+// with what it found kept. The file it makes in itself to be seen through other names lies
+// there while the object lives, and goes with it (also when the program is killed).
 class CFolderPlace
 {
 public:
     explicit CFolderPlace(const CString& folder);
+    ~CFolderPlace();
+    CFolderPlace(const CFolderPlace&) = delete;
+    CFolderPlace& operator=(const CFolderPlace&) = delete;
 
     // The folder made full, ending in "\".
     const CString& Full() const { return m_full; }
     // As the file system resolves it; empty when it cannot be opened.
     const CString& Resolved() const { return m_resolved; }
-    // Whether the path lies in the folder, at any depth: by its full spelling, or as the file
-    // system resolves the path and the folder.
+    // Whether another folder is this one.
+    FileRelation Compare(const CString& folder) const;
+    bool IsSameAs(const CString& folder) const { return Compare(folder) == FileRelation::One; }
+    // Whether the path lies in the folder, at any depth: by its full spelling, as the file
+    // system resolves the path and the folder, or because a folder on its way is this one.
     bool Holds(const CString& path) const;
-    // Whether the folder is this one.
-    bool IsSameAs(const CString& folder) const;
 
 private:
+    // The name of the file made in the folder to be seen elsewhere; empty when none could be
+    // made.
+    const CString& Marker() const;
+
     CString m_full;
     CString m_resolved;
+    mutable bool m_bMarkerTried = false;
+    mutable CString m_strMarker;
+    mutable HANDLE m_hMarker = INVALID_HANDLE_VALUE;
+    mutable std::map<std::string, FileRelation> m_known;
 };
+
+// For tests: a function that, answering true for a full path, makes the file system's own
+// answers about that path's identity (final path, volume serial and file index) unavailable,
+// as on a share whose server gives none. Null: none. Answers the one replaced.
+using IdentityBlind = std::function<bool(const CString& fullPath)>;
+IdentityBlind SetIdentityBlind(IdentityBlind blind);

@@ -2,6 +2,7 @@
 
 #include "DataFiles.h"
 #include "OwnedFiles.h"
+#include "ProjectStore.h"
 #include "TextHelpers.h"
 #include "UnreadableDataFiles.h"
 #include "XmlHelpers.h"
@@ -14,16 +15,17 @@
 
 namespace {
 
-// A copy across volumes is written under this name beside its place until it is whole.
-const char kTemporarySuffix[] = ".~moving";
 // The store is handed the changed records at most this often while files move.
 const DWORD kSaveMilliseconds = 250;
 // A copy across volumes reads and writes this much at a time, reporting progress between.
 const DWORD kCopyChunk = 1 << 20;
 // The records a notice of repaired records names; the rest are counted.
 const size_t kNamesTold = 10;
-// What the note is, as the notice of a note that cannot be read names it.
+// What the note and the journal are, as the notices of files that cannot be read name them.
 const char kNoteContents[] = "note of a move of your documents";
+const char kJournalContents[] = "journal of a move of your documents";
+// Times may differ this much (100 ns units): a FAT disk keeps them to two seconds.
+const ULONGLONG kTimeSlack = 20000000ULL;
 
 CLibraryFiles g_systemFiles;
 CLibraryFiles* g_pFiles = &g_systemFiles;
@@ -92,10 +94,10 @@ std::vector<CString> FilesIn(const CString& folder)
     HANDLE hFind = ::FindFirstFileA(folder + "*", &found);
     if (hFind == INVALID_HANDLE_VALUE)
         return names;
+    const int nSuffix = static_cast<int>(std::strlen(kMoveTemporarySuffix));
     do {
         const CString name = found.cFileName;
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.Right(sizeof kTemporarySuffix - 1) !=
-                                                                        kTemporarySuffix)
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.Right(nSuffix) != kMoveTemporarySuffix)
             names.push_back(name);
     } while (::FindNextFileA(hFind, &found));
     ::FindClose(hFind);
@@ -110,6 +112,20 @@ std::vector<IXMLDOMNodePtr> Records(IXMLDOMDocument2Ptr pDoc)
 std::vector<IXMLDOMNodePtr> Items(IXMLDOMNodePtr pRecord)
 {
     return SelectNodes(pRecord, L"XMLCatalog/CatalogItem");
+}
+
+CString NameOf(IXMLDOMNodePtr pRecord)
+{
+    CString name;
+    GetXmlAttribute(pRecord, "Name", name);
+    return name;
+}
+
+CString UidOf(IXMLDOMNodePtr pRecord)
+{
+    CString uid;
+    GetXmlAttribute(pRecord, "UID", uid);
+    return uid;
 }
 
 // Where a record's file lies and where a move into the target puts it: into the target,
@@ -129,15 +145,12 @@ bool PlaceOf(IXMLDOMNodePtr pItem, const CString& target, Place& place)
     if (!GetXmlAttribute(pItem, "FilePath", path))
         return false;
     path.Replace('/', '\\');
-    const int slash = path.ReverseFind('\\');
-    if (slash < 1 || slash == path.GetLength() - 1)
+    place.to = MovedPlace(path, target);
+    if (place.to.IsEmpty())
         return false;
     place.from = path;
-    place.oldFolder = path.Left(slash);
-    const int parent = place.oldFolder.ReverseFind('\\');
-    const CString folderName = parent >= 0 ? place.oldFolder.Mid(parent + 1) : CString();
-    place.newFolder = folderName.IsEmpty() ? target : target + folderName + "\\";
-    place.to = place.newFolder + path.Mid(slash + 1);
+    place.oldFolder = path.Left(path.ReverseFind('\\'));
+    place.newFolder = place.to.Left(place.to.ReverseFind('\\') + 1);
     return true;
 }
 
@@ -147,13 +160,12 @@ bool PlaceOf(IXMLDOMNodePtr pItem, const CString& target, Place& place)
 // Project.cfg, an older project taken over), and a file elsewhere is none of the library's
 // to take away. A file that is not there is judged by the name of its folder, so that the
 // move tells it missing.
-bool MayMove(IXMLDOMNodePtr pRecord, const CString& path, const CString& storedFolder)
+bool MayMove(IXMLDOMNodePtr pRecord, const CString& path, const CFolderPlace& stored)
 {
     if (IsImportedRecord(pRecord))
         return true;
-    CString name;
-    GetXmlAttribute(pRecord, "Name", name);
-    if (!OwnedFilePath(path, name, storedFolder).IsEmpty())
+    const CString name = NameOf(pRecord);
+    if (!OwnedFilePath(path, name, stored).IsEmpty())
         return true;
     if (Exists(path))
         return false;
@@ -167,25 +179,25 @@ bool MayMove(IXMLDOMNodePtr pRecord, const CString& path, const CString& storedF
 }
 
 // The catalog items of a record whose files a move may take.
-std::vector<IXMLDOMNodePtr> MovableItems(IXMLDOMNodePtr pRecord, const CString& storedFolder)
+std::vector<IXMLDOMNodePtr> MovableItems(IXMLDOMNodePtr pRecord, const CFolderPlace& stored)
 {
     std::vector<IXMLDOMNodePtr> movable;
     for (IXMLDOMNodePtr item : Items(pRecord)) {
         CString path;
-        if (GetXmlAttribute(item, "FilePath", path) && MayMove(pRecord, path, storedFolder))
+        if (GetXmlAttribute(item, "FilePath", path) && MayMove(pRecord, path, stored))
             movable.push_back(item);
     }
     return movable;
 }
 
 // The files records name that a move leaves where they are, as the records name them.
-std::vector<CString> FilesLeftInPlace(IXMLDOMDocument2Ptr pDoc, const CString& storedFolder)
+std::vector<CString> FilesLeftInPlace(IXMLDOMDocument2Ptr pDoc, const CFolderPlace& stored)
 {
     std::vector<CString> left;
     for (IXMLDOMNodePtr record : Records(pDoc)) {
         for (IXMLDOMNodePtr item : Items(record)) {
             CString path;
-            if (GetXmlAttribute(item, "FilePath", path) && IsFile(path) && !MayMove(record, path, storedFolder) &&
+            if (GetXmlAttribute(item, "FilePath", path) && IsFile(path) && !MayMove(record, path, stored) &&
                 std::find(left.begin(), left.end(), path) == left.end())
                 left.push_back(path);
         }
@@ -194,12 +206,12 @@ std::vector<CString> FilesLeftInPlace(IXMLDOMDocument2Ptr pDoc, const CString& s
 }
 
 // Whether the record names files a move may take, and whether every one lies in the target.
-void LookAtRecord(IXMLDOMNodePtr pRecord, const CFolderPlace& target, const CString& storedFolder, bool& bNamesFiles,
+void LookAtRecord(IXMLDOMNodePtr pRecord, const CFolderPlace& target, const CFolderPlace& stored, bool& bNamesFiles,
                   bool& bInTarget)
 {
     bNamesFiles = false;
     bInTarget = true;
-    for (IXMLDOMNodePtr item : MovableItems(pRecord, storedFolder)) {
+    for (IXMLDOMNodePtr item : MovableItems(pRecord, stored)) {
         Place place;
         if (!PlaceOf(item, target.Full(), place))
             continue;
@@ -211,13 +223,13 @@ void LookAtRecord(IXMLDOMNodePtr pRecord, const CFolderPlace& target, const CStr
     }
 }
 
-void CountRecords(IXMLDOMDocument2Ptr pDoc, const CFolderPlace& target, const CString& storedFolder, int& nDocuments,
+void CountRecords(IXMLDOMDocument2Ptr pDoc, const CFolderPlace& target, const CFolderPlace& stored, int& nDocuments,
                   int& nInFolder)
 {
     nDocuments = nInFolder = 0;
     for (IXMLDOMNodePtr record : Records(pDoc)) {
         bool bNamesFiles = false, bInTarget = false;
-        LookAtRecord(record, target, storedFolder, bNamesFiles, bInTarget);
+        LookAtRecord(record, target, stored, bNamesFiles, bInTarget);
         if (bNamesFiles) {
             ++nDocuments;
             if (bInTarget)
@@ -228,27 +240,39 @@ void CountRecords(IXMLDOMDocument2Ptr pDoc, const CFolderPlace& target, const CS
 
 // The records that name a file outside the target.
 std::vector<IXMLDOMNodePtr> RecordsToMove(IXMLDOMDocument2Ptr pDoc, const CFolderPlace& target,
-                                          const CString& storedFolder)
+                                          const CFolderPlace& stored)
 {
     std::vector<IXMLDOMNodePtr> pending;
     for (IXMLDOMNodePtr record : Records(pDoc)) {
         bool bNamesFiles = false, bInTarget = false;
-        LookAtRecord(record, target, storedFolder, bNamesFiles, bInTarget);
+        LookAtRecord(record, target, stored, bNamesFiles, bInTarget);
         if (bNamesFiles && !bInTarget)
             pending.push_back(record);
     }
     return pending;
 }
 
+// The saved reports of a source that a move takes along.
+std::vector<CString> ReportsOf(const ReportSource& source, const std::set<std::string>& savedReports,
+                               const CMoveJournal& journal)
+{
+    std::vector<CString> names;
+    for (const CString& name : FilesIn(source.strFolder + "Reports\\"))
+        if (IsReportOfSource(source, name, savedReports, journal))
+            names.push_back(name);
+    return names;
+}
+
 // Whether saved reports of the folders the library leaves are not in the target's Reports
 // yet; a report that lies there as the same file by another name is.
-bool ReportsLeft(const std::vector<CString>& sources, const CString& target)
+bool ReportsLeft(const std::vector<ReportSource>& sources, const CString& target,
+                 const std::set<std::string>& savedReports, const CMoveJournal& journal)
 {
     const CString to = target + "Reports\\";
-    for (const CString& source : sources) {
-        const CString from = source + "Reports\\";
-        for (const CString& name : FilesIn(from))
-            if (!Exists(to + name) || !IsSameFile(from + name, to + name))
+    for (const ReportSource& source : sources) {
+        const CString from = source.strFolder + "Reports\\";
+        for (const CString& name : ReportsOf(source, savedReports, journal))
+            if (!Exists(to + name) || CompareFiles(from + name, to + name) != FileRelation::One)
                 return true;
     }
     return false;
@@ -270,6 +294,8 @@ LibraryMoveStop StopOf(DWORD error)
         return LibraryMoveStop::Missing;
     case ERROR_WRITE_FAULT:
         return LibraryMoveStop::Incomplete;
+    case kErrorNotShownOther:
+        return LibraryMoveStop::NotShownOther;
     default:
         return LibraryMoveStop::Failed;
     }
@@ -286,40 +312,152 @@ void Stopped(LibraryMoveOutcome& outcome, LibraryMoveStop stop, const CString& w
     outcome.dwError = error;
 }
 
+// Whether a record other than pRecord names the path.
+bool NamedByAnotherRecord(IXMLDOMDocument2Ptr pDoc, IXMLDOMNodePtr pRecord, const CString& path)
+{
+    const std::string key = PathKey(path);
+    for (IXMLDOMNodePtr record : Records(pDoc)) {
+        if (record == pRecord)
+            continue;
+        for (IXMLDOMNodePtr item : Items(record)) {
+            CString named;
+            if (GetXmlAttribute(item, "FilePath", named) && PathKey(named) == key)
+                return true;
+        }
+    }
+    return false;
+}
+
+// When a folder was made, as the file system says (0 when it says nothing).
+ULONGLONG FolderMadeAt(const CString& folder)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(folder, GetFileExInfoStandard, &data) ||
+        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    return (static_cast<ULONGLONG>(data.ftCreationTime.dwHighDateTime) << 32) | data.ftCreationTime.dwLowDateTime;
+}
+
+// Whether the folder was made once the move had begun (nBegan, FILETIME), as the file system
+// says: a folder the move made, not one that lay there before.
+bool MadeSince(const CString& folder, ULONGLONG nBegan)
+{
+    return nBegan && FolderMadeAt(folder) + kTimeSlack >= nBegan;
+}
+
+// Whether a file the journal moved for the record lies where the record's file may lie: in
+// the document's own folder (named for it) for a downloaded document, in a folder of the name
+// its old folder had for the user's imported file, a folder made since the move began (nBegan);
+// never in a folder of the system, never a file another record names.
+bool IsPlaceOfRecord(IXMLDOMDocument2Ptr pDoc, IXMLDOMNodePtr pRecord, const CString& oldPath, const CString& path,
+                     ULONGLONG nBegan)
+{
+    const int slash = path.ReverseFind('\\');
+    if (slash < 0)
+        return false;
+    const CString folder = path.Left(slash);
+    const CString folderName = folder.Mid(folder.ReverseFind('\\') + 1);
+    if (IsImportedRecord(pRecord)) {
+        CString old = oldPath;
+        old.Replace('/', '\\');
+        const CString oldFolder = old.Left(std::max(old.ReverseFind('\\'), 0));
+        if (oldFolder.Mid(oldFolder.ReverseFind('\\') + 1).CompareNoCase(folderName) != 0)
+            return false;
+    } else if (!IsNamedForDocument(folderName, NameOf(pRecord))) {
+        return false;
+    }
+    return MadeSince(folder, nBegan) && !IsSystemFolder(folder) && !NamedByAnotherRecord(pDoc, pRecord, path);
+}
+
 // Records whose file is missing at its path and which the journal moved name the file it
-// moved for them, when that is still the file moved; answers those records and their Names.
-void PutRightFromJournal(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, std::vector<IXMLDOMNodePtr>& records,
-                         std::vector<CString>& names)
+// moved for them, when that is still the file moved and lies where their file may lie;
+// answers those records and their Names.
+void PutRightFromJournal(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, ULONGLONG nBegan,
+                         std::vector<IXMLDOMNodePtr>& records, std::vector<CString>& names)
 {
     if (journal.Entries().empty())
         return;
     for (IXMLDOMNodePtr record : Records(pDoc)) {
+        const CString uid = UidOf(record);
         bool bChanged = false;
         for (IXMLDOMNodePtr item : Items(record)) {
             CString path;
-            if (!GetXmlAttribute(item, "FilePath", path) || path.IsEmpty() || Exists(path))
+            if (uid.IsEmpty() || !GetXmlAttribute(item, "FilePath", path) || path.IsEmpty() || Exists(path))
                 continue;
-            const CString to = journal.MovedTo(path);
+            const CString to = journal.MovedTo(uid, path);
             if (to.IsEmpty())
                 continue;
+            if (!IsPlaceOfRecord(pDoc, record, path, to, nBegan)) {
+                LibraryMoveLog("The journal names " + to + " for " + NameOf(record) +
+                               ", where no file of that record lies; the record is left as it is");
+                continue;
+            }
             SetXmlAttribute(item, "FilePath", to);
             bChanged = true;
         }
         if (bChanged) {
-            CString name;
-            GetXmlAttribute(record, "Name", name);
             records.push_back(record);
-            names.push_back(name);
+            names.push_back(NameOf(record));
         }
     }
 }
 
-// The temporary files of copies the journal's move made that are still there go.
-void RemoveTemporaries(const CMoveJournal& journal)
+// Whether the journal's entry is one of the library's: a record of that UID names the file
+// where it lay or where it went, or a saved report moved out of a folder the library leaves.
+bool IsLibraryEntry(IXMLDOMDocument2Ptr pDoc, const MoveJournalEntry& entry, const std::vector<ReportSource>& sources)
 {
-    for (const CString& path : journal.Temporaries())
-        if (IsFile(path) && ::DeleteFileA(path))
+    if (entry.bReport) {
+        for (const ReportSource& source : sources)
+            if (PathKey(source.strFolder + "Reports\\") ==
+                PathKey(entry.strFrom.Left(entry.strFrom.ReverseFind('\\') + 1)))
+                return true;
+        return false;
+    }
+    if (entry.strRecord.IsEmpty())
+        return false;
+    IXMLDOMNodePtr record = pDoc ? pDoc->selectSingleNode(_bstr_t("/Project/Documents/Document[@UID=" +
+                                                                  XPathLiteral(entry.strRecord) + "]"))
+                                 : nullptr;
+    if (!record)
+        return false;
+    for (IXMLDOMNodePtr item : Items(record)) {
+        CString path;
+        if (GetXmlAttribute(item, "FilePath", path) &&
+            (PathKey(path) == PathKey(entry.strFrom) || PathKey(path) == PathKey(entry.strTo)))
+            return true;
+    }
+    return false;
+}
+
+// The temporary files of copies the journal's move made that are still there go: only a file
+// of the name the move gives a copy of a file of the library, whose file is still there and
+// shown to be another file. Answers how many lines named anything else (left as they are).
+int RemoveTemporaries(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, const std::vector<ReportSource>& sources)
+{
+    int nPassedOver = 0;
+    for (const CString& path : journal.Temporaries()) {
+        if (!IsFile(path))
+            continue;
+        const MoveJournalEntry* entry = journal.EntryOfTemporary(path);
+        if (!entry || !IsLibraryEntry(pDoc, *entry, sources)) {
+            LibraryMoveLog(path + ", named by the journal as a copy, is no copy the move made; it is left as it is");
+            ++nPassedOver;
+            continue;
+        }
+        // The bytes it copies are still whole at the old place, or at the new one.
+        const CString whole = IsFile(entry->strFrom) ? entry->strFrom : entry->strTo;
+        if (!IsFile(whole)) {
+            LibraryMoveLog(path + ", the copy of a move cut short, is kept: the file it copies is not there");
+            continue;
+        }
+        // Only a copy cut short of it, or a whole one: its bytes are the first of that file.
+        const DWORD error = RemoveWhereCopyIsOther(path, whole, CopyCheck::Prefix);
+        if (!error)
             LibraryMoveLog(path + ", the copy of a move cut short, is removed");
+        else
+            LibraryMoveLog(path + ", the copy of a move cut short, is kept (" + SystemErrorText(error) + ")");
+    }
+    return nPassedOver;
 }
 
 // The Names of the records that name a file that is not there.
@@ -330,9 +468,7 @@ std::vector<CString> RecordsPointingNowhere(IXMLDOMDocument2Ptr pDoc)
         for (IXMLDOMNodePtr item : Items(record)) {
             CString path;
             if (GetXmlAttribute(item, "FilePath", path) && !path.IsEmpty() && !Exists(path)) {
-                CString name;
-                GetXmlAttribute(record, "Name", name);
-                names.push_back(name);
+                names.push_back(NameOf(record));
                 break;
             }
         }
@@ -368,6 +504,13 @@ CString ErrorText(const std::exception& e)
     return dynamic_cast<const std::bad_alloc*>(&e) ? CString("out of memory") : CString(e.what());
 }
 
+ULONGLONG Now()
+{
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ the file operations
@@ -382,20 +525,9 @@ BOOL CLibraryFiles::Write(HANDLE hFile, const void* data, DWORD nBytes, DWORD* p
     return ::WriteFile(hFile, data, nBytes, pWritten, nullptr);
 }
 
-DWORD CLibraryFiles::Remove(const CString& path)
+DWORD CLibraryFiles::Remove(const CString& path, const CString& copy, CopyCheck check)
 {
-    const DWORD attributes = ::GetFileAttributesA(path);
-    const bool bReadOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-    if (bReadOnly) {
-        const DWORD writable = attributes & ~FILE_ATTRIBUTE_READONLY;
-        ::SetFileAttributesA(path, writable ? writable : FILE_ATTRIBUTE_NORMAL);
-    }
-    if (::DeleteFileA(path))
-        return 0;
-    const DWORD error = ::GetLastError();
-    if (bReadOnly)
-        ::SetFileAttributesA(path, attributes);
-    return error;
+    return RemoveWhereCopyIsOther(path, copy, check);
 }
 
 CLibraryFiles* SetLibraryFiles(CLibraryFiles* pFiles)
@@ -421,7 +553,7 @@ struct CLibraryMove::Item
 
 CLibraryMove::CLibraryMove(IXMLDOMDocument2Ptr pDoc, CString strTarget, CString strStoredFolder)
     : m_pDoc(pDoc), m_target(strTarget), m_strTarget(m_target.Full()), m_strStoredFolder(FolderWithBackslash(strStoredFolder)),
-      m_files(*g_pFiles)
+      m_stored(strStoredFolder.IsEmpty() ? m_strTarget : strStoredFolder), m_files(*g_pFiles)
 {
 }
 
@@ -441,75 +573,162 @@ LibraryMoveOutcome CLibraryMove::Run()
     return outcome;
 }
 
-void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
+bool CLibraryMove::ReadUnderWay(LibraryMoveOutcome& outcome)
 {
-    // The note of a move into another folder, stopped or cut short, and its journal.
+    const auto notNoted = [&](const CString& path, DWORD error) {
+        Stopped(outcome, LibraryMoveStop::NotNoted, CString(), false, path, CString(), error);
+        CountRecords(m_pDoc, m_target, m_stored, outcome.nDocuments, outcome.nInFolder);
+        LibraryMoveLog("The move into " + m_strTarget + " was not begun: " + path + " cannot be read or kept aside (" +
+                       SystemErrorText(error) + ")");
+        return false;
+    };
+    m_bMarked = ReadLibraryMoveMark(m_pDoc, m_mark);
     LibraryMoveNote note;
     DataFileFault fault = DataFileFault::None;
     const LibraryMoveNoteState state = ReadLibraryMoveNote(note, &fault);
+    if (state == LibraryMoveNoteState::Held)
+        return notNoted(LibraryMoveNotePath(), ERROR_SHARING_VIOLATION);
     if (state == LibraryMoveNoteState::Damaged &&
         KeepUnreadableDataFile(LibraryMoveNotePath(), kNoteContents, fault,
                                "Move goes on without it: it moves what of the library does not lie in the new folder "
-                               "yet, from the download folder in use.")
-            .IsEmpty()) {
-        // Nothing is written over a file that could not be kept.
-        Stopped(outcome, LibraryMoveStop::NotNoted, CString(), false, LibraryMoveNotePath(), CString(),
-                ERROR_FILE_EXISTS);
-        CountRecords(m_pDoc, m_target, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
-        return;
+                               "yet.")
+            .IsEmpty())
+        return notNoted(LibraryMoveNotePath(), ERROR_FILE_EXISTS); // nothing is written over a file not kept
+    if (state == LibraryMoveNoteState::Read && (!m_bMarked || note.strId != m_mark.strId)) {
+        LibraryMoveLog("LibraryMove.xml is the note of no move the library shows under way; it goes");
+        ::DeleteFileA(LibraryMoveNotePath());
     }
-    const bool bNoted = state == LibraryMoveNoteState::Read;
-    const bool bJournal = bNoted && !note.strId.IsEmpty() && m_journal.Read(note.strId);
-    const std::vector<CString> sources = LibraryMoveSources(m_strStoredFolder, bNoted ? &note : nullptr, m_pDoc, m_journal,
-                                                     m_target);
 
-    std::vector<IXMLDOMNodePtr> pending = RecordsToMove(m_pDoc, m_target, m_strStoredFolder);
-    const bool bToMove = !pending.empty() || ReportsLeft(sources, m_strTarget);
+    const MoveJournalState journal = m_journal.Read(m_bMarked ? m_mark.strId : CString());
+    if (journal == MoveJournalState::Held)
+        return notNoted(CMoveJournal::Path(), ERROR_SHARING_VIOLATION);
+    m_bJournal = m_bMarked && journal == MoveJournalState::Read;
+    if (!m_bMarked) {
+        if (journal != MoveJournalState::None) {
+            LibraryMoveLog("LibraryMove.journal is the journal of no move the library shows under way; it goes");
+            m_journal.Close();
+            CMoveJournal::Remove();
+        }
+        m_journal.Clear();
+        return true;
+    }
+    if (journal == MoveJournalState::Damaged || journal == MoveJournalState::OtherMove) {
+        if (KeepUnreadableDataFile(CMoveJournal::Path(), kJournalContents,
+                                   journal == MoveJournalState::Damaged ? DataFileFault::Unreadable
+                                                                        : DataFileFault::OtherKind,
+                                   "Zentrova cannot tell from it which files the move moved.")
+                .IsEmpty())
+            return notNoted(CMoveJournal::Path(), ERROR_FILE_EXISTS);
+    }
+    if (!m_bJournal && journal != MoveJournalState::Held && !m_mark.bJournalLost) {
+        m_mark.bJournalLost = true;
+        LibraryMoveLog("The journal of the move into " + m_mark.strTarget + " is lost");
+    }
+    return true;
+}
+
+bool CLibraryMove::Mark(const CString& strId)
+{
+    const LibraryMoveMark before = m_mark;
+    const bool bMarkedBefore = m_bMarked;
+    if (!m_bMarked) {
+        m_mark = LibraryMoveMark();
+        m_mark.nBegan = Now();
+    }
+    m_mark.strId = strId;
+    m_mark.strTarget = m_strTarget;
+    WriteLibraryMoveMark(m_pDoc, m_mark);
+    m_bMarked = true;
+    if (!m_fnSave || m_fnSave({m_pDoc->GetdocumentElement()}))
+        return true;
+    // Not written: the library stays as it was.
+    if (bMarkedBefore)
+        WriteLibraryMoveMark(m_pDoc, before);
+    else
+        ClearLibraryMoveMark(m_pDoc);
+    m_mark = before;
+    m_bMarked = bMarkedBefore;
+    return false;
+}
+
+void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
+{
+    if (!ReadUnderWay(outcome))
+        return;
+    m_savedReports = SavedReportFileKeys();
+    const std::vector<ReportSource> sources = LibraryMoveSources(m_strStoredFolder, m_pDoc, m_journal, m_target);
+    outcome.bIntoInUse = !m_strStoredFolder.IsEmpty() && m_target.IsSameAs(m_strStoredFolder);
+
+    std::vector<IXMLDOMNodePtr> pending = RecordsToMove(m_pDoc, m_target, m_stored);
+    const bool bToMove = !pending.empty() || ReportsLeft(sources, m_strTarget, m_savedReports, m_journal);
     if (bToMove) {
-        const CString id = bJournal ? note.strId : NewLibraryMoveId();
-        DWORD error = m_journal.Open(id, bJournal);
+        const CString id = m_bMarked ? m_mark.strId : NewLibraryMoveId();
+        DWORD error = m_journal.Open(id, m_bJournal);
         CString unwritten = error ? CMoveJournal::Path() : CString();
-        if (!error && !WriteLibraryMoveNote(m_strTarget, sources, id, error))
+        std::vector<CString> leaving;
+        for (const ReportSource& source : sources)
+            leaving.push_back(source.strFolder);
+        if (!error && !WriteLibraryMoveNote(m_strTarget, leaving, id, error))
             unwritten = LibraryMoveNotePath();
+        if (unwritten.IsEmpty() && !Mark(id)) {
+            unwritten = CProjectStore::FilePath();
+            error = ERROR_WRITE_FAULT;
+        }
         if (!unwritten.IsEmpty()) {
             m_journal.Close();
+            if (!m_bMarked)
+                RemoveLibraryMoveNote(); // the note and journal of a move that never began
             Stopped(outcome, LibraryMoveStop::NotNoted, CString(), false, unwritten, CString(), error);
-            CountRecords(m_pDoc, m_target, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
+            CountRecords(m_pDoc, m_target, m_stored, outcome.nDocuments, outcome.nInFolder);
             LibraryMoveLog("The move into " + m_strTarget + " was not begun: " + unwritten + " could not be written (" +
-                SystemErrorText(error) + ")");
+                           SystemErrorText(error) + ")");
             return;
         }
-        m_journal.RunBegins();
+        m_journal.RunBegins(m_strTarget);
         m_nTotal = static_cast<int>(pending.size());
         Progress();
         MoveAll(sources, pending, outcome);
-        Changed(nullptr, true);
+        if (!Changed(nullptr, true) && outcome.stop == LibraryMoveStop::None)
+            Stopped(outcome, LibraryMoveStop::NotSaved, CString(), false, CProjectStore::FilePath(), CString(),
+                    ERROR_WRITE_FAULT);
         if (outcome.stop != LibraryMoveStop::None)
             m_journal.RunStopped();
     }
 
-    CountRecords(m_pDoc, m_target, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
-    outcome.leftInPlace = FilesLeftInPlace(m_pDoc, m_strStoredFolder);
+    CountRecords(m_pDoc, m_target, m_stored, outcome.nDocuments, outcome.nInFolder);
+    outcome.leftInPlace = FilesLeftInPlace(m_pDoc, m_stored);
     for (const CString& path : outcome.leftInPlace)
         LibraryMoveLog(path + " lies outside the folder of its document and was left where it is");
     outcome.bComplete = outcome.stop == LibraryMoveStop::None && outcome.nInFolder == outcome.nDocuments &&
-                        !ReportsLeft(sources, m_strTarget);
-    outcome.bAlreadyThere =
-        !bToMove && outcome.bComplete && (m_target.IsSameAs(m_strStoredFolder) || outcome.nInFolder > 0);
+                        !ReportsLeft(sources, m_strTarget, m_savedReports, m_journal);
+    outcome.bAlreadyThere = !bToMove && outcome.bComplete && (outcome.bIntoInUse || outcome.nInFolder > 0);
     CString counts;
     counts.Format("%d of %d documents lie in ", outcome.nInFolder, outcome.nDocuments);
-    if (outcome.bAlreadyThere) {
-        LibraryMoveLog(counts + m_strTarget + "; nothing was to be moved there");
-        m_journal.Close();
-        RemoveLibraryMoveNote();
-    } else if (outcome.bComplete) {
-        LibraryMoveLog(counts + m_strTarget);
-        m_journal.Close();
-        RemoveLibraryMoveNote();
-    } else {
+    if (!outcome.bComplete) {
         LibraryMoveLog(counts + m_strTarget + "; the move stopped at " + outcome.strWhat + " (" + outcome.strFile + ": " +
-            SystemErrorText(outcome.dwError) + ")");
+                       SystemErrorText(outcome.dwError) + ")");
+        return;
     }
+    LibraryMoveLog(counts + m_strTarget + (outcome.bAlreadyThere ? "; nothing was to be moved there" : ""));
+    m_journal.Close();
+    if (!m_bMarked) {
+        RemoveLibraryMoveNote(); // none of a move; a stale one found went already
+        return;
+    }
+    // The mark, the note and the journal go once the records saying where every file lies are
+    // written; until then the next start can still put the records right from the journal.
+    ClearLibraryMoveMark(m_pDoc);
+    if (m_fnSave && !m_fnSave({m_pDoc->GetdocumentElement()})) {
+        WriteLibraryMoveMark(m_pDoc, m_mark);
+        ::SetLastError(0);
+        outcome.bComplete = false;
+        outcome.bAlreadyThere = false;
+        Stopped(outcome, LibraryMoveStop::NotSaved, CString(), false, CProjectStore::FilePath(), CString(), ERROR_WRITE_FAULT);
+        LibraryMoveLog("Every document lies in " + m_strTarget + ", but Project.cfg could not be written; the journal stays");
+        return;
+    }
+    m_bMarked = false;
+    RemoveLibraryMoveNote();
 }
 
 void CLibraryMove::StoppedByError(LibraryMoveOutcome& outcome, const CString& strError)
@@ -521,15 +740,18 @@ void CLibraryMove::StoppedByError(LibraryMoveOutcome& outcome, const CString& st
     outcome.bAlreadyThere = false;
     try {
         // A file may have moved without its record saying so yet.
-        std::vector<IXMLDOMNodePtr> records;
-        std::vector<CString> names;
-        PutRightFromJournal(m_pDoc, m_journal, records, names);
-        for (IXMLDOMNodePtr record : records)
-            m_changed.push_back(record);
-        RemoveTemporaries(m_journal);
+        if (m_bMarked) {
+            std::vector<IXMLDOMNodePtr> records;
+            std::vector<CString> names;
+            PutRightFromJournal(m_pDoc, m_journal, m_mark.nBegan, records, names);
+            for (IXMLDOMNodePtr record : records)
+                m_changed.push_back(record);
+            RemoveTemporaries(m_pDoc, m_journal,
+                              LibraryMoveSources(m_strStoredFolder, m_pDoc, m_journal, m_target));
+        }
         Changed(nullptr, true);
         m_journal.RunStopped();
-        CountRecords(m_pDoc, m_target, m_strStoredFolder, outcome.nDocuments, outcome.nInFolder);
+        CountRecords(m_pDoc, m_target, m_stored, outcome.nDocuments, outcome.nInFolder);
     } catch (const _com_error& e) {
         LibraryMoveLog("After the error the records could not all be looked at: " + ErrorText(e));
     } catch (const std::exception& e) {
@@ -537,19 +759,23 @@ void CLibraryMove::StoppedByError(LibraryMoveOutcome& outcome, const CString& st
     }
 }
 
-LibraryMoveOutcome CLibraryMove::FinishReports(const std::vector<CString>& sources, const CString& strId, int& nMoved)
+LibraryMoveOutcome CLibraryMove::FinishReports(const std::vector<ReportSource>& sources, const CString& strId,
+                                               int& nMoved)
 {
     LibraryMoveOutcome outcome;
     outcome.strTarget = m_strTarget;
     nMoved = 0;
-    const DWORD error = m_journal.Read(strId) ? m_journal.Open(strId, true) : ERROR_FILE_NOT_FOUND;
+    m_savedReports = SavedReportFileKeys();
+    const MoveJournalState state = m_journal.Read(strId);
+    const DWORD error = m_journal.Open(strId, state == MoveJournalState::Read);
     if (error) {
         Stopped(outcome, LibraryMoveStop::NotNoted, CString(), false, CMoveJournal::Path(), CString(), error);
         return outcome;
     }
-    m_journal.RunBegins();
+    m_bJournal = true;
+    m_journal.RunBegins(m_strTarget);
     try {
-        for (const CString& source : sources)
+        for (const ReportSource& source : sources)
             if (!MoveReports(source, outcome))
                 break;
     } catch (const _com_error& e) {
@@ -564,49 +790,64 @@ LibraryMoveOutcome CLibraryMove::FinishReports(const std::vector<CString>& sourc
     return outcome;
 }
 
-void CLibraryMove::MoveAll(const std::vector<CString>& sources, std::vector<IXMLDOMNodePtr> pending,
+void CLibraryMove::MoveAll(const std::vector<ReportSource>& sources, std::vector<IXMLDOMNodePtr> pending,
                            LibraryMoveOutcome& outcome)
 {
-    for (const CString& source : sources)
+    for (const ReportSource& source : sources)
         if (!MoveReports(source, outcome))
             return;
     // Documents filed while the move runs (a download that ends) go too.
     while (!pending.empty()) {
-        for (IXMLDOMNodePtr record : pending)
+        for (IXMLDOMNodePtr record : pending) {
             if (!MoveRecord(record, outcome))
                 return;
-        pending = RecordsToMove(m_pDoc, m_target, m_strStoredFolder);
+            if (m_bSaveFailed) {
+                Stopped(outcome, LibraryMoveStop::NotSaved, CString(), false, CProjectStore::FilePath(), CString(),
+                        ERROR_WRITE_FAULT);
+                return;
+            }
+        }
+        pending = RecordsToMove(m_pDoc, m_target, m_stored);
         m_nTotal += static_cast<int>(pending.size());
     }
 }
 
-bool CLibraryMove::MoveReports(const CString& strSource, LibraryMoveOutcome& outcome)
+bool CLibraryMove::MoveReports(const ReportSource& source, LibraryMoveOutcome& outcome)
 {
-    const CString from = strSource + "Reports\\";
+    const CString from = source.strFolder + "Reports\\";
     const CString to = m_strTarget + "Reports\\";
-    const std::vector<CString> names = FilesIn(from);
-    if (names.empty() || IsSameFolder(from, to))
+    const std::vector<CString> names = ReportsOf(source, m_savedReports, m_journal);
+    if (names.empty() || CompareFolders(from, to) == FileRelation::One)
         return true;
     if (!Exists(to))
         ::CreateDirectoryA(to, nullptr);
     for (const CString& name : names) {
-        const CString source = from + name, destination = to + name;
+        const CString file = from + name, destination = to + name;
         DWORD error = 0;
         if (!Exists(destination)) {
-            error = NoteMove(true, CString(), source, destination, source);
+            error = NoteMove(true, CString(), file, destination, file);
             if (!error)
-                error = MoveFile(source, destination);
-        } else if (IsSameFile(source, destination)) {
-            continue; // one file by two names: it lies there already
-        } else if (SameBytes(source, destination)) {
-            error = NoteMove(true, CString(), source, destination, destination);
-            if (!error)
-                error = m_files.Remove(source);
+                error = MoveFile(file, destination);
         } else {
-            error = ERROR_FILE_EXISTS;
+            switch (CompareFiles(file, destination)) {
+            case FileRelation::One:
+                continue; // one file by two names: it lies there already
+            case FileRelation::Two:
+                if (!SameBytes(file, destination)) {
+                    error = ERROR_FILE_EXISTS;
+                    break;
+                }
+                error = NoteMove(true, CString(), file, destination, destination);
+                if (!error)
+                    error = m_files.Remove(file, destination, CopyCheck::SameBytes);
+                break;
+            case FileRelation::Unknown:
+                error = kErrorNotShownOther;
+                break;
+            }
         }
         if (error) {
-            Stop(outcome, StopOf(error), name, true, source, destination, error);
+            Stop(outcome, StopOf(error), name, true, file, destination, error);
             return false;
         }
         ++m_nReportsMoved;
@@ -615,15 +856,32 @@ bool CLibraryMove::MoveReports(const CString& strSource, LibraryMoveOutcome& out
     return true;
 }
 
+bool CLibraryMove::MayTakeUp(IXMLDOMNodePtr pRecord, const CString& strName, const CString& strFrom,
+                             const CString& strTo) const
+{
+    if (!m_bMarked || !m_mark.bJournalLost || !m_mark.nBegan || IsImportedRecord(pRecord) || IsFile(strFrom) ||
+        !IsFile(strTo) || m_target.Compare(m_mark.strTarget) != FileRelation::One)
+        return false;
+    const CString folder = strTo.Left(strTo.ReverseFind('\\'));
+    if (!IsNamedForDocument(folder.Mid(folder.ReverseFind('\\') + 1), strName) ||
+        NamedByAnotherRecord(m_pDoc, pRecord, strTo))
+        return false;
+    // The folder was made after the move began, and the file is no newer than the move: it
+    // was there before and came with the move, not written there since.
+    ULONGLONG size = 0, lastWrite = 0;
+    return MadeSince(folder, m_mark.nBegan) && FileSizeAndTime(strTo, size, lastWrite) &&
+           lastWrite <= m_mark.nBegan + kTimeSlack;
+}
+
 bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcome)
 {
-    CString name, uid;
-    GetXmlAttribute(pRecord, "Name", name);
-    GetXmlAttribute(pRecord, "UID", uid);
+    CString name = NameOf(pRecord);
+    const CString uid = UidOf(pRecord);
     // Every file is looked at before the first one moves: a record that lost a file, or
     // whose file would meet another of its name, stays as it is.
     std::vector<Item> items;
-    for (IXMLDOMNodePtr node : MovableItems(pRecord, m_strStoredFolder)) {
+    bool bTakenUp = false;
+    for (IXMLDOMNodePtr node : MovableItems(pRecord, m_stored)) {
         Item item{node, Place(), Item::Move};
         if (!PlaceOf(node, m_strTarget, item.place) || m_target.Holds(item.place.from))
             continue;
@@ -632,20 +890,28 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
             name = place.from.Mid(place.from.ReverseFind('\\') + 1);
         const bool bThere = Exists(place.to);
         const bool bFrom = IsFile(place.from);
-        if (!bFrom && bThere && IsFile(place.to) && m_journal.Vouches(place.from, place.to)) {
-            // Moved there by this move (cut short before its record was written, or for
-            // another record that names the same file).
+        if (!bFrom && bThere && IsFile(place.to) &&
+            (m_journal.MovedInThisRun(place.from, place.to) ||
+             (m_bJournal && m_journal.Vouches(uid, place.from, place.to) &&
+              IsPlaceOfRecord(m_pDoc, pRecord, place.from, place.to, m_mark.nBegan)))) {
+            // Moved there by this move: by this run for another record that names the same
+            // file, or by a run cut short before its record was written.
             item.kind = Item::Record;
+        } else if (!bFrom && MayTakeUp(pRecord, name, place.from, place.to)) {
+            item.kind = Item::Record;
+            bTakenUp = true;
         } else if (!bFrom) {
             Stop(outcome, LibraryMoveStop::Missing, name, false, place.from, place.to, ERROR_FILE_NOT_FOUND);
             return false;
         } else if (bThere) {
-            if (IsSameFile(place.from, place.to)) {
+            const FileRelation relation = CompareFiles(place.from, place.to);
+            if (relation == FileRelation::One) {
                 item.kind = Item::Record; // one file by two names
-            } else if (SameBytes(place.from, place.to)) {
+            } else if (relation == FileRelation::Two && SameBytes(place.from, place.to)) {
                 item.kind = Item::Drop;
             } else {
-                Stop(outcome, LibraryMoveStop::AlreadyThere, name, false, place.from, place.to, ERROR_FILE_EXISTS);
+                const DWORD error = relation == FileRelation::Two ? ERROR_FILE_EXISTS : kErrorNotShownOther;
+                Stop(outcome, StopOf(error), name, false, place.from, place.to, error);
                 return false;
             }
         }
@@ -673,7 +939,7 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
         } else if (item.kind == Item::Drop) {
             error = NoteMove(false, uid, place.from, place.to, place.to);
             if (!error)
-                error = m_files.Remove(place.from);
+                error = m_files.Remove(place.from, place.to, CopyCheck::SameBytes);
         }
         if (!error) {
             try {
@@ -703,6 +969,11 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
     // The folders the files left go when nothing else lies in them.
     for (const CString& folder : left)
         ::RemoveDirectoryA(folder);
+    if (bTakenUp) {
+        outcome.takenUp.push_back(name);
+        LibraryMoveLog("The file of " + name + " in " + m_strTarget +
+                       " is taken up without the journal: only the move could have put it there");
+    }
     if (bChanged)
         Changed(pRecord, false);
     ++outcome.nMoved;
@@ -743,22 +1014,24 @@ DWORD CLibraryMove::MoveFile(const CString& strFrom, const CString& strTo)
 
 DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo)
 {
-    const CString temporary = strTo + kTemporarySuffix;
+    const CString temporary = strTo + kMoveTemporarySuffix;
     const DWORD attributes = ::GetFileAttributesA(strFrom);
     FileHandle hFrom = OpenToRead(strFrom);
     if (!hFrom)
         return ::GetLastError();
     DWORD error = 0;
+    CMadeFile made;
     {
         // Never over a file of that name: the user's own, or a copy no journal names.
         HANDLE h = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
-            const DWORD made = ::GetLastError();
-            if (made == ERROR_FILE_EXISTS || made == ERROR_ALREADY_EXISTS)
+            const DWORD taken = ::GetLastError();
+            if (taken == ERROR_FILE_EXISTS || taken == ERROR_ALREADY_EXISTS)
                 m_strTaken = temporary;
-            return made;
+            return taken;
         }
         FileHandle hTo(h);
+        made = CMadeFile(h, temporary);
         m_journal.TemporaryMade(temporary);
         std::vector<char> buffer(kCopyChunk);
         for (;;) {
@@ -797,13 +1070,14 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo)
     if (!error)
         error = m_files.Rename(temporary, strTo);
     if (error) {
-        ::DeleteFileA(temporary);
+        made.RemoveAt(temporary); // only the copy this move made
         return error;
     }
-    error = m_files.Remove(strFrom);
+    // The old file goes once the copy the move made is shown to be another file.
+    error = m_files.Remove(strFrom, strTo, CopyCheck::SameSize);
     if (error) {
         // The old file stays: its copy goes.
-        ::DeleteFileA(strTo);
+        made.RemoveAt(strTo);
         return error;
     }
     if (attributes != INVALID_FILE_ATTRIBUTES)
@@ -811,17 +1085,21 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo)
     return 0;
 }
 
-void CLibraryMove::Changed(IXMLDOMNodePtr pRecord, bool bNow)
+bool CLibraryMove::Changed(IXMLDOMNodePtr pRecord, bool bNow)
 {
     if (pRecord && (m_changed.empty() || m_changed.back() != pRecord))
         m_changed.push_back(pRecord);
     const DWORD now = ::GetTickCount();
     if (m_changed.empty() || (!bNow && m_dwLastSave && now - m_dwLastSave < kSaveMilliseconds))
-        return;
-    if (m_fnSave)
-        m_fnSave(m_changed);
-    m_changed.clear();
+        return !m_bSaveFailed;
+    if (m_fnSave && !m_fnSave(m_changed))
+        m_bSaveFailed = true;
+    else
+        m_bSaveFailed = false;
+    if (!m_bSaveFailed)
+        m_changed.clear();
     m_dwLastSave = now ? now : 1;
+    return !m_bSaveFailed;
 }
 
 void CLibraryMove::Progress()
@@ -864,6 +1142,17 @@ CString StopReasonText(const LibraryMoveOutcome& outcome)
     case LibraryMoveStop::Incomplete:
         return who + " was not moved: its copy\r\n" + outcome.strDestination +
                "\r\ncame out shorter than the file and was taken away again.";
+    case LibraryMoveStop::NotShownOther:
+        return who + " was not moved: a file of its name lies in the new folder,\r\n" + outcome.strDestination +
+               "\r\nand Zentrova cannot tell it apart from its own file\r\n" + outcome.strFile +
+               "\r\n(the two may be one file reached by two names, as through a share or a second name of a "
+               "drive). Both were left as they are, and the record names its file where it lies.";
+    case LibraryMoveStop::NotSaved:
+        return (outcome.strWhat.IsEmpty() ? CString("The move stopped") : who + " was not moved") +
+               ": Zentrova could not write\r\n" + outcome.strFile +
+               "\r\nso the records of the documents moved so far are not saved yet. They are written with the "
+               "next change that can be saved, and until then the next start puts them right from the move's "
+               "journal.";
     case LibraryMoveStop::Failed:
         return who + " was not moved: its file\r\n" + outcome.strFile + "\r\ncould not be moved to\r\n" +
                outcome.strDestination + "\r\n(" + SystemErrorText(outcome.dwError) + ")";
@@ -876,6 +1165,19 @@ CString StopReasonText(const LibraryMoveOutcome& outcome)
 
 } // namespace
 
+namespace {
+
+// The records a move took up without the journal, as the user reads them; empty when none.
+CString TakenUpText(const LibraryMoveOutcome& outcome)
+{
+    if (outcome.takenUp.empty())
+        return CString();
+    return "\r\n\r\nTaken up without the journal, because only the move that was cut short can have put "
+           "their files in " + outcome.strTarget + ": " + NameList(outcome.takenUp) + ".";
+}
+
+} // namespace
+
 CString LibraryMoveStopText(const LibraryMoveOutcome& outcome)
 {
     if (outcome.stop == LibraryMoveStop::None)
@@ -883,7 +1185,8 @@ CString LibraryMoveStopText(const LibraryMoveOutcome& outcome)
     const CString counts = outcome.nDocuments < 0
                                ? CString()
                                : Counts(outcome.nInFolder, outcome.nDocuments, outcome.strTarget) + "\r\n";
-    return StopReasonText(outcome) + "\r\n\r\n" + counts + "Once the cause is removed, Move again moves the rest.";
+    return StopReasonText(outcome) + "\r\n\r\n" + counts + "Once the cause is removed, Move again moves the rest." +
+           TakenUpText(outcome);
 }
 
 namespace {
@@ -913,30 +1216,54 @@ LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const std::exc
 CString LibraryMoveDoneText(const LibraryMoveOutcome& outcome)
 {
     if (!outcome.bAlreadyThere)
-        return "Your documents were moved successfully!";
-    if (!outcome.strInUse.IsEmpty() && FullFolderPath(outcome.strInUse).CompareNoCase(outcome.strTarget) != 0 &&
-        IsSameFolder(outcome.strInUse, outcome.strTarget))
+        return "Your documents were moved successfully!" + TakenUpText(outcome);
+    if (outcome.bIntoInUse && FullFolderPath(outcome.strInUse).CompareNoCase(outcome.strTarget) != 0)
         return "Nothing was moved: your documents are in this folder already.\r\n\r\n" + outcome.strTarget +
                "\r\nis the download folder\r\n" + outcome.strInUse + "\r\nwritten another way.";
     return "Nothing was moved: your documents are in\r\n" + outcome.strTarget + "\r\nalready.";
+}
+
+CString LibraryBusyText(int nUnfinishedDownloads, bool bReportBeingMade)
+{
+    CString what;
+    if (nUnfinishedDownloads == 1)
+        what = "1 download is not finished";
+    else if (nUnfinishedDownloads > 1)
+        what.Format("%d downloads are not finished", nUnfinishedDownloads);
+    if (bReportBeingMade)
+        what += what.IsEmpty() ? "a search report is being made" : ", and a search report is being made";
+    if (what.IsEmpty())
+        return CString();
+    return "Nothing was moved: " + what +
+           ". They are saved into the download folder in use when they end, and a move now would leave them "
+           "behind.\r\n\r\nMove your documents once they have ended, or cancel them in the download list.";
 }
 
 // ------------------------------------------------------------------ a move cut short
 
 namespace {
 
-// What the notice of a damaged note says the start did: records put right by the journal,
-// and the records that still name a file that is not there.
-CString DamagedNoteGoesOn(const LibraryMoveRepair& repair)
+// What became of the records when the journal could not be used: none was put onto any file;
+// those that name a file that is not there, and where their files are likely to be.
+CString RecordsWithoutJournalText(const LibraryMoveRepair& repair)
 {
-    CString text;
-    if (!repair.names.empty())
-        text += "The records of documents the move had moved name their files where the move's journal found them: " +
-                NameList(repair.names) + ".\n";
+    const CString text = "Zentrova cannot tell which files the move moved, and it put no record onto any file. ";
     if (repair.pointingNowhere.empty())
         return text + "Every record of your documents names a file that is there.";
     return text + "These records name a file that is not there: " + NameList(repair.pointingNowhere) +
-           ". File > Recover Database brings back the documents of the download folder.";
+           ". Their files are likely in " + repair.strTarget +
+           ", each in the folder of its document's name. Move in Preferences into that folder takes up each file "
+           "that only the move can have put there; File > Recover Database brings back the documents of the "
+           "download folder.";
+}
+
+// What the user reads of a journal that is missing or held open.
+CString JournalLostText(const LibraryMoveRepair& repair)
+{
+    return "A move of your documents into\r\n" + repair.strTarget + "\r\nwas not complete, and its journal\r\n" +
+           CMoveJournal::Path() + "\r\n" +
+           (repair.journal == MoveJournalState::Held ? "is open in another program." : "was not found.") +
+           "\r\n\r\n" + RecordsWithoutJournalText(repair);
 }
 
 } // namespace
@@ -946,67 +1273,145 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
     LibraryMoveRepair repair;
     if (!pDoc)
         return repair;
+    LibraryMoveMark mark;
+    const bool bMarked = ReadLibraryMoveMark(pDoc, mark);
     LibraryMoveNote note;
     DataFileFault fault = DataFileFault::None;
-    const LibraryMoveNoteState state = ReadLibraryMoveNote(note, &fault);
-    if (state == LibraryMoveNoteState::None) {
-        // A journal without its note is what is left of a move that was complete.
-        CMoveJournal::Remove();
-        return repair;
-    }
+    const LibraryMoveNoteState noteState = ReadLibraryMoveNote(note, &fault);
     CMoveJournal journal;
-    if (state == LibraryMoveNoteState::Damaged) {
-        // Where the move went is lost with the note; its journal still says which files it
-        // moved where.
-        journal.Read(CString());
-        RemoveTemporaries(journal);
-        PutRightFromJournal(pDoc, journal, repair.records, repair.names);
-        journal.Close();
-        CMoveJournal::Remove();
-        repair.bNoteDamaged = true;
-        repair.pointingNowhere = RecordsPointingNowhere(pDoc);
-        KeepUnreadableDataFile(LibraryMoveNotePath(), kNoteContents, fault, DamagedNoteGoesOn(repair));
+    const MoveJournalState journalState = journal.Read(bMarked ? mark.strId : CString());
+    if (!bMarked) {
+        // A note or journal of no move the library shows under way (one finished before its
+        // files were removed, restored from a backup, handed over with the program folder)
+        // names nothing to do.
+        journal.Clear();
+        if (noteState != LibraryMoveNoteState::None && noteState != LibraryMoveNoteState::Held &&
+            ::DeleteFileA(LibraryMoveNotePath()))
+            LibraryMoveLog("LibraryMove.xml is the note of no move the library shows under way; it goes");
+        if (journalState != MoveJournalState::None && journalState != MoveJournalState::Held) {
+            CMoveJournal::Remove();
+            LibraryMoveLog("LibraryMove.journal is the journal of no move the library shows under way; it goes");
+        }
         return repair;
     }
-    const CFolderPlace target(note.strTarget);
-    repair.strTarget = note.strTarget;
-    const bool bJournal = !note.strId.IsEmpty() && journal.Read(note.strId);
-    repair.bCutShort = bJournal && journal.LastRunCutShort();
-    RemoveTemporaries(journal);
-    PutRightFromJournal(pDoc, journal, repair.records, repair.names);
-    const std::vector<CString> sources = LibraryMoveSources(storedFolder, &note, pDoc, journal, target);
-    // Cut short while it moved the saved reports: they would stay split between two folders.
-    if (repair.bCutShort && journal.LastRunMovedReports() && ReportsLeft(sources, target.Full())) {
-        journal.Close();
-        CLibraryMove move(pDoc, note.strTarget, storedFolder);
-        repair.reports = move.FinishReports(sources, note.strId, repair.nReportsMoved);
-        repair.bReportsFinished = true;
+    repair.strTarget = mark.strTarget;
+    // A note that is not the one of this move is kept aside (below): the library's mark says
+    // where the move goes.
+    const bool bForeignNote = noteState == LibraryMoveNoteState::Damaged ||
+                              (noteState == LibraryMoveNoteState::Read && note.strId != mark.strId);
+    if (noteState == LibraryMoveNoteState::Read && note.strId != mark.strId)
+        fault = DataFileFault::OtherKind;
+
+    const CFolderPlace target(mark.strTarget);
+    const CFolderPlace stored(storedFolder.IsEmpty() ? mark.strTarget : storedFolder);
+    const bool bJournal = journalState == MoveJournalState::Read;
+    repair.journal = journalState;
+    bool bJournalInPlace = journalState == MoveJournalState::Held; // nothing may be written over it
+    if (!bJournal) {
+        journal.Clear();
+        if (journalState != MoveJournalState::Held && !mark.bJournalLost) {
+            mark.bJournalLost = true;
+            WriteLibraryMoveMark(pDoc, mark);
+            repair.bMarkChanged = true;
+        }
+        // Without the journal no record is put right: those that point nowhere are told.
+        repair.pointingNowhere = RecordsPointingNowhere(pDoc);
+        if (journalState == MoveJournalState::Damaged || journalState == MoveJournalState::OtherMove) {
+            repair.strJournalAside = KeepUnreadableDataFile(CMoveJournal::Path(), kJournalContents,
+                                                            journalState == MoveJournalState::Damaged
+                                                                ? DataFileFault::Unreadable
+                                                                : DataFileFault::OtherKind,
+                                                            RecordsWithoutJournalText(repair));
+            bJournalInPlace = repair.strJournalAside.IsEmpty();
+        }
     }
-    CountRecords(pDoc, target, storedFolder, repair.nDocuments, repair.nInFolder);
-    repair.bComplete = repair.nInFolder == repair.nDocuments && !ReportsLeft(sources, target.Full());
+    std::vector<ReportSource> sources = LibraryMoveSources(storedFolder, pDoc, journal, target);
+    if (bJournal) {
+        repair.bCutShort = journal.LastRunCutShort();
+        repair.nLinesPassedOver = RemoveTemporaries(pDoc, journal, sources);
+        for (const MoveJournalEntry& entry : journal.Entries()) {
+            if (!CMoveJournal::IsMovePlace(entry)) {
+                LibraryMoveLog("The journal names a move from " + entry.strFrom + " to " + entry.strTo +
+                               " that no move of the library makes; it is passed over");
+                ++repair.nLinesPassedOver;
+            }
+        }
+        PutRightFromJournal(pDoc, journal, mark.nBegan, repair.records, repair.names);
+    }
+    // Cut short while it moved the saved reports: they would stay split between two folders.
+    // Without its journal: when the new folder holds saved reports of the library already.
+    const std::set<std::string> savedReports = SavedReportFileKeys();
+    bool bFinishReports = false;
+    if (bJournal) {
+        bFinishReports = repair.bCutShort && journal.LastRunMovedReports();
+    } else if (!bJournalInPlace) {
+        const ReportSource into{target.Full(), false};
+        bFinishReports = !ReportsOf(into, savedReports, journal).empty();
+    }
+    if (bFinishReports && ReportsLeft(sources, target.Full(), savedReports, journal)) {
+        journal.Close();
+        CLibraryMove move(pDoc, mark.strTarget, storedFolder);
+        repair.reports = move.FinishReports(sources, mark.strId, repair.nReportsMoved);
+        repair.bReportsFinished = true;
+        if (bJournal)
+            journal.Read(mark.strId);
+    }
+    CountRecords(pDoc, target, stored, repair.nDocuments, repair.nInFolder);
+    repair.bComplete = repair.nInFolder == repair.nDocuments &&
+                       !ReportsLeft(sources, target.Full(), savedReports, journal);
     CString counts;
     counts.Format("A move into %s was %s: %d records put right, %d saved reports moved on, %d of %d documents lie "
-                  "there",
-                  note.strTarget.GetString(), repair.bCutShort ? "cut short" : "stopped",
-                  static_cast<int>(repair.records.size()), repair.nReportsMoved, repair.nInFolder, repair.nDocuments);
+                  "there%s",
+                  mark.strTarget.GetString(), repair.bCutShort ? "cut short" : "stopped",
+                  static_cast<int>(repair.records.size()), repair.nReportsMoved, repair.nInFolder, repair.nDocuments,
+                  bJournal ? "" : "; its journal could not be used");
     LibraryMoveLog(counts);
     journal.Close();
-    if (repair.bComplete)
-        RemoveLibraryMoveNote();
+    if (bForeignNote) {
+        // Told with what the start did, in the notice of the files that could not be read.
+        const CString did = InterruptedMoveText(repair);
+        KeepUnreadableDataFile(LibraryMoveNotePath(), kNoteContents, fault,
+                               did.IsEmpty() ? CString("The move's own record in Project.cfg says where it goes, and "
+                                                       "every record of your documents names a file that is there.")
+                                             : did);
+        repair.bNoteTold = true;
+    }
+    if (repair.bComplete) {
+        // The caller writes the library and then removes the note and journal.
+        ClearLibraryMoveMark(pDoc);
+        repair.bMarkChanged = true;
+    }
     return repair;
 }
 
 CString InterruptedMoveText(const LibraryMoveRepair& repair)
 {
-    if (repair.strTarget.IsEmpty() || repair.bNoteDamaged || (repair.names.empty() && !repair.bReportsFinished))
+    if (repair.strTarget.IsEmpty() || repair.bNoteTold)
         return CString();
-    CString text = repair.bCutShort ? "Zentrova was ended while it moved your documents into\r\n" + repair.strTarget +
-                                          "\r\n\r\n"
-                                    : "A move of your documents into\r\n" + repair.strTarget +
-                                          "\r\nstopped before it was complete.\r\n\r\n";
+    const bool bJournal = repair.journal == MoveJournalState::Read;
+    // A damaged journal is told with the other files that could not be read.
+    if (repair.journal == MoveJournalState::Damaged || repair.journal == MoveJournalState::OtherMove)
+        return CString();
+    if (bJournal ? repair.names.empty() && !repair.bReportsFinished && !repair.nLinesPassedOver
+                 : repair.pointingNowhere.empty() && !repair.bReportsFinished)
+        return CString();
+    CString text;
+    if (!bJournal)
+        text = JournalLostText(repair) + "\r\n\r\n";
+    else if (repair.bCutShort)
+        text = "Zentrova was ended while it moved your documents into\r\n" + repair.strTarget + "\r\n\r\n";
+    else
+        text = "A move of your documents into\r\n" + repair.strTarget + "\r\nstopped before it was complete.\r\n\r\n";
     if (!repair.names.empty())
         text += "The files of these documents were found there, and their records now name them there: " +
                 NameList(repair.names) + ".\r\n\r\n";
+    if (repair.nLinesPassedOver) {
+        CString passed;
+        passed.Format("The move's journal also named %d files in places where no move of your documents puts them; "
+                      "nothing was done with them.\r\n\r\n",
+                      repair.nLinesPassedOver);
+        text += passed;
+    }
     if (repair.bReportsFinished) {
         if (repair.reports.stop == LibraryMoveStop::None) {
             CString moved;

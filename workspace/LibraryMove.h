@@ -5,32 +5,35 @@
 // record's FilePath follows its files.
 //
 // Which folder and which file a path names is asked of the file system (FileIdentity): a
-// folder typed another way (another drive letter, its short name, "\\?\") is the same folder,
-// a record whose file lies in the new folder by another spelling is in it already, and a move
-// into the folder the documents are in moves nothing. No file goes because another file of the
-// same bytes lies at its new place unless that one is another file.
+// folder typed another way (another drive letter, its short name, "\\?\", a second mount or a
+// share's name of it) is the same folder, a record whose file lies in the new folder by another
+// name is in it already, and a move into the folder the documents are in moves nothing. A file
+// is removed only once its copy is shown to be another file, in the operation that removes it:
+// the copy the move made itself, or one of the same bytes that the file system shows to be
+// another file; where that cannot be shown, nothing is removed and the move stops and says so.
 //
 // A move may stop (a file of the same name already there, a full disk, a file held open,
-// a file gone, an error in the program) or be cut short (the program killed, the machine
-// switched off); either way no record is left naming a place where its file is not:
+// a file gone, Project.cfg that cannot be written, an error in the program) or be cut short
+// (the program killed, the machine switched off); either way no record is left naming a place
+// where its file is not:
+// - before the first file moves, the library itself is marked with the move (its id, the new
+//   folder, its start) and written, LibraryMove.xml in the program folder notes it, and its
+//   journal (MoveJournal) notes before each file moves which file goes where;
 // - a record's new paths go to the store as its files move (the store writes them at most
-//   a few times a second, and at the end);
-// - before the first file moves, LibraryMove.xml in the program folder notes where the
-//   library goes and which download folders it leaves, and before each file moves its journal
-//   (MoveJournal) notes which file goes where; at the next start a record whose file is
-//   missing at its path names the file the journal moved for it, when that file is still the
-//   one moved, and the saved reports a move was cut short in are moved on
-//   (RepairInterruptedMove);
+//   a few times a second, and at the end); a write that fails stops the move;
+// - at the next start a record whose file is missing at its path names the file the journal
+//   moved for it, when the journal is the one of the move the library shows under way, the
+//   file still is the one moved and lies where such a move puts it; the saved reports a move
+//   was cut short in are moved on (RepairInterruptedMove). A journal lost or damaged is kept
+//   aside and told, with the records that point nowhere and where their files likely are;
 // - a file is renamed where it can be; across volumes it is copied under a temporary name,
 //   checked complete (same size), named and only then removed at its old place, and a copy
 //   whose old file cannot be removed is taken away again, so a file whose move fails leaves
 //   nothing of itself in the new folder.
-// The note is a file that may be damaged or come from elsewhere: a folder it names is left by
-// a move (its saved reports carried away) only when the library was there, as the records or
-// the journal show; a damaged note is kept aside and told as other data files are.
 // A move to a folder moves whatever of the library does not lie there yet, so Move again
 // goes on where the last one stopped; only a move that leaves every document and saved report
-// in the new folder is complete, and the note and journal are then removed.
+// in the new folder is complete, and once the records saying so are written the mark, the
+// note and the journal go.
 #pragma once
 
 #include "DataFiles.h"
@@ -44,6 +47,8 @@
 
 #include <exception>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 // The file operations of a move, behind a seam: tests put their own in place to imitate a
@@ -57,8 +62,9 @@ public:
     virtual DWORD Rename(const CString& from, const CString& to);
     // Writes bytes of a copy, as WriteFile does.
     virtual BOOL Write(HANDLE hFile, const void* data, DWORD nBytes, DWORD* pWritten);
-    // Deletes a file, read-only or not: 0 or the system's error code.
-    virtual DWORD Remove(const CString& path);
+    // Removes a file, read-only or not, once its copy is shown to be another file
+    // (RemoveWhereCopyIsOther): 0 or the system's error code.
+    virtual DWORD Remove(const CString& path, const CString& copy, CopyCheck check);
 };
 // Puts the file operations every move uses in place (null: the system's own); answers the
 // ones replaced.
@@ -73,6 +79,8 @@ enum class LibraryMoveStop {
     Held,         // another program holds the file open
     Missing,      // the record's file is not at its path
     Incomplete,   // its copy on the new folder's volume came out shorter than the file
+    NotShownOther, // a file of its bytes lies at its place, not shown to be another file
+    NotSaved,     // Project.cfg could not be written
     Failed,       // another reason the system gives
     Error,        // an error in the program (strError says which)
 };
@@ -95,10 +103,14 @@ struct LibraryMoveOutcome
     // Nothing was to be moved: the new folder is the download folder in use, or every
     // document lies in it already.
     bool bAlreadyThere = false;
+    bool bIntoInUse = false; // the new folder is the download folder in use, named another way
     CString strInUse;       // the download folder in use, as stored
     // Files downloaded documents' records name outside the documents' own folders, which no
     // move takes away (as the records name them).
     std::vector<CString> leftInPlace;
+    // Records whose files lay in the new folder, not vouched for by a journal that was lost,
+    // and taken up because only the move could have put them there.
+    std::vector<CString> takenUp;
 };
 
 // What the user reads of a move that stopped, after the balloon's first sentence: the
@@ -110,6 +122,10 @@ LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const std::exc
 // What the user reads of a complete move: moved, or nothing moved because the documents are
 // in that folder already.
 CString LibraryMoveDoneText(const LibraryMoveOutcome& outcome);
+// Why Move waits while downloads are not finished (queued, running, waiting for another
+// attempt or for their look-up) or a search report is being made: they write into the
+// download folder in use when they end. Empty when neither is so.
+CString LibraryBusyText(int nUnfinishedDownloads, bool bReportBeingMade);
 
 class CLibraryMove
 {
@@ -120,8 +136,10 @@ public:
     CLibraryMove(IXMLDOMDocument2Ptr pDoc, CString strTarget, CString strStoredFolder);
 
     // Called with the records whose FilePath changed since the last call, for the store to
-    // write them: a few times a second while files move, and once at the end.
-    std::function<void(const std::vector<IXMLDOMNodePtr>&)> m_fnSave;
+    // write them: a few times a second while files move, and once at the end; with the
+    // document's root element when the library's mark of the move changed (the whole store is
+    // written). Answers whether Project.cfg was written.
+    std::function<bool(const std::vector<IXMLDOMNodePtr>&)> m_fnSave;
     // Called after each document and during long copies: documents moved so far of those
     // this move has to move. The window pumps its messages here.
     std::function<void(int nDone, int nTotal)> m_fnProgress;
@@ -131,20 +149,29 @@ public:
     // At the start, after a move was cut short while it moved the saved reports: the rest of
     // the saved reports of the folders the library leaves go into the new folder; answers
     // how many went, and where it stopped.
-    LibraryMoveOutcome FinishReports(const std::vector<CString>& sources, const CString& strId, int& nMoved);
+    LibraryMoveOutcome FinishReports(const std::vector<ReportSource>& sources, const CString& strId, int& nMoved);
 
 private:
     struct Item;
     void RunMove(LibraryMoveOutcome& outcome);
+    // The note and journal of the move the library shows under way, read; false when the move
+    // cannot begin (the outcome says why).
+    bool ReadUnderWay(LibraryMoveOutcome& outcome);
+    // Marks the library with the move and writes it; false when it could not be written.
+    bool Mark(const CString& strId);
+    // Whether a record's file that no journal vouches for may be taken where it lies at its
+    // place in the new folder: the move the library shows under way goes there, its journal
+    // was lost, and nothing but that move could have put the file there.
+    bool MayTakeUp(IXMLDOMNodePtr pRecord, const CString& strName, const CString& strFrom, const CString& strTo) const;
     // An error in the program stopped the move: every record names where its files lie, and
     // no temporary copy is left.
     void StoppedByError(LibraryMoveOutcome& outcome, const CString& strError);
     // The saved reports of the folders the library leaves, then the records to move and
     // those filed meanwhile; stops at the first that cannot be moved.
-    void MoveAll(const std::vector<CString>& sources, std::vector<IXMLDOMNodePtr> pending,
+    void MoveAll(const std::vector<ReportSource>& sources, std::vector<IXMLDOMNodePtr> pending,
                  LibraryMoveOutcome& outcome);
     // Moves the saved reports of one folder the library leaves; false when it stopped.
-    bool MoveReports(const CString& strSource, LibraryMoveOutcome& outcome);
+    bool MoveReports(const ReportSource& source, LibraryMoveOutcome& outcome);
     // Moves the files of one record that do not lie in the target yet; false when it stopped.
     bool MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcome);
     // Moves one file once the journal has it; 0 or the system's error code, with nothing of
@@ -157,16 +184,23 @@ private:
                    const CString& strAs);
     void Stop(LibraryMoveOutcome& outcome, LibraryMoveStop stop, const CString& what, bool bReport,
               const CString& from, const CString& to, DWORD error);
-    // Notes a changed record, and hands the changed records to m_fnSave when it is time.
-    void Changed(IXMLDOMNodePtr pRecord, bool bNow);
+    // Notes a changed record, and hands the changed records to m_fnSave when it is time;
+    // false once a write of them failed.
+    bool Changed(IXMLDOMNodePtr pRecord, bool bNow);
     void Progress();
 
     IXMLDOMDocument2Ptr m_pDoc;
     CFolderPlace m_target;
     CString m_strTarget; // m_target made full, ending in "\"
     CString m_strStoredFolder;
+    CFolderPlace m_stored;
     CLibraryFiles& m_files;
     CMoveJournal m_journal;
+    bool m_bJournal = false;      // m_journal is the journal of the move the library shows under way
+    bool m_bMarked = false;       // the library shows a move under way (m_mark)
+    LibraryMoveMark m_mark;
+    std::set<std::string> m_savedReports;
+    bool m_bSaveFailed = false;
     CString m_strTaken;           // a temporary copy's name already taken, where a copy stopped
     bool m_bJournalFailed = false; // the journal could not be written, where a move stopped
     int m_nReportsMoved = 0;
@@ -180,27 +214,39 @@ private:
 // What the start found of a move that was not finished.
 struct LibraryMoveRepair
 {
-    CString strTarget;                 // empty when no move was under way
+    CString strTarget;                 // empty when the library shows no move under way
     bool bCutShort = false;            // the program was ended while it moved; otherwise it stopped
     std::vector<IXMLDOMNodePtr> records; // records put right
     std::vector<CString> names;        // their Names
     int nDocuments = 0;
     int nInFolder = 0;
-    bool bComplete = false;            // the library lies in the target: the note is removed
+    bool bComplete = false;            // the library lies in the target: its mark was taken away
+    bool bMarkChanged = false;         // the library's mark changed: the store is to be written
     // The saved reports a move was cut short in, moved on at the start.
     bool bReportsFinished = false;     // the start moved them on
     int nReportsMoved = 0;
     LibraryMoveOutcome reports;        // where that stopped, when it did
-    // The note could not be read: it was kept aside and told, and the records the journal
-    // vouches for were put right; these still name a file that is not there.
-    bool bNoteDamaged = false;
+    // The journal of the move could not be used: MoveJournalState::Damaged or OtherMove (kept
+    // aside, where strJournalAside says; empty when it could not be), None (not there) or
+    // Held. Nothing of it was acted on.
+    MoveJournalState journal = MoveJournalState::Read;
+    CString strJournalAside;
+    // Records that still name a file that is not there.
     std::vector<CString> pointingNowhere;
+    // Lines of the journal no move of the library would write (kept as they were, not acted on).
+    int nLinesPassedOver = 0;
+    // The note was not the one of this move (damaged, or another move's): it was kept aside, and
+    // what the start did was told with it.
+    bool bNoteTold = false;
 };
 // At the start, after the project is loaded (storedFolder: the download folder as stored):
-// when a move was under way, every record whose file is missing at its path and which the
-// move's journal moved names the file the journal moved for it, when that file is still the
-// one moved (the store is not written: the caller writes it); the temporary files of the
-// move's cut short copies go; the saved reports a move was cut short in are moved on.
+// when the library shows a move under way and its journal is the one of that move, every
+// record whose file is missing at its path and which the journal moved names the file the
+// journal moved for it, when that file is still the one moved (the store is not written:
+// the caller writes it, and once written removes the note and journal of a complete move);
+// the temporary files of the move's cut short copies go; the saved reports a move was cut
+// short in are moved on. A note or journal of no move the library shows under way does
+// nothing and goes.
 LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString& storedFolder);
 // What the user is told once of a move that was not finished; empty when there is nothing
 // to tell.

@@ -3,41 +3,30 @@
 #include "DataFiles.h"
 #include "OwnedFiles.h"
 #include "ProgressLog.h"
+#include "ReportFiles.h"
 #include "TextHelpers.h"
 #include "XmlHelpers.h"
 
 #include <algorithm>
-#include <set>
-#include <string>
+#include <cstdlib>
 
 namespace {
 
 // A note larger than this is none the program wrote.
 const DWORD kNoteSizeLimit = 1 << 20;
 
-// The folders the library's documents lie in, lay in, or were moved into by the journal's
-// move: the folder above a downloaded document's own folder, and the folder above a Reports
-// folder the move took saved reports from or put them into.
-std::vector<CString> LibraryFolders(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal)
+// The attributes of the project's root that mark a move under way.
+const char kMarkId[] = "MoveUnderWay";
+const char kMarkTarget[] = "MoveTo";
+const char kMarkBegan[] = "MoveBegan";
+const char kMarkJournalLost[] = "MoveJournalLost";
+
+// The folders the library's downloaded documents lie in: the folder above a document's own
+// folder (named for it) that a record names.
+std::vector<CString> DocumentFolders(IXMLDOMDocument2Ptr pDoc)
 {
     std::vector<CString> folders;
     std::set<std::string> seen;
-    // The folder two levels above a file, when the folder that holds it is the document's
-    // own (named for it) or Reports.
-    const auto add = [&](CString path, const CString& recordName, bool bReport) {
-        path.Replace('/', '\\');
-        const int slash = path.ReverseFind('\\');
-        const CString holder = slash > 0 ? path.Left(slash) : CString();
-        const int up = holder.ReverseFind('\\');
-        if (up < 0)
-            return;
-        const CString holderName = holder.Mid(up + 1);
-        const bool bHolds = bReport ? holderName.CompareNoCase("Reports") == 0
-                                    : recordName.IsEmpty() || IsNamedForDocument(holderName, recordName);
-        const CString folder = holder.Left(up + 1);
-        if (bHolds && seen.insert(PathKey(folder)).second)
-            folders.push_back(folder);
-    };
     for (IXMLDOMNodePtr record : SelectNodes(pDoc, L"/Project/Documents/Document")) {
         if (IsImportedRecord(record))
             continue;
@@ -45,22 +34,65 @@ std::vector<CString> LibraryFolders(IXMLDOMDocument2Ptr pDoc, const CMoveJournal
         GetXmlAttribute(record, "Name", name);
         if (name.IsEmpty())
             continue;
-        for (IXMLDOMNodePtr item : SelectNodes(record, L"XMLCatalog/CatalogItem"))
-            if (GetXmlAttribute(item, "FilePath", path))
-                add(path, name, false);
-    }
-    // A downloaded document's file moves only from its own folder, so the journal's entries
-    // of documents lie in such folders.
-    for (const MoveJournalEntry& entry : journal.Entries()) {
-        if (!entry.bReport && IsImportedRecordUid(entry.strRecord))
-            continue;
-        add(entry.strFrom, CString(), entry.bReport);
-        add(entry.strTo, CString(), entry.bReport);
+        for (IXMLDOMNodePtr item : SelectNodes(record, L"XMLCatalog/CatalogItem")) {
+            if (!GetXmlAttribute(item, "FilePath", path))
+                continue;
+            path.Replace('/', '\\');
+            const int slash = path.ReverseFind('\\');
+            const CString holder = slash > 0 ? path.Left(slash) : CString();
+            const int up = holder.ReverseFind('\\');
+            if (up < 0 || !IsNamedForDocument(holder.Mid(up + 1), name))
+                continue;
+            const CString folder = holder.Left(up + 1);
+            if (IsFullPath(folder) && seen.insert(PathKey(folder)).second)
+                folders.push_back(folder);
+        }
     }
     return folders;
 }
 
 } // namespace
+
+bool ReadLibraryMoveMark(IXMLDOMDocument2Ptr pDoc, LibraryMoveMark& mark)
+{
+    IXMLDOMNodePtr root = pDoc ? pDoc->GetdocumentElement() : nullptr;
+    if (!root)
+        return false;
+    CString id, target, began, lost;
+    if (!GetXmlAttribute(root, kMarkId, id) || id.IsEmpty() || !GetXmlAttribute(root, kMarkTarget, target) ||
+        !IsFullPath(target))
+        return false;
+    mark.strId = id;
+    mark.strTarget = FolderWithBackslash(target);
+    GetXmlAttribute(root, kMarkBegan, began);
+    char* end = nullptr;
+    mark.nBegan = began.IsEmpty() ? 0 : std::strtoull(began.GetString(), &end, 16);
+    mark.bJournalLost = GetXmlAttribute(root, kMarkJournalLost, lost) && lost == "1";
+    return true;
+}
+
+void WriteLibraryMoveMark(IXMLDOMDocument2Ptr pDoc, const LibraryMoveMark& mark)
+{
+    IXMLDOMNodePtr root = pDoc->GetdocumentElement();
+    CString began;
+    began.Format("%016llx", mark.nBegan);
+    SetXmlAttribute(root, kMarkId, mark.strId);
+    SetXmlAttribute(root, kMarkTarget, mark.strTarget);
+    SetXmlAttribute(root, kMarkBegan, began);
+    if (mark.bJournalLost)
+        SetXmlAttribute(root, kMarkJournalLost, "1");
+    else if (IXMLDOMElementPtr element = root)
+        element->removeAttribute(_bstr_t(kMarkJournalLost));
+}
+
+void ClearLibraryMoveMark(IXMLDOMDocument2Ptr pDoc)
+{
+    IXMLDOMElementPtr root = pDoc ? pDoc->GetdocumentElement() : nullptr;
+    if (!root)
+        return;
+    for (const char* name : {kMarkId, kMarkTarget, kMarkBegan, kMarkJournalLost})
+        root->removeAttribute(_bstr_t(name));
+}
 
 void LibraryMoveLog(const CString& what)
 {
@@ -84,9 +116,10 @@ LibraryMoveNoteState ReadLibraryMoveNote(LibraryMoveNote& note, DataFileFault* p
     HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-            LibraryMoveLog("LibraryMove.xml cannot be opened (" + SystemErrorText(error) + "); it is passed over");
-        return LibraryMoveNoteState::None;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return LibraryMoveNoteState::None;
+        LibraryMoveLog("LibraryMove.xml cannot be opened (" + SystemErrorText(error) + ")");
+        return LibraryMoveNoteState::Held;
     }
     const DWORD size = ::GetFileSize(h, nullptr);
     if (size == INVALID_FILE_SIZE || size > kNoteSizeLimit) {
@@ -98,8 +131,8 @@ LibraryMoveNoteState ReadLibraryMoveNote(LibraryMoveNote& note, DataFileFault* p
     const BOOL bRead = ::ReadFile(h, bytes.data(), size, &got, nullptr);
     ::CloseHandle(h);
     if (!bRead || got != size) {
-        LibraryMoveLog("LibraryMove.xml cannot be read; it is passed over");
-        return LibraryMoveNoteState::None;
+        LibraryMoveLog("LibraryMove.xml cannot be read");
+        return LibraryMoveNoteState::Held;
     }
     try {
         IXMLDOMDocument2Ptr doc = CreateDomDocument();
@@ -149,44 +182,55 @@ void RemoveLibraryMoveNote()
 {
     CMoveJournal::Remove();
     if (::DeleteFileA(LibraryMoveNotePath()))
-        LibraryMoveLog("The move is complete; its note is removed");
+        LibraryMoveLog("The move is complete and its records are written; its note is removed");
 }
 
-std::vector<CString> LibraryMoveSources(const CString& storedFolder, const LibraryMoveNote* pNote, IXMLDOMDocument2Ptr pDoc,
-                                        const CMoveJournal& journal, const CFolderPlace& target)
+std::set<std::string> SavedReportFileKeys()
 {
-    std::vector<CString> sources;
-    std::vector<CString> library;
-    bool bLooked = false;
-    const auto leave = [&](const CString& folder, bool bNoted) {
-        if (folder.IsEmpty() || target.IsSameAs(folder))
+    std::set<std::string> keys;
+    std::vector<SavedReportEntry> entries;
+    if (ReadReportsXml(ResolveDataFilePath("Reports.xml"), entries))
+        for (const SavedReportEntry& entry : entries)
+            keys.insert(PathKey(ReportFileStem(entry.strName) + ".pdf"));
+    return keys;
+}
+
+std::vector<ReportSource> LibraryMoveSources(const CString& storedFolder, IXMLDOMDocument2Ptr pDoc,
+                                             const CMoveJournal& journal, const CFolderPlace& target)
+{
+    std::vector<ReportSource> sources;
+    const auto leave = [&](const CString& folder, bool bEveryFile) {
+        if (folder.IsEmpty() || !IsFullPath(folder) || target.Compare(folder) == FileRelation::One)
             return;
-        for (const CString& source : sources)
-            if (IsSameFolder(source, folder))
-                return;
-        if (bNoted) {
-            if (!bLooked) {
-                library = LibraryFolders(pDoc, journal);
-                bLooked = true;
-            }
-            const bool bLibrary =
-                !IsSystemFolder(folder) && std::any_of(library.begin(), library.end(), [&](const CString& known) {
-                    return IsSameFolder(known, folder);
-                });
-            if (!bLibrary) {
-                LibraryMoveLog(folder + ", named by the note of the move, never held the library; its saved reports stay where "
-                             "they are");
+        for (ReportSource& source : sources) {
+            if (CompareFolders(source.strFolder, folder) == FileRelation::One) {
+                source.bEveryFile = source.bEveryFile || bEveryFile;
                 return;
             }
         }
-        sources.push_back(FullFolderPath(folder));
+        if (IsSystemFolder(folder)) {
+            LibraryMoveLog(folder + " is a folder of the system; its saved reports stay where they are");
+            return;
+        }
+        sources.push_back({FullFolderPath(folder), bEveryFile});
     };
-    leave(storedFolder, false);
-    if (pNote) {
-        for (const CString& source : pNote->sources)
-            leave(source, true);
-        leave(pNote->strTarget, true);
-    }
+    leave(storedFolder, true);
+    if (pDoc)
+        for (const CString& folder : DocumentFolders(pDoc))
+            leave(folder, false);
+    for (const CString& folder : journal.RunTargets())
+        leave(folder, false);
     return sources;
 }
 
+bool IsReportOfSource(const ReportSource& source, const CString& name, const std::set<std::string>& savedReports,
+                      const CMoveJournal& journal)
+{
+    if (source.bEveryFile || savedReports.count(PathKey(name)))
+        return true;
+    const std::string place = PathKey(source.strFolder + "Reports\\" + name);
+    for (const MoveJournalEntry& entry : journal.Entries())
+        if (entry.bReport && PathKey(entry.strTo) == place && CMoveJournal::IsMovePlace(entry))
+            return true;
+    return false;
+}

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+const char kMoveTemporarySuffix[] = ".~moving";
+
 namespace {
 
 const char kHeader[] = "Zentrova library move journal\t";
@@ -51,6 +53,19 @@ bool Matches(const MoveJournalEntry& entry)
 
 } // namespace
 
+CString MovedPlace(CString path, const CString& target)
+{
+    path.Replace('/', '\\');
+    const int slash = path.ReverseFind('\\');
+    if (slash < 1 || slash == path.GetLength() - 1 || target.IsEmpty())
+        return CString();
+    const CString oldFolder = path.Left(slash);
+    const int parent = oldFolder.ReverseFind('\\');
+    const CString folderName = parent >= 0 ? oldFolder.Mid(parent + 1) : CString();
+    const CString folder = FolderWithBackslash(target);
+    return (folderName.IsEmpty() ? folder : folder + folderName + "\\") + path.Mid(slash + 1);
+}
+
 bool FileSizeAndTime(const CString& path, ULONGLONG& nSize, ULONGLONG& nLastWrite)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -78,49 +93,79 @@ void CMoveJournal::Remove()
     ::DeleteFileA(Path());
 }
 
-bool CMoveJournal::Read(const CString& strId)
+void CMoveJournal::Forget()
 {
-    Close();
     m_strId.Empty();
     m_entries.clear();
     m_byFrom.clear();
     m_temporaries.clear();
+    m_runTargets.clear();
+    m_strRunTarget.Empty();
     m_bRunOpen = m_bRunMovedReports = false;
+    m_nWhole = 0;
+    m_nRead = 0;
+}
+
+MoveJournalState CMoveJournal::Read(const CString& strId)
+{
+    Close();
+    Forget();
 
     HANDLE h = ::CreateFileA(Path(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    const DWORD size = ::GetFileSize(h, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? MoveJournalState::None
+                                                                              : MoveJournalState::Held;
+    }
+    LARGE_INTEGER size{};
     std::string bytes;
     DWORD got = 0;
-    if (size != INVALID_FILE_SIZE && size <= kJournalSizeLimit) {
-        bytes.resize(size);
-        if (!::ReadFile(h, &bytes[0], size, &got, nullptr))
-            got = 0;
+    bool bRead = ::GetFileSizeEx(h, &size) && size.QuadPart <= kJournalSizeLimit;
+    if (bRead) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        bRead = bytes.empty() || (::ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                                  got == bytes.size());
     }
     ::CloseHandle(h);
-    bytes.resize(got);
+    if (!bRead)
+        return MoveJournalState::Damaged;
 
+    const auto damaged = [this] {
+        Forget();
+        return MoveJournalState::Damaged;
+    };
     size_t start = 0;
     bool bHeader = true;
     for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        const CString line(bytes.substr(start, end - start).c_str());
+        const std::string raw = bytes.substr(start, end - start);
+        if (raw.find('\0') != std::string::npos)
+            return damaged();
+        const CString line(raw.c_str());
         if (bHeader) {
             const CString header = kHeader;
-            if (line.Left(header.GetLength()) != header)
-                return false;
+            if (line.Left(header.GetLength()) != header || line.GetLength() == header.GetLength())
+                return damaged();
             m_strId = line.Mid(header.GetLength());
-            if (m_strId.IsEmpty() || (!strId.IsEmpty() && m_strId != strId)) {
-                m_strId.Empty();
-                return false;
+            if (!strId.IsEmpty() && m_strId != strId) {
+                Forget();
+                return MoveJournalState::OtherMove;
             }
             bHeader = false;
+            m_nWhole = static_cast<LONGLONG>(end + 2);
             continue;
         }
         const std::vector<CString> fields = Fields(line);
-        if (line == "B") {
+        if (fields[0] == "B" && fields.size() <= 2) {
             m_bRunOpen = true;
             m_bRunMovedReports = false;
+            m_strRunTarget = fields.size() == 2 && IsFullPath(fields[1]) ? FolderWithBackslash(fields[1]) : CString();
+            if (fields.size() == 2 && m_strRunTarget.IsEmpty())
+                return damaged();
+            bool bKnown = m_strRunTarget.IsEmpty();
+            for (const CString& known : m_runTargets)
+                bKnown = bKnown || PathKey(known) == PathKey(m_strRunTarget);
+            if (!bKnown)
+                m_runTargets.push_back(m_strRunTarget);
         } else if (line == "S") {
             m_bRunOpen = false;
         } else if (fields.size() == 2 && fields[0] == "T" && !fields[1].IsEmpty()) {
@@ -131,30 +176,50 @@ bool CMoveJournal::Read(const CString& strId)
             entry.strRecord = fields[1];
             entry.strFrom = fields[4];
             entry.strTo = fields[5];
-            if (ReadNumber(fields[2], 10, entry.nSize) && ReadNumber(fields[3], 16, entry.nLastWrite) &&
-                !entry.strFrom.IsEmpty() && !entry.strTo.IsEmpty())
-                Take(entry);
+            entry.strRunTarget = m_strRunTarget;
+            if (!ReadNumber(fields[2], 10, entry.nSize) || !ReadNumber(fields[3], 16, entry.nLastWrite) ||
+                entry.strFrom.IsEmpty() || entry.strTo.IsEmpty())
+                return damaged();
+            Take(entry);
+        } else {
+            return damaged();
         }
+        m_nWhole = static_cast<LONGLONG>(end + 2);
     }
-    return !bHeader;
+    if (bHeader)
+        return damaged();
+    m_nRead = m_entries.size();
+    return MoveJournalState::Read;
 }
 
 DWORD CMoveJournal::Open(const CString& strId, bool bContinue)
 {
     Close();
-    const bool bAdd = bContinue && !m_strId.IsEmpty() && m_strId == strId;
-    m_hFile = ::CreateFileA(Path(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, bAdd ? OPEN_ALWAYS : CREATE_ALWAYS,
+    const bool bAdd = bContinue && !m_strId.IsEmpty() && m_strId == strId && m_nWhole > 0;
+    m_hFile = ::CreateFileA(Path(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, bAdd ? OPEN_EXISTING : CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (m_hFile == INVALID_HANDLE_VALUE)
         return ::GetLastError();
-    if (bAdd && ::GetFileSize(m_hFile, nullptr) != 0)
+    if (bAdd) {
+        // After the last whole line: a line cut short by a kill is dropped.
+        LARGE_INTEGER at;
+        at.QuadPart = m_nWhole;
+        if (!::SetFilePointerEx(m_hFile, at, nullptr, FILE_BEGIN) || !::SetEndOfFile(m_hFile)) {
+            const DWORD error = ::GetLastError();
+            Close();
+            return error;
+        }
         return 0;
+    }
+    Forget();
     m_strId = strId;
-    m_entries.clear();
-    m_byFrom.clear();
-    m_temporaries.clear();
-    m_bRunOpen = m_bRunMovedReports = false;
     return Append(kHeader + strId);
+}
+
+void CMoveJournal::Clear()
+{
+    Close();
+    Forget();
 }
 
 void CMoveJournal::Close()
@@ -174,6 +239,7 @@ DWORD CMoveJournal::Append(const CString& line)
         return ::GetLastError();
     if (written != static_cast<DWORD>(text.GetLength()))
         return ERROR_DISK_FULL;
+    m_nWhole += written;
     // On disk before the file it names moves.
     return ::FlushFileBuffers(m_hFile) ? 0 : ::GetLastError();
 }
@@ -186,11 +252,17 @@ void CMoveJournal::Take(const MoveJournalEntry& entry)
         m_bRunMovedReports = true;
 }
 
-void CMoveJournal::RunBegins()
+void CMoveJournal::RunBegins(const CString& strTarget)
 {
-    Append("B");
+    m_strRunTarget = FolderWithBackslash(strTarget);
+    Append("B\t" + m_strRunTarget);
     m_bRunOpen = true;
     m_bRunMovedReports = false;
+    bool bKnown = false;
+    for (const CString& known : m_runTargets)
+        bKnown = bKnown || PathKey(known) == PathKey(m_strRunTarget);
+    if (!bKnown)
+        m_runTargets.push_back(m_strRunTarget);
 }
 
 void CMoveJournal::RunStopped()
@@ -199,8 +271,10 @@ void CMoveJournal::RunStopped()
     m_bRunOpen = false;
 }
 
-DWORD CMoveJournal::Moving(const MoveJournalEntry& entry)
+DWORD CMoveJournal::Moving(const MoveJournalEntry& given)
 {
+    MoveJournalEntry entry = given;
+    entry.strRunTarget = m_strRunTarget;
     CString line;
     line.Format("%s\t%s\t%llu\t%016llx\t%s\t%s", entry.bReport ? "R" : "F", entry.strRecord.GetString(), entry.nSize,
                 entry.nLastWrite, entry.strFrom.GetString(), entry.strTo.GetString());
@@ -216,33 +290,73 @@ void CMoveJournal::TemporaryMade(const CString& strPath)
         m_temporaries.push_back(strPath);
 }
 
-CString CMoveJournal::MovedTo(const CString& strFrom) const
+bool CMoveJournal::IsMovePlace(const MoveJournalEntry& entry)
+{
+    if (entry.strRunTarget.IsEmpty())
+        return false;
+    if (entry.bReport) {
+        // A saved report goes from a Reports folder into the run's folder's Reports.
+        const int slash = entry.strFrom.ReverseFind('\\');
+        const CString folder = slash > 0 ? entry.strFrom.Left(slash) : CString();
+        return folder.Mid(folder.ReverseFind('\\') + 1).CompareNoCase("Reports") == 0 &&
+               PathKey(entry.strTo) == PathKey(entry.strRunTarget + "Reports\\" + entry.strFrom.Mid(slash + 1));
+    }
+    const CString place = MovedPlace(entry.strFrom, entry.strRunTarget);
+    return !place.IsEmpty() && PathKey(place) == PathKey(entry.strTo);
+}
+
+CString CMoveJournal::MovedTo(const CString& strRecord, const CString& strFrom) const
 {
     std::string key = PathKey(strFrom);
     for (int hop = 0; hop < kMostMoves; ++hop) {
+        // The last move of the record's file from there.
+        const MoveJournalEntry* last = nullptr;
         const auto range = m_byFrom.equal_range(key);
-        if (range.first == range.second)
+        for (auto it = range.first; it != range.second; ++it) {
+            const MoveJournalEntry& entry = m_entries[it->second];
+            if (!entry.bReport && entry.strRecord == strRecord && IsMovePlace(entry))
+                last = &entry;
+        }
+        if (!last)
             return CString();
-        // The last move of the file from there.
-        auto last = range.first;
-        for (auto it = range.first; it != range.second; ++it)
-            if (it->second > last->second)
-                last = it;
-        const MoveJournalEntry& entry = m_entries[last->second];
-        if (::GetFileAttributesA(entry.strTo) != INVALID_FILE_ATTRIBUTES)
-            return Matches(entry) ? entry.strTo : CString();
-        key = PathKey(entry.strTo);
+        if (::GetFileAttributesA(last->strTo) != INVALID_FILE_ATTRIBUTES)
+            return Matches(*last) ? last->strTo : CString();
+        key = PathKey(last->strTo);
     }
     return CString();
 }
 
-bool CMoveJournal::Vouches(const CString& strFrom, const CString& strTo) const
+bool CMoveJournal::Vouches(const CString& strRecord, const CString& strFrom, const CString& strTo) const
 {
     const auto range = m_byFrom.equal_range(PathKey(strFrom));
     for (auto it = range.first; it != range.second; ++it) {
         const MoveJournalEntry& entry = m_entries[it->second];
-        if (PathKey(entry.strTo) == PathKey(strTo) && Matches(entry))
+        if (entry.strRecord == strRecord && PathKey(entry.strTo) == PathKey(strTo) && IsMovePlace(entry) &&
+            Matches(entry))
             return true;
     }
     return false;
+}
+
+bool CMoveJournal::MovedInThisRun(const CString& strFrom, const CString& strTo) const
+{
+    const auto range = m_byFrom.equal_range(PathKey(strFrom));
+    for (auto it = range.first; it != range.second; ++it) {
+        const MoveJournalEntry& entry = m_entries[it->second];
+        if (it->second >= m_nRead && PathKey(entry.strTo) == PathKey(strTo) && Matches(entry))
+            return true;
+    }
+    return false;
+}
+
+const MoveJournalEntry* CMoveJournal::EntryOfTemporary(const CString& strTemporary) const
+{
+    const CString suffix = kMoveTemporarySuffix;
+    if (strTemporary.GetLength() <= suffix.GetLength() || strTemporary.Right(suffix.GetLength()) != suffix)
+        return nullptr;
+    const std::string place = PathKey(strTemporary.Left(strTemporary.GetLength() - suffix.GetLength()));
+    for (const MoveJournalEntry& entry : m_entries)
+        if (PathKey(entry.strTo) == place && IsMovePlace(entry))
+            return &entry;
+    return nullptr;
 }

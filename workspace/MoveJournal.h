@@ -1,17 +1,21 @@
 // The journal of a move of the library (LibraryMove.journal beside the move's note). Before a
 // file moves, the move writes down whose file goes from where to where and what it knows of
 // the file: its size and last-write time (a copy across volumes gets the times of the file
-// it copies). It notes each temporary copy it made, each run of the move that began, and each
-// run that ended with a stop the user was told of.
+// it copies). It notes each temporary copy it made, each run of the move that began (and into
+// which folder), and each run that ended with a stop the user was told of.
 //
-// A file at a record's new place counts as the record's file only when the journal names the
-// move of that file to that place and the file still has the size and time the journal gives:
-// never a file that lay there before, never the file of another record of the same name.
-// The start's repair of a move cut short and a later run of the move ask the journal so.
+// The journal is the program's own file, but it is read as one that may be damaged, cut
+// short, left from another move or handed over: a line counts only where it is one the move
+// itself would have written. An entry vouches for a file only when it names the record (its
+// UID and the path the record names) and a place the move into its run's folder gives that
+// path (MovedPlace), and the file there still has the size and time the journal gives:
+// never a file that lay there before, never the file of another record of the same name. The
+// caller checks the rest against the records and the disk (LibraryMove).
 //
 // One line an entry, fields separated by tabs, each line written and flushed on its own:
-// the journal costs one small write per file moved. A line cut short, or one that does not
-// read as an entry, counts for nothing.
+// the journal costs one small write per file moved. The last line cut short (the program
+// killed while it wrote it) counts for nothing; any other line that does not read as one the
+// move writes makes the journal damaged, and nothing in it is acted on.
 #pragma once
 
 #include "String.h"
@@ -30,6 +34,21 @@ struct MoveJournalEntry
     ULONGLONG nLastWrite = 0; // FILETIME
     CString strFrom;
     CString strTo;
+    CString strRunTarget;   // the folder the run that wrote it moved into (empty: none named)
+};
+
+// Where a move into the target (ending in "\") puts the file at the path: into the target, in
+// a folder of the name of the folder that holds it (old\US1\US1.pdf becomes target\US1\US1.pdf,
+// d:\Papers\a.doc target\Papers\a.doc). Empty for a path that names no file in a folder.
+CString MovedPlace(CString path, const CString& target);
+
+// What reading the journal found.
+enum class MoveJournalState {
+    None,      // no journal
+    Read,
+    OtherMove, // a journal of another move
+    Damaged,   // not a journal the program wrote, or one with a line it never writes
+    Held,      // it cannot be opened (another program holds it)
 };
 
 class CMoveJournal
@@ -45,27 +64,31 @@ public:
     // Removes the journal from disk.
     static void Remove();
 
-    // Reads the journal of the move of that id (any id when empty); false when there is none
-    // of it (no file, another move's, or no journal at all).
-    bool Read(const CString& strId);
-    // Opens the journal to add to it: the one read when bContinue, else a new one of the id.
-    // 0 or the system's error code.
+    // Reads the journal of the move of that id (any id when empty); its entries are taken only
+    // when the state is Read.
+    MoveJournalState Read(const CString& strId);
+    // Opens the journal to add to it: the one read when bContinue (a last line cut short is
+    // dropped first), else a new one of the id. 0 or the system's error code.
     DWORD Open(const CString& strId, bool bContinue);
     void Close();
+    // Closes the journal and forgets what was read of it.
+    void Clear();
 
     // The id read or opened.
     const CString& Id() const { return m_strId; }
     const std::vector<MoveJournalEntry>& Entries() const { return m_entries; }
-    // The temporary files of copies the move made.
+    // The temporary files of copies the move says it made.
     const std::vector<CString>& Temporaries() const { return m_temporaries; }
+    // The folders the runs moved into, each once.
+    const std::vector<CString>& RunTargets() const { return m_runTargets; }
     // Whether the last run began and did not end with a stop told to the user: ended while
     // it moved (a stop and what the user was told of it are told only once).
     bool LastRunCutShort() const { return m_bRunOpen; }
     // Whether the last run moved a saved report.
     bool LastRunMovedReports() const { return m_bRunMovedReports; }
 
-    // A run begins, and ends with a stop the user is told of.
-    void RunBegins();
+    // A run into the target begins, and ends with a stop the user is told of.
+    void RunBegins(const CString& strTarget);
     void RunStopped();
     // Before a file moves from strFrom to strTo; the file at strTo is to have nSize and
     // nLastWrite. 0 or the system's error code (the file must not move then).
@@ -73,24 +96,42 @@ public:
     // The temporary file of a copy was made.
     void TemporaryMade(const CString& strPath);
 
-    // Where the file that lay at strFrom went by this move, when the file there now is the
-    // one the journal names (followed over further moves of it); empty when it is not.
-    CString MovedTo(const CString& strFrom) const;
-    // Whether the file at strTo is the one the journal moved there from strFrom.
-    bool Vouches(const CString& strFrom, const CString& strTo) const;
+    // Whether the entry is one a move would write: its place is the one its run's folder
+    // gives its old path.
+    static bool IsMovePlace(const MoveJournalEntry& entry);
+    // Where the file of the record (its UID) that lay at strFrom went by this move, when the
+    // file there now is the one the journal names (followed over further moves of it); empty
+    // when it is not.
+    CString MovedTo(const CString& strRecord, const CString& strFrom) const;
+    // Whether the file at strTo is the one the journal moved there for the record from strFrom.
+    bool Vouches(const CString& strRecord, const CString& strFrom, const CString& strTo) const;
+    // Whether this program moved the file at strFrom to strTo since it opened the journal, and
+    // the file there still is the one it moved.
+    bool MovedInThisRun(const CString& strFrom, const CString& strTo) const;
+    // The entry whose copy a temporary file is (its place followed by the copy's suffix);
+    // null when none is.
+    const MoveJournalEntry* EntryOfTemporary(const CString& strTemporary) const;
 
 private:
     DWORD Append(const CString& line);
     void Take(const MoveJournalEntry& entry);
+    void Forget();
 
     HANDLE m_hFile = INVALID_HANDLE_VALUE;
     CString m_strId;
     std::vector<MoveJournalEntry> m_entries;
     std::multimap<std::string, size_t> m_byFrom; // upper-case path: entries in order
     std::vector<CString> m_temporaries;
+    std::vector<CString> m_runTargets;
+    CString m_strRunTarget; // of the run under way (read or written)
     bool m_bRunOpen = false;
     bool m_bRunMovedReports = false;
+    LONGLONG m_nWhole = 0; // bytes of the file read up to the end of its last whole line
+    size_t m_nRead = 0;    // entries read from the file; those after them this program wrote
 };
+
+// The suffix of the temporary name a copy across volumes is written under.
+extern const char kMoveTemporarySuffix[];
 
 // What the file system says of a file now: its size and last-write time; false when it is no
 // file.

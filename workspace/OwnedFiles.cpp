@@ -98,20 +98,21 @@ bool IsNamedForDocument(const CString& folderName, const CString& recordName)
 
 namespace {
 
-// IsOwnFolder with the download folder and the Windows folder already resolved.
-bool IsOwnResolvedFolder(const CString& resolvedFolder, const CString& recordName, const CString& download,
+// IsOwnFolder with the Windows folder already resolved.
+bool IsOwnResolvedFolder(const CString& resolvedFolder, const CString& recordName, const CFolderPlace* download,
                          const CString& windows)
 {
     CString parent, name;
     if (resolvedFolder.IsEmpty() || !SplitLast(resolvedFolder, parent, name) || parent.IsEmpty() ||
         !IsNamedForDocument(name, recordName))
         return false;
-    if (!download.IsEmpty() && resolvedFolder.CompareNoCase(download) == 0)
+    // Only a folder shown to be another than the download folder is a document's own.
+    if (download && download->Compare(resolvedFolder) != FileRelation::Two)
         return false;
     return !IsWithinResolved(resolvedFolder, windows);
 }
 
-CString OwnedResolvedPath(const CString& filePath, const CString& recordName, const CString& download,
+CString OwnedResolvedPath(const CString& filePath, const CString& recordName, const CFolderPlace* download,
                           const CString& windows)
 {
     const CString resolved = ResolvedPath(filePath);
@@ -121,21 +122,28 @@ CString OwnedResolvedPath(const CString& filePath, const CString& recordName, co
     return IsOwnResolvedFolder(folder, recordName, download, windows) ? resolved : CString();
 }
 
-CString ResolvedDownloadFolder(const CString& downloadFolder)
+std::unique_ptr<CFolderPlace> PlaceOfDownloadFolder(const CString& downloadFolder)
 {
-    return downloadFolder.IsEmpty() ? CString() : ResolvedFolder(downloadFolder);
+    return downloadFolder.IsEmpty() ? nullptr : std::make_unique<CFolderPlace>(downloadFolder);
 }
 
 } // namespace
 
 bool IsOwnFolder(const CString& resolvedFolder, const CString& recordName, const CString& downloadFolder)
 {
-    return IsOwnResolvedFolder(resolvedFolder, recordName, ResolvedDownloadFolder(downloadFolder), WindowsFolder());
+    const auto download = PlaceOfDownloadFolder(downloadFolder);
+    return IsOwnResolvedFolder(resolvedFolder, recordName, download.get(), WindowsFolder());
 }
 
 CString OwnedFilePath(const CString& filePath, const CString& recordName, const CString& downloadFolder)
 {
-    return OwnedResolvedPath(filePath, recordName, ResolvedDownloadFolder(downloadFolder), WindowsFolder());
+    const auto download = PlaceOfDownloadFolder(downloadFolder);
+    return OwnedResolvedPath(filePath, recordName, download.get(), WindowsFolder());
+}
+
+CString OwnedFilePath(const CString& filePath, const CString& recordName, const CFolderPlace& download)
+{
+    return OwnedResolvedPath(filePath, recordName, &download, WindowsFolder());
 }
 
 bool IsSystemFolder(const CString& folder)
@@ -160,8 +168,7 @@ bool IsImportedRecordUid(const CString& uid)
 }
 
 CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFolder)
-    : m_pDocument(pDocument), m_strDownloadFolder(ResolvedDownloadFolder(downloadFolder)),
-      m_strWindowsFolder(WindowsFolder())
+    : m_pDocument(pDocument), m_download(PlaceOfDownloadFolder(downloadFolder)), m_strWindowsFolder(WindowsFolder())
 {
 }
 
@@ -181,7 +188,7 @@ CRecordFiles::Outcome CRecordFiles::RemoveFiles(bool bStopAtLocked)
             continue;
         }
         const CString owned =
-            bImported ? CString() : OwnedResolvedPath(path, name, m_strDownloadFolder, m_strWindowsFolder);
+            bImported ? CString() : OwnedResolvedPath(path, name, m_download.get(), m_strWindowsFolder);
         // Only a file goes, never a folder.
         if (!owned.IsEmpty() && !IsFolder(owned)) {
             if (!::DeleteFileA(owned) && Exists(owned)) {

@@ -12,6 +12,7 @@
 #include "Msxml.h"
 #include "String.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,13 +23,17 @@
 // names no document (a download never makes a folder for one).
 bool IsNamedForDocument(const CString& folderName, const CString& recordName);
 
-// Whether a resolved folder is the record's own: named for its document, and neither the
-// download folder itself nor anything in the system's Windows folder.
+// Whether a resolved folder is the record's own: named for its document, shown by the file
+// system to be another folder than the download folder (CFolderPlace: a second name of the
+// download folder is no document's folder, and neither is one that cannot be told apart from
+// it), and nothing in the system's Windows folder.
 bool IsOwnFolder(const CString& resolvedFolder, const CString& recordName, const CString& downloadFolder);
 
 // The resolved path of the file that FilePath names when it lies in the record's own folder;
 // empty when it lies anywhere else.
 CString OwnedFilePath(const CString& filePath, const CString& recordName, const CString& downloadFolder);
+// The same with the download folder's place, asked of many files.
+CString OwnedFilePath(const CString& filePath, const CString& recordName, const CFolderPlace& download);
 
 // Whether a folder is the Windows folder, lies in it, or is the root of its drive: no library
 // is kept there.
@@ -66,8 +71,8 @@ public:
 
 private:
     IXMLDOMNodePtr m_pDocument;
-    CString m_strDownloadFolder;  // both resolved
-    CString m_strWindowsFolder;
+    std::unique_ptr<CFolderPlace> m_download; // none without a download folder
+    CString m_strWindowsFolder;                // resolved
     std::vector<CString> m_leftInPlace;
     std::vector<CString> m_ownFolders;
     std::set<std::string> m_ownFolderKeys;

@@ -422,6 +422,15 @@ void CPreferences::OnMoveDocuments()
         m_pProjectManager->RefuseChange(this, true);
         return;
     }
+    // Downloads and a report write into the download folder in use when they end: a move now
+    // would leave them behind.
+    if (m_fnLibraryBusy) {
+        const CString busy = m_fnLibraryBusy();
+        if (!busy.IsEmpty()) {
+            ShowMessageBox(this, busy, kMoveCaption, MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+    }
     CString target;
     m_editSavePath.GetWindowText(target);
     CWnd* pMain = MainWindow();

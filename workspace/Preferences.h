@@ -15,6 +15,8 @@
 #include "MyRadioButton.h"
 #include "MyStatic.h"
 
+#include <functional>
+
 class CProgramOptions;
 class CProjectManagerContainer;
 
@@ -26,6 +28,9 @@ public:
     // Set by the caller before the dialog runs.
     CProjectManagerContainer* m_pProjectManager = nullptr;
     CProgramOptions* m_pOptions = nullptr;
+    // What writes into the library now (downloads not finished, a report being made), as the
+    // user reads why Move waits for it; empty when nothing does. Move is refused meanwhile.
+    std::function<CString()> m_fnLibraryBusy;
 
     // The largest retry count and wait (in seconds) the dialog takes.
     static const int kMaxCount = 99999;

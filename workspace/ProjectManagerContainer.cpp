@@ -320,8 +320,12 @@ void CProjectManagerContainer::FinishInterruptedMove()
         return;
     const LibraryMoveRepair repair =
         RepairInterruptedMove(m_Store.GetDocument(), CProgramOptions().GetOptionValue("SavePath"));
-    if (!repair.records.empty())
+    if (!repair.records.empty() || repair.bMarkChanged)
         m_Store.Save();
+    // The note and journal of a move go only once the records naming every new place are
+    // written.
+    if (repair.bComplete && !m_Store.HasUnsavedChanges())
+        RemoveLibraryMoveNote();
     const CString text = InterruptedMoveText(repair);
     if (!text.IsEmpty())
         TellDataFileNotice(CString(), "Move Documents...", text);
@@ -1671,13 +1675,21 @@ int CProjectManagerContainer::MoveAllDocuments(CString strNewFolder, LibraryMove
     CLibraryMove move(m_Store.GetDocument(), strNewFolder, CProgramOptions().GetOptionValue("SavePath"));
     // The records' new paths are written as their files move.
     move.m_fnSave = [this](const std::vector<IXMLDOMNodePtr>& records) {
-        if (records.size() == 1)
+        IXMLDOMNodePtr parent = records[0]->GetparentNode();
+        if (!parent || parent->GetnodeType() == NODE_DOCUMENT)
+            m_Store.Save(); // the library's mark of the move, on the project's root
+        else if (records.size() == 1)
             m_Store.SaveChanged(records[0]);
-        else if (IXMLDOMNodePtr documents = records[0]->GetparentNode())
-            m_Store.SaveChanged(documents);
+        else
+            m_Store.SaveChanged(parent);
+        return !m_Store.HasUnsavedChanges();
     };
     move.m_fnProgress = std::move(progress);
     const LibraryMoveOutcome outcome = move.Run();
+    // Until the download folder option names it, downloads that begin are written where the
+    // library lies now.
+    if (outcome.bComplete)
+        m_DownloadManager.SetLibraryFolder(outcome.strTarget);
     if (pOutcome)
         *pOutcome = outcome;
     return outcome.bComplete ? 1 : 0;

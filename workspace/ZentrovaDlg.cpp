@@ -12,6 +12,7 @@
 #include "NewMenuHook.h"
 #include "OpsTokenCache.h"
 #include "ProgressLog.h"
+#include "LibraryMove.h"
 #include "Preferences.h"
 #include "RecipeFile.h"
 #include "StepGuard.h"
@@ -924,8 +925,14 @@ void CZentrovaDlg::OnPreferences()
     CPreferences preferences;
     preferences.m_pProjectManager = &m_ProjectPane;
     preferences.m_pOptions = &m_Options;
+    preferences.m_fnLibraryBusy = [this] {
+        const bool bReport = m_SearchPane.m_hWnd && m_SearchPane.GetSavedReportsPage().IsBusy();
+        return LibraryBusyText(CountUnfinishedDownloads(), bReport);
+    };
     preferences.DoModal();
-    // Whatever the dialog ended with: OK saved the options, Cancel read them back.
+    // Whatever the dialog ended with: OK saved the options, Cancel read them back; downloads
+    // go where the option says again.
+    m_ProjectPane.GetDownloadManager().SetLibraryFolder(CString());
     LoadDefaultConfigurations(m_Options, FALSE);
 }
 

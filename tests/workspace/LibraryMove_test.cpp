@@ -12,6 +12,7 @@
 #include "DataFileNotices.h"
 #include "OwnedFiles.h"
 #include "PathForms.h"
+#include "ReportFiles.h"
 #include "WizardTestSupport.h"
 #include "WorkspaceTest.h"
 #include "XmlHelpers.h"
@@ -75,9 +76,9 @@ public:
         }
         return ok;
     }
-    DWORD Remove(const CString& path) override
+    DWORD Remove(const CString& path, const CString& copy, CopyCheck check) override
     {
-        const DWORD error = CLibraryFiles::Remove(path);
+        const DWORD error = CLibraryFiles::Remove(path, copy, check);
         if (++nRemoves == nKillAfterRemove)
             throw Killed();
         return error;
@@ -115,6 +116,7 @@ public:
         Make("US1000001\\US1000001.html", "US1000001|HTML");
         Make("US1000002\\US1000002.pdf", "US1000002|PDF");
         Make("Reports\\Report one.pdf", "%PDF report one");
+        SavedReports({"Report one", "Report two", "Report three"});
         ::CreateDirectoryA(User() + "Papers", nullptr);
         Put(User() + "Papers\\notes.doc", "notes.doc|OTHER");
         m_doc = CreateDomDocument();
@@ -122,18 +124,44 @@ public:
         m_stored = ToAnsi(m_doc->Getxml());
         m_lastStored = Old();
     }
+    // Whether a file was kept aside beside itself (".unreadable", ".other-kind" ...).
+    static bool KeptAside(const CString& path)
+    {
+        const CString name = path.Mid(path.ReverseFind('\\') + 1);
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA(path + ".*", &found);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        bool bAside = false;
+        do
+            bAside = bAside || name.CompareNoCase(found.cFileName) != 0;
+        while (FindNextFileA(h, &found));
+        FindClose(h);
+        return bAside;
+    }
+    // Reports.xml listing the library's saved reports by name.
+    static void SavedReports(const std::vector<const char*>& names)
+    {
+        std::vector<SavedReportEntry> entries;
+        for (const char* name : names)
+            entries.push_back({name, "", "", "Sunday, December 13, 2026"});
+        ASSERT_TRUE(WriteBytes(AppFile("Reports.xml"), FormatReportsXml(entries).GetString()));
+    }
     void Clear()
     {
         DeleteFileA(LibraryMoveNotePath());
         DeleteFileA(CMoveJournal::Path());
-        // Notes kept aside as unreadable.
-        WIN32_FIND_DATAA found;
-        HANDLE h = FindFirstFileA(LibraryMoveNotePath() + ".*", &found);
-        if (h != INVALID_HANDLE_VALUE) {
-            do
-                DeleteFileA(GetAppDirectory() + "\\" + found.cFileName);
-            while (FindNextFileA(h, &found));
-            FindClose(h);
+        DeleteFileA(AppFile("Reports.xml"));
+        // Notes and journals kept aside.
+        for (const CString& kept : {LibraryMoveNotePath(), CMoveJournal::Path()}) {
+            WIN32_FIND_DATAA found;
+            HANDLE h = FindFirstFileA(kept + ".*", &found);
+            if (h != INVALID_HANDLE_VALUE) {
+                do
+                    DeleteFileA(GetAppDirectory() + "\\" + found.cFileName);
+                while (FindNextFileA(h, &found));
+                FindClose(h);
+            }
         }
         for (auto* dir : {&m_old, &m_new, &m_user})
             if (*dir)
@@ -227,8 +255,11 @@ public:
         CLibraryMove move(m_doc, target, stored);
         move.m_fnSave = [this](const std::vector<IXMLDOMNodePtr>& records) {
             EXPECT_FALSE(records.empty());
+            if (m_bStoreHeld)
+                return false;
             m_stored = ToAnsi(m_doc->Getxml());
             ++m_nSaves;
+            return true;
         };
         move.m_fnProgress = [this](int nDone, int nTotal) { m_progress.push_back({nDone, nTotal}); };
         return move.Run();
@@ -241,8 +272,10 @@ public:
         m_doc = CreateDomDocument();
         EXPECT_EQ(VARIANT_TRUE, m_doc->loadXML(_bstr_t(m_stored)));
         LibraryMoveRepair repair = RepairInterruptedMove(m_doc, m_lastStored);
-        if (!repair.records.empty())
+        if (!repair.records.empty() || repair.bMarkChanged)
             m_stored = ToAnsi(m_doc->Getxml());
+        if (repair.bComplete)
+            RemoveLibraryMoveNote();
         return repair;
     }
 
@@ -324,6 +357,7 @@ public:
     CString m_stored; // Project.cfg as last written
     CString m_lastStored; // the download folder as stored at the last move
     int m_nSaves = 0;
+    bool m_bStoreHeld = false; // the store's writes fail, as with Project.cfg held open elsewhere
     std::vector<std::pair<int, int>> m_progress;
     std::map<CString, std::string> m_bytes;
 };
@@ -599,11 +633,14 @@ TEST_F(LibraryMoveTest, TheStartTellsOnceWhatItPutRight)
               InterruptedMoveText(repair));
     EXPECT_TRUE(Restart().records.empty()) << "told once";
 
-    // Everything moved but the note's removal: the start removes it, and says all are there.
+    // A note of no move the library shows under way: the start does nothing with it, tells
+    // nothing, and removes it.
     Move();
     ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), "<?xml version=\"1.0\"?>\r\n<LibraryMove To=\"" +
                                                       std::string(New().GetString()) + "\">\r\n</LibraryMove>\r\n"));
-    EXPECT_TRUE(Restart().bComplete);
+    const LibraryMoveRepair none = Restart();
+    EXPECT_TRUE(none.strTarget.IsEmpty());
+    EXPECT_EQ("", InterruptedMoveText(none));
     EXPECT_FALSE(FileExists(LibraryMoveNotePath()));
     LibraryMoveRepair all;
     all.strTarget = "C:\\Moved\\";
@@ -747,10 +784,12 @@ TEST_F(LibraryMoveTest, TheStartPutsARecordOnlyOntoTheFileItsMoveMoved)
     EXPECT_EQ("another notes.doc", RawBytes(New() + "Papers\\notes.doc"));
 }
 
-// LibraryMove.xml read as a file that may be damaged or come from elsewhere, at the start and
-// at the next Move: nothing outside the library moves or goes, no record is put onto another
-// file, and a damaged note is kept aside and told.
-TEST_F(LibraryMoveTest, ANoteIsReadAsAFileThatMayBeDamagedOrComeFromElsewhere)
+// The note and the journal of a move read as files that may be damaged, cut short, lost,
+// held, restored from an older move or handed over, at the start and at the next Move: nothing
+// outside the library moves or goes, no record is put onto a file its move did not move
+// there, what could not be used is kept aside and told, and a record whose file the move put
+// in the new folder is taken up by Move again only where nothing else could have put it there.
+TEST_F(LibraryMoveTest, ANoteOrJournalIsReadAsAFileThatMayBeDamagedOrComeFromElsewhere)
 {
     CString windows;
     {
@@ -758,13 +797,6 @@ TEST_F(LibraryMoveTest, ANoteIsReadAsAFileThatMayBeDamagedOrComeFromElsewhere)
         GetWindowsDirectoryA(buffer, MAX_PATH);
         windows = CString(buffer) + "\\";
     }
-    const CString root = windows.Left(3);
-    const auto note = [](const CString& to, const std::vector<CString>& from) {
-        std::string text = "<?xml version=\"1.0\"?>\r\n<LibraryMove To=\"" + std::string(to.GetString()) + "\">\r\n";
-        for (const CString& folder : from)
-            text += "<From Folder=\"" + std::string(folder.GetString()) + "\"/>\r\n";
-        return text + "</LibraryMove>\r\n";
-    };
     // Files that must stay as they are: path and bytes.
     std::vector<std::pair<CString, std::string>> canaries;
     const auto canary = [&](const CString& path, const std::string& bytes) {
@@ -773,67 +805,136 @@ TEST_F(LibraryMoveTest, ANoteIsReadAsAFileThatMayBeDamagedOrComeFromElsewhere)
         ASSERT_TRUE(WriteBytes(path, bytes)) << path.GetString();
         canaries.push_back({path, bytes});
     };
-    const auto killAfter = [](LibraryMoveTest& t, int renames) {
-        t.m_files.nKillAfterRename = renames;
+    // A move into New() killed once the report and US1000001's two files moved, before the
+    // record of US1000001 was written.
+    const auto killed = [](LibraryMoveTest& t) {
+        t.m_files.nKillAfterRename = 3;
         EXPECT_THROW(t.Move(), Killed);
         t.m_files = CSeamFiles();
+        ASSERT_TRUE(FileExists(CMoveJournal::Path()));
     };
+    const auto journalLine = [](const char* kind, const char* uid, const CString& from, const CString& to,
+                                const CString& as) {
+        ULONGLONG size = 0, time = 0;
+        FileSizeAndTime(as, size, time);
+        CString line;
+        line.Format("%s\t%s\t%llu\t%016llx\t%s\t%s\r\n", kind, uid, size, time, from.GetString(), to.GetString());
+        return std::string(line.GetString());
+    };
+    const auto append = [](const std::string& lines) {
+        ASSERT_TRUE(WriteBytes(CMoveJournal::Path(), RawBytes(CMoveJournal::Path()) + lines));
+    };
+    std::string restoredNote, restoredJournal;
+    std::unique_ptr<LockedFile> held;
     struct Case
     {
         const char* what;
         std::function<void(LibraryMoveTest&)> make;
-        std::vector<CString> names; // the records the start put right
-        const char* notice;         // the start of what the start told, empty for nothing
-        LibraryMoveStop stop;       // of the next Move
-        bool bKeptAside = false;    // the note is kept aside as unreadable
+        std::vector<CString> names;  // the records the start put right
+        const char* notice;          // the start of what the start told, empty for nothing
+        LibraryMoveStop stop;        // of the next Move
+        std::vector<CString> takenUp = {}; // records the next Move took up without a journal
+        bool bNoteAside = false;     // the note is kept aside as unreadable
+        bool bJournalAside = false;  // the journal is kept aside as unreadable
+        std::function<void(LibraryMoveTest&)> then = nullptr; // before the next Move
     };
-    const CString pid = [] {
-        CString id;
-        id.Format("%lu", GetCurrentProcessId());
-        return id;
-    }();
     const Case cases[] = {
-        {"damaged, after a move cut short",
+        {"a damaged note after a move cut short",
          [&](LibraryMoveTest& t) {
-             killAfter(t, 3); // the report and US1000001's two files
+             killed(t);
              ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), "\x01\x02 not a note"));
          },
-         {"US1000001"}, "Not Read|The note of a move of your documents in", LibraryMoveStop::None, true},
-        {"naming C:\\ and the Windows folder",
-         [&](LibraryMoveTest&) {
-             canary(root + "Reports\\canary-" + pid + ".pdf", "%PDF not the library's");
-             canary(windows + "Reports\\canary-" + pid + ".pdf", "%PDF not the library's either");
-             canary(windows + "Reports\\canary-" + pid + ".pdf.~moving", "a file of its own");
-             canary(windows + "US1000002\\US1000002.pdf.~moving", "a file of its own");
-             ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), note(windows, {root, windows})));
-         },
-         {}, "", LibraryMoveStop::None},
-        {"naming a folder that never held the library",
+         {"US1000001"}, "Not Read|The note of a move of your documents in", LibraryMoveStop::None, {}, true},
+        {"the note of another move",
          [&](LibraryMoveTest& t) {
-             canary(t.User() + "Reports\\theirs.pdf", "%PDF the user's");
-             canary(t.User() + "Elsewhere\\Reports\\more.pdf", "%PDF the user's too");
-             ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), note(t.User() + "Elsewhere\\", {t.User()})));
+             killed(t);
+             ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), "<?xml version=\"1.0\"?>\r\n<LibraryMove To=\"" +
+                                                               std::string(windows.GetString()) +
+                                                               "\" Journal=\"another\">\r\n<From Folder=\"" +
+                                                               std::string(t.User().GetString()) +
+                                                               "\"/>\r\n</LibraryMove>\r\n"));
          },
-         {}, "", LibraryMoveStop::None},
-        {"its target holding another file of a record's name",
+         {"US1000001"}, "Not Read|The note of a move of your documents in", LibraryMoveStop::None, {}, true},
+        {"the note and journal of an older finished move, restored",
          [&](LibraryMoveTest& t) {
-             canary(t.New() + "US1000002\\US1000002.pdf", "theirs");
-             ASSERT_TRUE(MoveFileA(t.Old() + "US1000002\\US1000002.pdf", t.User() + "away.pdf"));
-             ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), note(t.New(), {t.Old()})));
-         },
-         {}, "", LibraryMoveStop::Missing},
-        {"from a finished move",
-         [&](LibraryMoveTest& t) {
+             // Copied while the move ran; the move then finished, and OK stored its folder.
+             t.m_files.nErrorAfterRename = 3;
+             t.m_files.error = [&] {
+                 restoredNote = RawBytes(LibraryMoveNotePath());
+                 restoredJournal = RawBytes(CMoveJournal::Path());
+             };
              EXPECT_TRUE(t.Move().bComplete);
-             t.m_lastStored = t.New(); // OK pressed
+             t.m_files = CSeamFiles();
+             t.m_lastStored = t.New();
              t.Restart();
-             ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), note(t.New(), {t.Old()})));
              canary(t.Old() + "Reports\\saved later.pdf", "%PDF saved into the old folder");
+             canary(t.Old() + "US1000001\\US1000001.pdf", "US1000001|PDF");
+             ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), restoredNote));
+             ASSERT_TRUE(WriteBytes(CMoveJournal::Path(), restoredJournal +
+                                                              "T\t" + std::string(t.Old().GetString()) +
+                                                              "US1000001\\US1000001.pdf\r\n"));
          },
          {}, "", LibraryMoveStop::None},
+        {"T, F and R lines naming files outside the library or someone else's file",
+         [&](LibraryMoveTest& t) {
+             // Someone else's file lies where US1000002 goes, since before the move (longer
+             // before it than the slack of a disk's times).
+             canary(t.New() + "US1000002\\US1000002.pdf", "theirs");
+             ::Sleep(2500);
+             killed(t);
+             ASSERT_TRUE(MoveFileA(t.Old() + "US1000002\\US1000002.pdf", t.User() + "away.pdf"));
+             canary(t.User() + "keep1.txt", "the user's own");
+             canary(t.User() + "draft.pdf.~moving", "the user's draft");
+             canary(t.New() + "Papers\\notes.doc.~moving", "a file of the user's");
+             canary(t.User() + "Reports\\theirs.pdf", "%PDF the user's report");
+             canary(windows + "win-canary.ini", "[settings]");
+             const CString old2 = t.Old() + "US1000002\\US1000002.pdf";
+             append("T\t" + std::string((t.User() + "keep1.txt").GetString()) + "\r\n" + "T\t" +
+                    std::string((t.User() + "draft.pdf.~moving").GetString()) + "\r\n" + "T\t" +
+                    std::string((t.New() + "Papers\\notes.doc.~moving").GetString()) + "\r\n" +
+                    journalLine("F", "AOF1", t.User() + "Papers\\notes.doc", t.New() + "Papers\\notes.doc",
+                                t.User() + "Papers\\notes.doc") +
+                    journalLine("F", "DOCUID2", old2, windows + "win-canary.ini", windows + "win-canary.ini") +
+                    journalLine("F", "DOCUID2", old2, t.New() + "US1000002\\US1000002.pdf",
+                                t.New() + "US1000002\\US1000002.pdf") +
+                    journalLine("R", "", t.User() + "Reports\\theirs.pdf", t.New() + "Reports\\theirs.pdf",
+                                t.User() + "Reports\\theirs.pdf"));
+         },
+         {"US1000001"}, "Move Documents...|Zentrova was ended while it moved your documents into",
+         LibraryMoveStop::Missing},
+        {"the journal missing after a move cut short",
+         [&](LibraryMoveTest& t) {
+             killed(t);
+             CMoveJournal::Remove();
+         },
+         {}, "Move Documents...|A move of your documents into", LibraryMoveStop::None, {"US1000001"}},
+        {"the journal cut in the middle",
+         [&](LibraryMoveTest& t) {
+             killed(t);
+             std::string text = RawBytes(CMoveJournal::Path());
+             const size_t second = text.find("\r\n") + 2;
+             text.insert(second + 3, "\x07 cut \r\n");
+             ASSERT_TRUE(WriteBytes(CMoveJournal::Path(), text));
+         },
+         {}, "Not Read|The journal of a move of your documents in", LibraryMoveStop::None, {"US1000001"}, false,
+         true},
+        {"the journal of random bytes",
+         [&](LibraryMoveTest& t) {
+             killed(t);
+             ASSERT_TRUE(WriteBytes(CMoveJournal::Path(), RandomBytes(3000, 7)));
+         },
+         {}, "Not Read|The journal of a move of your documents in", LibraryMoveStop::None, {"US1000001"}, false,
+         true},
+        {"the journal held open by another program",
+         [&](LibraryMoveTest& t) {
+             killed(t);
+             held.reset(new LockedFile(CMoveJournal::Path()));
+         },
+         {}, "Move Documents...|A move of your documents into", LibraryMoveStop::NotNoted, {}, false, false,
+         [&](LibraryMoveTest&) { held.reset(); }},
         {"the user's own .~moving files after a move cut short",
          [&](LibraryMoveTest& t) {
-             killAfter(t, 3);
+             killed(t);
              canary(t.New() + "Reports\\mine.pdf.~moving", "a file of the user's");
              canary(t.New() + "US1000002\\US1000002.pdf.~moving", "a file of the user's");
          },
@@ -847,10 +948,14 @@ TEST_F(LibraryMoveTest, ANoteIsReadAsAFileThatMayBeDamagedOrComeFromElsewhere)
         c.make(*this);
         if (HasFatalFailure())
             return;
-        DataFileNotices notices;
-        const LibraryMoveRepair repair = Restart();
+        LibraryMoveRepair repair;
+        std::vector<std::string> told;
+        {
+            DataFileNotices notices;
+            repair = Restart();
+            told = notices.Texts();
+        }
         EXPECT_EQ(c.names, repair.names);
-        std::vector<std::string> told = notices.Texts();
         const CString text = InterruptedMoveText(repair);
         if (!text.IsEmpty())
             told.push_back(std::string("Move Documents...|") + text.GetString());
@@ -860,12 +965,29 @@ TEST_F(LibraryMoveTest, ANoteIsReadAsAFileThatMayBeDamagedOrComeFromElsewhere)
         } else {
             EXPECT_EQ(std::vector<std::string>(), told);
         }
+        if (!c.takenUp.empty()) {
+            EXPECT_NE(std::string::npos, told[0].find("These records name a file that is not there: US1000001."))
+                << told[0];
+            EXPECT_NE(std::string::npos, told[0].find("Their files are likely in " + std::string(New().GetString())))
+                << told[0];
+        }
         for (const auto& kept : canaries)
             EXPECT_EQ(kept.second, RawBytes(kept.first)) << "at the start: " << kept.first.GetString();
-        EXPECT_EQ(c.bKeptAside, FileExists(LibraryMoveNotePath() + ".unreadable"));
+        EXPECT_EQ(c.bNoteAside, KeptAside(LibraryMoveNotePath()));
+        EXPECT_EQ(c.bJournalAside, KeptAside(CMoveJournal::Path()));
 
         const LibraryMoveOutcome next = Move(m_new->Path(), m_lastStored);
         EXPECT_EQ(c.stop, next.stop) << LibraryMoveStopText(next).GetString();
+        EXPECT_EQ(c.takenUp, next.takenUp);
+        if (!c.takenUp.empty()) {
+            EXPECT_EQ("Your documents were moved successfully!\r\n\r\nTaken up without the journal, because only "
+                      "the move that was cut short can have put their files in " + New() + ": US1000001.",
+                      LibraryMoveDoneText(next));
+        }
+        if (c.then) {
+            c.then(*this);
+            EXPECT_TRUE(Move(m_new->Path(), m_lastStored).bComplete);
+        }
         for (const auto& kept : canaries) {
             EXPECT_EQ(kept.second, RawBytes(kept.first)) << "at the next Move: " << kept.first.GetString();
             const CString name = kept.first.Mid(kept.first.ReverseFind('\\') + 1);
@@ -874,16 +996,16 @@ TEST_F(LibraryMoveTest, ANoteIsReadAsAFileThatMayBeDamagedOrComeFromElsewhere)
             }
         }
         Restart();
-        if (c.stop == LibraryMoveStop::None) {
+        if (c.stop == LibraryMoveStop::Missing) {
+            EXPECT_EQ(Old() + "US1000002\\US1000002.pdf", PathOf("US1000002", "PDF")) << "never put onto theirs";
+        } else {
             EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
             EXPECT_EQ("%PDF report one", RawBytes(New() + "Reports\\Report one.pdf"));
-        } else {
-            EXPECT_EQ(Old() + "US1000002\\US1000002.pdf", PathOf("US1000002", "PDF"));
+            EXPECT_FALSE(FileExists(LibraryMoveNotePath()));
+            EXPECT_FALSE(FileExists(CMoveJournal::Path()));
         }
         for (const auto& kept : canaries)
             ::DeleteFileA(kept.first);
-        for (const CString& folder : {root + "Reports", windows + "Reports", windows + "US1000002"})
-            ::RemoveDirectoryA(folder);
     }
 }
 
@@ -978,6 +1100,157 @@ TEST_F(LibraryMoveTest, AnErrorInTheProgramStopsTheMoveWithEveryRecordNamingItsF
         EXPECT_EQ("%PDF report one", RawBytes(New() + "Reports\\Report one.pdf"));
     }
 }
+
+// The download folder reached by a name whose identity the file system does not give: a
+// drive letter (m:) whose final path, volume serial and file index cannot be had, as on a share
+// whose server gives none. A file made in the download folder is seen through it: the move
+// knows the folder, moves nothing and deletes nothing. Where not even that can be shown (no
+// file can be made there either), the move stops at the first file whose copy it cannot tell
+// apart from the file itself, and removes nothing.
+TEST_F(LibraryMoveTest, AMoveIntoTheFolderInUseByANameWithoutIdentityMovesAndDeletesNothing)
+{
+    LinkedDrive mapped('m', "C:\\zentrova-move-m");
+    ASSERT_TRUE(mapped.Ready()) << "the test's drive m: is not linked (tools/wine-drive.sh)";
+    const CString downloads = mapped.Folder() + "\\Patent Downloads";
+    const CString typed = mapped.Root() + "Patent Downloads";
+    for (bool bNoMarker : {false, true}) {
+        SCOPED_TRACE(bNoMarker ? "no file can be made there either" : "a file made there is seen");
+        FreshIn(downloads);
+        SavedReports({"Report one"});
+        const IdentityBlind previous = SetIdentityBlind([&](const CString& path) {
+            CString upper = path;
+            upper.MakeUpper();
+            CString folder = downloads + "\\";
+            folder.MakeUpper();
+            return upper.Left(3) == "M:\\" || (bNoMarker && upper.Left(folder.GetLength()) == folder);
+        });
+        const std::string before = Listing(downloads, true);
+        const LibraryMoveOutcome outcome = Move(typed, Old());
+        SetIdentityBlind(previous);
+        EXPECT_EQ(before, Listing(downloads, true)) << "nothing moved and nothing deleted";
+        if (!bNoMarker) {
+            EXPECT_TRUE(outcome.bAlreadyThere);
+            EXPECT_EQ("Nothing was moved: your documents are in this folder already.\r\n\r\n" + FullFolderPath(typed) +
+                          "\r\nis the download folder\r\n" + Old() + "\r\nwritten another way.",
+                      LibraryMoveDoneText(outcome));
+        } else {
+            EXPECT_EQ(LibraryMoveStop::NotShownOther, outcome.stop);
+            EXPECT_EQ(0, LibraryMoveStopText(outcome).Find(
+                             "The saved report \"Report one.pdf\" was not moved: a file of its name lies in the new "
+                             "folder,\r\n" +
+                             FullFolderPath(typed) + "Reports\\Report one.pdf\r\nand Zentrova cannot tell it apart "
+                                                     "from its own file\r\n" +
+                             Old() + "Reports\\Report one.pdf\r\n"))
+                << LibraryMoveStopText(outcome).GetString();
+        }
+        Restart();
+        EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(Old()));
+        EXPECT_EQ("%PDF report one", RawBytes(Old() + "Reports\\Report one.pdf"));
+    }
+}
+
+// The download folder mounted a second time (a bind mount in the test's own mount namespace,
+// made by tools/wine-second-mount.sh, with no drive letter at its root): the final paths of the
+// two names differ, and only the file system's other answers tell that they are one folder.
+// A move into the second name moves and deletes nothing; every record names its own bytes.
+TEST_F(LibraryMoveTest, AMoveIntoASecondMountOfTheFolderInUseMovesAndDeletesNothing)
+{
+    const char* mount = std::getenv("ZENTROVA_SECOND_MOUNT");
+    if (!mount || !*mount)
+        GTEST_SKIP() << "no second mount of a folder here (ctest runs this case as workspace_move_mount_test, in "
+                        "a mount namespace of its own)";
+    const CString pair = mount;
+    const CString library = pair.Left(pair.Find('|')), alias = pair.Mid(pair.Find('|') + 1);
+    FreshIn(library);
+    ASSERT_TRUE(WriteBytes(library + "\\seen.txt", "x"));
+    ASSERT_TRUE(FileExists(alias + "\\seen.txt")) << "the second mount shows the folder";
+    ::DeleteFileA(library + "\\seen.txt");
+    // Different final paths: the system does not join the two names.
+    EXPECT_NE(ResolvedFolder(library).MakeUpper(), ResolvedFolder(alias).MakeUpper());
+    const std::string before = Listing(library, true);
+    const LibraryMoveOutcome outcome = Move(alias, Old());
+    EXPECT_TRUE(outcome.bAlreadyThere) << LibraryMoveStopText(outcome).GetString();
+    EXPECT_EQ(before, Listing(library, true)) << "nothing moved and nothing deleted";
+    Restart();
+    EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(Old()));
+    // A document's copy of the same bytes reached through the second name is the file itself:
+    // never removed because of it.
+    EXPECT_EQ(FileRelation::One,
+              CompareFiles(Old() + "US1000002\\US1000002.pdf", alias + "\\US1000002\\US1000002.pdf"));
+    EXPECT_EQ(kErrorNotShownOther, RemoveWhereCopyIsOther(Old() + "US1000002\\US1000002.pdf",
+                                                          alias + "\\US1000002\\US1000002.pdf", CopyCheck::SameBytes));
+    EXPECT_EQ("US1000002|PDF", RawBytes(Old() + "US1000002\\US1000002.pdf"));
+}
+
+// Move, Cancel (the download folder stays), Move elsewhere, OK: every saved report lies in the
+// folder in use, wherever a move left it; and back again, typed another way. A file of the
+// user's in a Reports folder the library left, that no saved report names, stays.
+TEST_F(LibraryMoveTest, EverySavedReportGoesWhereverAMoveLeftIt)
+{
+    Make("Reports\\Report two.pdf", "%PDF report two");
+    TempDir x, y;
+    const CString intoX = x.Path() + "\\", intoY = y.Path() + "\\";
+    ASSERT_TRUE(Move(x.Path(), Old()).bComplete); // then Cancel: the download folder stays Old()
+    ASSERT_TRUE(WriteBytes(intoX + "Reports\\mine.pdf", "%PDF the user's own"));
+    const LibraryMoveOutcome toY = Move(y.Path(), Old()); // then OK
+    EXPECT_TRUE(toY.bComplete) << LibraryMoveStopText(toY).GetString();
+    m_lastStored = intoY;
+    Restart();
+    EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(intoY));
+    EXPECT_EQ("%PDF report one", RawBytes(intoY + "Reports\\Report one.pdf"));
+    EXPECT_EQ("%PDF report two", RawBytes(intoY + "Reports\\Report two.pdf"));
+    EXPECT_FALSE(FileExists(intoX + "Reports\\Report one.pdf"));
+    EXPECT_EQ("%PDF the user's own", RawBytes(intoX + "Reports\\mine.pdf"));
+
+    // Back into the first folder, with Cancel between, typed in short names.
+    ASSERT_TRUE(Move(x.Path(), intoY).bComplete); // Cancel: Y stays stored
+    const CString old = ShortPathOf(m_old->Path());
+    ASSERT_FALSE(old.IsEmpty());
+    const LibraryMoveOutcome back = Move(old, intoY); // OK
+    EXPECT_TRUE(back.bComplete) << LibraryMoveStopText(back).GetString();
+    m_lastStored = Old();
+    Restart();
+    EXPECT_EQ("%PDF report one", RawBytes(Old() + "Reports\\Report one.pdf"));
+    EXPECT_EQ("%PDF report two", RawBytes(Old() + "Reports\\Report two.pdf"));
+    EXPECT_EQ("mine.pdf\n", Listing(intoX + "Reports")) << "no saved report is left there";
+}
+
+// Project.cfg that cannot be written (another program holds it): a move that cannot mark the
+// library moves nothing; one whose write fails in the middle stops, and its note and journal
+// stay until the records naming the new places are written: the next start puts them right.
+TEST_F(LibraryMoveTest, AMoveWhoseRecordsCannotBeWrittenStopsAndKeepsItsJournal)
+{
+    m_bStoreHeld = true;
+    const LibraryMoveOutcome unmarked = Move();
+    EXPECT_EQ(LibraryMoveStop::NotNoted, unmarked.stop);
+    EXPECT_EQ(0, LibraryMoveStopText(unmarked).Find("Nothing was moved: Zentrova could not write\r\n" +
+                                                    AppFile("Project.cfg")))
+        << LibraryMoveStopText(unmarked).GetString();
+    EXPECT_EQ("", Listing(m_new->Path()));
+    EXPECT_FALSE(FileExists(LibraryMoveNotePath()));
+    EXPECT_FALSE(FileExists(CMoveJournal::Path()));
+    m_bStoreHeld = false;
+
+    // Held from the third rename on: the report and US1000001's first file moved.
+    m_files.nErrorAfterRename = 2;
+    m_files.error = [this] { m_bStoreHeld = true; };
+    const LibraryMoveOutcome stopped = Move();
+    m_files = CSeamFiles();
+    EXPECT_EQ(LibraryMoveStop::NotSaved, stopped.stop) << LibraryMoveStopText(stopped).GetString();
+    EXPECT_EQ(0, LibraryMoveStopText(stopped).Find("The move stopped: Zentrova could not write\r\n"))
+        << LibraryMoveStopText(stopped).GetString();
+    EXPECT_TRUE(FileExists(LibraryMoveNotePath()));
+    EXPECT_TRUE(FileExists(CMoveJournal::Path()));
+    m_bStoreHeld = false;
+    const LibraryMoveRepair repair = Restart(); // from the last text written: the library marked, no new path
+    EXPECT_EQ(std::vector<CString>{"US1000001"}, repair.names);
+    ExpectEveryRecordNamesItsFile(New());
+    EXPECT_TRUE(Move().bComplete);
+    Restart();
+    EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+    EXPECT_FALSE(FileExists(CMoveJournal::Path()));
+}
+
 
 // The time of a move of 300 documents within a volume, without windows, and how often the
 // store was handed the records (a few times a second).

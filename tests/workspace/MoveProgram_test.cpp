@@ -466,24 +466,24 @@ TEST_F(MoveProgramTest, AMoveKilledWhileItCopiesTheSavedReportsIsToldAndFinished
     EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
 }
 
-// A note of a move that cannot be read (cut short by a disk that filled): kept aside and told at
-// the start with the other data files not read; the program starts with the library as it is.
-TEST_F(MoveProgramTest, ADamagedNoteOfAMoveIsKeptAsideAndToldAtTheStart)
+// A note of a move, damaged, that the library shows no move for (left by an older run, or
+// copied in with the program folder): the start does nothing with it and tells nothing; it goes,
+// and the program starts with the library as it is.
+TEST_F(MoveProgramTest, ANoteOfNoMoveTheLibraryShowsDoesNothingAtTheStart)
 {
     MakeLibrary(3);
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(WriteBytes(m_folder.File("LibraryMove.xml"), "<?xml version=\"1.0\"?>\r\n<LibraryMove To=\"C:\\Mo"));
+    ASSERT_TRUE(WriteBytes(m_folder.File("LibraryMove.journal"), "Zentrova library move journal\told\r\nB\r\n"));
     Started run;
     StartProgram(run);
     if (HasFatalFailure())
         return;
-    const CString text = TakeMessageBox(run.pi.dwProcessId, "Not Read", 30000, "move-note-damaged-notice.png");
-    EXPECT_NE(-1, text.Find("The note of a move of your documents in")) << text.GetString();
-    EXPECT_NE(-1, text.Find("LibraryMove.xml.unreadable")) << text.GetString();
-    EXPECT_NE(-1, text.Find("Every record of your documents names a file that is there.")) << text.GetString();
+    EXPECT_EQ("", TakeMessageBox(run.pi.dwProcessId, "Not Read", 3000));
+    EXPECT_EQ("", TakeMessageBox(run.pi.dwProcessId, kMoveCaption, 1000));
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
-    EXPECT_TRUE(FileExists(m_folder.File("LibraryMove.xml.unreadable")));
     EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
+    EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.journal")));
     EXPECT_EQ(3, RecordsIn(m_save.Path()));
 }

@@ -453,6 +453,56 @@ TEST_F(PreferencesTest, MoveAsksThenMovesTheLibraryAndSaysHowItWent)
     EXPECT_EQ(Downloads(), CProgramOptions().GetOptionValue("SavePath"));
 }
 
+// Downloads not finished, or a report being made, write into the download folder in use when
+// they end: Move says so and waits for them, moving nothing. Once they have ended it moves, and
+// downloads that begin before the dialog ends are written where the library lies now.
+TEST_F(PreferencesTest, MoveWaitsForTheWorkThatWritesIntoTheLibrary)
+{
+    TempDir targets;
+    const CString target = targets.Path() + "\\Moved";
+    const CString oldPdf = Downloads() + "US2000001\\US2000001.pdf";
+    struct Busy
+    {
+        int nDownloads;
+        bool bReport;
+        const char* what;
+    };
+    const Busy busy[] = {
+        {7, false, "Nothing was moved: 7 downloads are not finished."},
+        {1, true, "Nothing was moved: 1 download is not finished, and a search report is being made."},
+        {0, true, "Nothing was moved: a search report is being made."},
+    };
+    CTestPreferences dlg;
+    size_t nBusy = 0;
+    dlg.m_fnLibraryBusy = [&] {
+        return nBusy < std::size(busy) ? LibraryBusyText(busy[nBusy].nDownloads, busy[nBusy].bReport) : CString();
+    };
+    std::vector<std::string> whileBusy;
+    CString writtenInto;
+    ASSERT_EQ(IDCANCEL, Run(dlg, [&](HWND h) {
+        ::SetDlgItemTextA(h, IDC_PREF_SAVE_PATH, target);
+        for (nBusy = 0; nBusy < std::size(busy); ++nBusy) {
+            Click(h, IDC_PREF_MOVE);
+            whileBusy.push_back(FileExists(oldPdf) ? "kept" : "moved");
+        }
+        Click(h, IDC_PREF_MOVE);
+        writtenInto = m_pPane->GetDownloadManager().SaveFolder();
+        Click(h, IDCANCEL);
+    }));
+    ASSERT_EQ(std::size(busy) + 1, dlg.boxes.size()) << "three refusals, then the question";
+    for (size_t i = 0; i < std::size(busy); ++i) {
+        SCOPED_TRACE(busy[i].what);
+        EXPECT_EQ(0u, dlg.boxes[i].find(std::string("Move Documents...|") + busy[i].what)) << dlg.boxes[i];
+        EXPECT_NE(std::string::npos, dlg.boxes[i].find("a move now would leave them behind")) << dlg.boxes[i];
+        EXPECT_EQ("kept", whileBusy[i]);
+    }
+    EXPECT_EQ(0u, dlg.boxes.back().find("Are you sure..?|"));
+    ASSERT_EQ(1u, dlg.balloons.size());
+    EXPECT_EQ("Move Documents...|Your documents were moved successfully!", dlg.balloons[0]);
+    EXPECT_EQ(target + "\\", writtenInto) << "a download that begins now goes where the library lies";
+    EXPECT_EQ(Downloads(), CProgramOptions().GetOptionValue("SavePath"));
+}
+
 // ---------------------------------------------------------------- moving the library, case by case
 
 namespace {

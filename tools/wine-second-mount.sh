@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs a Windows program with a folder of the prefix's drive C: mounted a second time: a bind
+# mount in a mount namespace of its own, with no drive letter at its root. The two names of one
+# folder have different final paths while Wine's sharing checks (by inode) still see one file:
+# the stand-in for a share's name or a server's other name of a folder on Windows. The program
+# learns the two Windows paths from ZENTROVA_SECOND_MOUNT ("C:\...\library|C:\...\alias").
+#   WINEPREFIX=... bash tools/wine-second-mount.sh NAME PROGRAM [ARGS...]
+# The program gets a Wine server of its own inside the namespace (the one outside does not
+# see the mount). Where no mount namespace can be made here, the program runs without the
+# variable, and skips what needs it.
+set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+: "${WINEPREFIX:?WINEPREFIX must be set}"
+name=${1:?usage: wine-second-mount.sh NAME PROGRAM [ARGS...]}
+shift
+bash "$here/wine-prefix.sh" || exit 1
+
+base=$WINEPREFIX/drive_c/zentrova-mount-$name
+library=$base/library
+alias=$base/alias
+rm -rf "$base"
+mkdir -p "$library" "$alias"
+trap 'rm -rf "$base"' EXIT
+export ZENTROVA_MOUNT_LIBRARY=$library ZENTROVA_MOUNT_ALIAS=$alias
+export ZENTROVA_MOUNT_PAIR="C:\\zentrova-mount-$name\\library|C:\\zentrova-mount-$name\\alias"
+
+inside='
+  mount --bind "$ZENTROVA_MOUNT_LIBRARY" "$ZENTROVA_MOUNT_ALIAS" || exit 90
+  # The Wine servers of the user are found through /tmp: a /tmp of its own hides them.
+  mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 90
+  export ZENTROVA_SECOND_MOUNT=$ZENTROVA_MOUNT_PAIR
+  bash "$0" "$@"
+  rc=$?
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  exit $rc'
+
+for ns in "unshare -m --propagation private" "unshare -rm --propagation private"; do
+  if $ns true 2>/dev/null; then
+    $ns bash -c "$inside" "$here/wine-exec.sh" "$@"
+    rc=$?
+    [ $rc -ne 90 ] && exit $rc
+  fi
+done
+echo "wine-second-mount: no mount namespace can be made here; the program runs without the second mount" >&2
+bash "$here/wine-exec.sh" "$@"
