@@ -11,6 +11,7 @@
 #include "XmlHelpers.h"
 #include "resource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -22,6 +23,7 @@ BEGIN_MESSAGE_MAP(CDownloadManager, CDialog)
     ON_MESSAGE(UM_CANCEL_DOWNLOAD, &ThisClass::OnCancelDownloadMessage)
     ON_MESSAGE(UM_WIPO_LINKS_READY, &ThisClass::OnWipoLinksReady)
     ON_MESSAGE(UM_SHOW_JOB_FAULT, &ThisClass::OnShowJobFault)
+    ON_MESSAGE(UM_DOCUMENT_KIND_FOUND, &ThisClass::OnDocumentKindFound)
     ON_WM_TIMER()
     ON_WM_SIZE()
     ON_COMMAND(ID_DOWNLOAD_RETRY, &ThisClass::OnRetrySelected)
@@ -196,10 +198,53 @@ bool CDownloadManager::IsQueued(const CString& key) const
     for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
         const DownloadJob* job = m_Jobs.GetNext(pos);
         // A failed download being cancelled writes nothing more: its thread is idle.
-        if (job->strKey == key && !(job->nStopping && job->nFailed))
+        if (m_SameDocument.Same(job->strKey, key) && !(job->nStopping && job->nFailed))
             return true;
     }
     return false;
+}
+
+CString CDownloadManager::HeldDocumentName(CString number) const
+{
+    const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
+    return queued.number.IsEmpty() ? CString() : HeldName(queued.Key());
+}
+
+CString CDownloadManager::HeldName(const CString& key) const
+{
+    if (!m_pDocumentIndex)
+        return CString();
+    return m_SameDocument.HeldName(
+        key,
+        [this](const CString& name) {
+            CString uid;
+            return m_pDocumentIndex->Lookup(name, uid) != FALSE;
+        },
+        [this](const CString& name) { return RecordFolderKind(name); });
+}
+
+CString CDownloadManager::RecordFolderKind(const CString& name) const
+{
+    if (!m_ppProjectDocument || !*m_ppProjectDocument)
+        return CString();
+    try {
+        IXMLDOMNodePtr record = (*m_ppProjectDocument)->selectSingleNode(
+            _bstr_t("/Project/Documents/Document[@Name=" + XPathLiteral(name) + "]"));
+        IXMLDOMNodeListPtr items = record ? record->selectNodes(L"XMLCatalog/CatalogItem") : nullptr;
+        const long count = items ? items->Getlength() : 0;
+        for (long i = 0; i < count; ++i) {
+            CString path;
+            GetXmlAttribute(items->Getitem(i), "FilePath", path);
+            // The name of the folder the file lies in.
+            path.Replace('/', '\\');
+            const CString folder = path.Left(std::max(path.ReverseFind('\\'), 0));
+            const CString kind = KindInFolderName(name, folder.Mid(folder.ReverseFind('\\') + 1));
+            if (!kind.IsEmpty())
+                return kind;
+        }
+    } catch (_com_error&) {
+    }
+    return CString();
 }
 
 bool CDownloadManager::IsInQueue(CString number) const
@@ -258,8 +303,7 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
     const CString key = queued.Key();
     if (IsQueued(key))
         return -1;
-    CString uid;
-    if (m_pDocumentIndex && m_pDocumentIndex->Lookup(key, uid))
+    if (!HeldName(key).IsEmpty())
         return -3;
 
     m_strSaveFolder = SaveFolder();
@@ -469,6 +513,36 @@ void CDownloadManager::RemoveRetry(int nDownloadID)
         KillTimer(record->nTimer);
     m_Retries.RemoveAt(pos);
     delete record;
+}
+
+LRESULT CDownloadManager::OnDocumentKindFound(WPARAM wParam, LPARAM /*lParam*/)
+{
+    const int nDownloadID = static_cast<int>(wParam);
+    DownloadJob* job = Job(nDownloadID);
+    if (!job || job->nStopping || !job->pThread)
+        return 0;
+    const CPatentThread& thread = *job->pThread;
+    CString kind, bare;
+    const CString number = SplitKindCode(job->strKey, kind, bare);
+    m_SameDocument.Learn(number, thread.m_strNumberKind);
+    if (kind.IsEmpty())
+        m_SameDocument.Learn(number, thread.m_strFoundKind);
+
+    const bool bHeld = !HeldName(job->strKey).IsEmpty();
+    // A download of the number alone gives way to one of the publication it stands for;
+    // that one, typed with its kind code, goes on.
+    bool bQueued = false;
+    for (POSITION pos = m_Jobs.GetHeadPosition(); pos && kind.IsEmpty() && !bHeld;) {
+        const DownloadJob* other = m_Jobs.GetNext(pos);
+        if (other != job && !other->nStopping && m_SameDocument.Same(other->strKey, job->strKey))
+            bQueued = true;
+    }
+    if (!bHeld && !bQueued)
+        return 0;
+    const CString key = job->strKey;
+    CancelDownload(nDownloadID);
+    ::SendMessageA(m_hOwner, UM_SAME_DOCUMENT_FOUND, reinterpret_cast<WPARAM>(key.GetString()), bHeld ? 1 : 0);
+    return 1;
 }
 
 void CDownloadManager::TellJobFault(const CPatentThread& thread)
@@ -719,8 +793,11 @@ CString CDownloadManager::FindDownloadedDocument(CString number)
     const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
     if (queued.number.IsEmpty() || !m_ppProjectDocument || !*m_ppProjectDocument)
         return "";
-    // The record's Name carries the kind code, as the document index does.
-    const CString name = queued.Key();
+    // The record's Name carries the kind code, as the document index does, or lacks it
+    // where the number alone stands for the same publication.
+    CString name = HeldName(queued.Key());
+    if (name.IsEmpty())
+        name = queued.Key();
     CString xpath;
     if (name.Find('"') < 0)
         xpath.Format("/Project/Documents/Document[@Name=\"%s\"]", name.GetString());

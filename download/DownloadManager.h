@@ -14,6 +14,7 @@
 
 #include "DocumentNumbers.h"
 #include "Framework.h"
+#include "SameDocument.h"
 #include "XListCtrl.h"
 
 class CPatentThread;
@@ -47,12 +48,21 @@ public:
     CDownloadManager();
     ~CDownloadManager() override;
 
-    // Queues a document: 1 started; -1 the same number and kind code is queued already; -2
-    // the number cleans up to nothing or to more than any document number has
-    // (kLongestDocumentNumber), or no thread could be made; -3 the project holds the
-    // document already. With a location UID the thread uses only that download source.
+    // Queues a document: 1 started; -1 the document is queued already (the same number and
+    // kind code, or another spelling of it, CSameDocument); -2 the number cleans up to
+    // nothing or to more than any document number has (kLongestDocumentNumber), or no thread
+    // could be made; -3 the project holds the document already (HeldDocumentName). With a
+    // location UID the thread uses only that download source.
     int StartDownload(CString number, CString locationUID);
     int AddDownload(CString number) { return StartDownload(number, ""); }
+
+    // The Name of the project's record of the document the number names, as StartDownload
+    // cleans it: the same number and kind code, or the number without its kind code when
+    // that is known to stand for the same publication (and the other way round); empty when
+    // the project holds none.
+    CString HeldDocumentName(CString number) const;
+    // What the queue knows of the kinds that numbers without kind code stand for.
+    const CSameDocument& SameDocument() const { return m_SameDocument; }
 
     // The path of the document's stored PDF in the project, or "". A PCT number first starts
     // its look-up (StartPctLookup).
@@ -157,6 +167,10 @@ protected:
     // next waiting look-up starts.
     afx_msg LRESULT OnWipoLinksReady(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowJobFault(WPARAM wParam, LPARAM lParam);
+    // A download has learnt from the service which publication it fetches: when that is a
+    // document the project holds, or another download of the queue fetches, the download
+    // stops and the owner hears of it (UM_SAME_DOCUMENT_FOUND).
+    afx_msg LRESULT OnDocumentKindFound(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnRetrySelected();
@@ -168,7 +182,13 @@ private:
     DownloadJob* Job(int nDownloadID) const;
     POSITION RetryPosition(int nDownloadID) const;
     int RowOf(int nDownloadID) const;
+    // Whether a download of the queue fetches the document of the key (CSameDocument).
     bool IsQueued(const CString& key) const;
+    // HeldDocumentName of a cleaned key.
+    CString HeldName(const CString& key) const;
+    // The kind that the folder of the project's record of that name shows, for a record
+    // named without kind code ("EP2400812A1" for "EP2400812"); empty when none does.
+    CString RecordFolderKind(const CString& name) const;
     // The job of the number that has not been told to stop; null when there is none.
     DownloadJob* LiveJobOf(const CString& number) const;
 
@@ -207,6 +227,7 @@ private:
     int m_nInitialized = 0;
     UINT_PTR m_nNextRetryTimerID = 100;
     CStringList m_JobFaultMessages;  // messages waiting for UM_SHOW_JOB_FAULT
+    CSameDocument m_SameDocument;    // the kinds the numbers alone stand for, as learnt
 
     // The PCT look-up.
     CPatentThread* m_pLookup = nullptr;          // the running look-up's thread

@@ -13,6 +13,13 @@ const UINT UM_DOWNLOAD_PROGRESS = WM_APP + 2;
 // file-wrapper library's dialog; wParam the download id, lParam 0. Answers 0.
 const UINT UM_CANCEL_DOWNLOAD = WM_APP + 4;
 
+// Download thread -> download queue window: the service has named the publication the
+// download fetches (the thread's m_strFoundKind, and m_strNumberKind, the kind the number
+// without kind code stands for); wParam the download id, lParam 0. The window answers 1 when
+// that is a document the project holds or another download fetches: it has then stopped the
+// download (the thread's quit flag is set). Else 0.
+const UINT UM_DOCUMENT_KIND_FOUND = WM_APP + 8;
+
 // Download queue window -> itself, posted once a PCT look-up's thread has ended its job: read
 // the look-up's answer (WipoLinks.html) and queue the number it names; wParam and lParam 0.
 const UINT UM_WIPO_LINKS_READY = WM_APP + 5;
@@ -32,3 +39,8 @@ const LRESULT kRecordWaits = 2;
 // Download queue window -> project pane: a download failed, play the error sound; wParam and
 // lParam 0.
 const UINT UM_PLAY_ERROR_SOUND = WM_APP + 0xC9;
+// Download queue window -> project pane: a download was stopped once the service named its
+// publication, which is the same document as one the project holds (lParam 1) or another
+// download of the queue fetches (lParam 0); wParam the download's number as queued (const
+// char*, valid during the call). Answers 0.
+const UINT UM_SAME_DOCUMENT_FOUND = WM_APP + 0xCA;

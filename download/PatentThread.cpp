@@ -159,6 +159,18 @@ void CPatentThread::SetJobVariables()
     CDocumentThread::SetJobVariables();
 }
 
+void CPatentThread::KeyStored(const CString& name, const CString& value)
+{
+    if (name != "PUBLICATIONKIND" || m_bLookupMode || m_bFileWrapperMode || !m_hOwner)
+        return;
+    m_strFoundKind = value;
+    m_strNumberKind.Empty();
+    m_mapVariables.Lookup("NUMBERKIND", m_strNumberKind);
+    // The owner stops the download here when it is the same document as one the project
+    // holds or another download fetches: the next step then finds the work stopped.
+    ::SendMessageA(m_hOwner, UM_DOCUMENT_KIND_FOUND, static_cast<WPARAM>(m_nDownloadID), 0);
+}
+
 bool CPatentThread::IsWorkStopped() const
 {
     return IsQuitRequested() != 0;

@@ -91,6 +91,12 @@ public:
     CString m_strSuffix;                 // variable SUFFIX
     volatile int m_nQuit = 0;            // set once the thread is to end; never cleared
     int m_nThreadCounter = 0;            // "[THREADCOUNTER]" in file names
+    // What the service named, once a source's recipe stored PUBLICATIONKIND: the kind of the
+    // publication this download fetches, and the kind the number without kind code stands for
+    // (the recipe's NUMBERKIND; empty when it has none). The owner reads them during
+    // UM_DOCUMENT_KIND_FOUND.
+    CString m_strFoundKind;
+    CString m_strNumberKind;
 
 protected:
     afx_msg void OnDownloadDocument(WPARAM wParam, LPARAM lParam);
@@ -108,6 +114,8 @@ private:
     CString ApplyKeyFunction(const CString& function, const CString& value, const CString& argument) override;
     bool ExtractOwnValue(const CString& name, const CString& page) override;
     JobFields Fields() override;
+    // PUBLICATIONKIND stored: the owner is asked whether the download goes on.
+    void KeyStored(const CString& name, const CString& value) override;
     void PrepareJob(bool bHasFolder) override;
     bool IsLookupJob() const override;
     void SetJobVariables() override;

@@ -56,6 +56,7 @@ BEGIN_MESSAGE_MAP(CProjectManagerContainer, CDialog)
     ON_MESSAGE(UM_ADD_DOCUMENT, &CProjectManagerContainer::OnDocumentDownloaded)
     ON_MESSAGE(UM_ADD_RECOVERED_DOCUMENT, &CProjectManagerContainer::OnRecoveredDocument)
     ON_MESSAGE(UM_PLAY_ERROR_SOUND, &CProjectManagerContainer::OnPlayNotifySound)
+    ON_MESSAGE(UM_SAME_DOCUMENT_FOUND, &CProjectManagerContainer::OnSameDocumentFound)
     ON_MESSAGE(UM_SOCKET_CLOSED, &CProjectManagerContainer::OnSocketClosed)
     ON_MESSAGE(UM_DELETE_DOCUMENTS, &CProjectManagerContainer::OnDeleteDocuments)
     ON_MESSAGE(UM_UNLINK_DOCUMENTS, &CProjectManagerContainer::OnUnlinkDocuments)
@@ -1048,26 +1049,28 @@ void CProjectManagerContainer::OnQuickDownload()
     EmptyQuickDownloadBox();
 }
 
-bool CProjectManagerContainer::FileFoundAsShortcut()
+bool CProjectManagerContainer::FileFoundAsShortcut(bool bEmptyBox)
 {
     // Only a found record replaces the document that Paste Shortcut files.
     if (m_strFoundDocUid.IsEmpty())
         return false;
     m_strShortcutDocUid = m_strFoundDocUid;
-    EmptyQuickDownloadBox();
+    if (bEmptyBox)
+        EmptyQuickDownloadBox();
     AddShortcut(0);
     m_strFoundDocUid.Empty();
     return true;
 }
 
-void CProjectManagerContainer::QuickDownloadFound(CString number)
+void CProjectManagerContainer::QuickDownloadFound(CString number, bool bEmptyBox)
 {
     number.Remove('/');
     CStringArray folders;
     const bool bFound = LocateDownloadedDocument(number, folders);
     const CString folder = folders.GetSize() > 0 ? folders[0] : CString();
     if (folder == kNewDownloads) {
-        EmptyQuickDownloadBox();
+        if (bEmptyBox)
+            EmptyQuickDownloadBox();
         if (m_nNotifyMode == 1) {
             CString message;
             message.Format("Document No. %s has already been downloaded and is located in %s.", number.GetString(),
@@ -1078,7 +1081,7 @@ void CProjectManagerContainer::QuickDownloadFound(CString number)
         }
         m_strFoundDocUid.Empty();
     }
-    if (FileFoundAsShortcut() && m_nNotifyMode == 1) {
+    if (FileFoundAsShortcut(bEmptyBox) && m_nNotifyMode == 1) {
         CString message;
         message.Format("Document No. %s has already been downloaded and is located in %s and a shortcut has been "
                        "created in New Downloads.",
@@ -1092,7 +1095,10 @@ void CProjectManagerContainer::QuickDownloadFound(CString number)
 bool CProjectManagerContainer::LocateDownloadedDocument(CString number, CStringArray& folders)
 {
     const bool bFileWrapper = m_checkFileWrapperOnly.GetCheck() != 0;
-    if (!bFileWrapper)
+    const CString held = bFileWrapper ? CString() : m_DownloadManager.HeldDocumentName(number);
+    if (!held.IsEmpty())
+        number = held;
+    else if (!bFileWrapper)
         number = CDownloadManager::NormalizeDocumentNumber(number);
     m_strFoundDocUid.Empty();
     m_strFoundPdfPath.Empty();
@@ -1221,7 +1227,7 @@ void CProjectManagerContainer::DownloadRequestedDocument(CString strNumbers, int
         ShowFailureBalloon(failures, kBalloonOptions | CBalloonHelp::ShowTopmost);
 }
 
-void CProjectManagerContainer::RequestedDocumentFound(CString number)
+void CProjectManagerContainer::RequestedDocumentFound(CString number, bool bEmptyBox)
 {
     number.Remove('/');
     CStringArray folders;
@@ -1236,7 +1242,28 @@ void CProjectManagerContainer::RequestedDocumentFound(CString number)
         }
         return;
     }
-    FileFoundAsShortcut();
+    FileFoundAsShortcut(bEmptyBox);
+}
+
+LRESULT CProjectManagerContainer::OnSameDocumentFound(WPARAM wParam, LPARAM lParam)
+{
+    const char* pNumber = reinterpret_cast<const char*>(wParam);
+    if (!pNumber)
+        return 0;
+    if (lParam == 0) {
+        CString failure;
+        failure.Format("%s is currently being downloaded\n", pNumber);
+        ShowFailureBalloon(failure, m_bToolbarRequest ? kBalloonOptions | CBalloonHelp::ShowTopmost : kBalloonOptions);
+        return 0;
+    }
+    // Answered as the road of the latest request answers a number it holds.
+    m_HeldBalloons.Begin();
+    if (m_bToolbarRequest)
+        RequestedDocumentFound(pNumber, false);
+    else
+        QuickDownloadFound(pNumber, false);
+    ShowHeldBalloons();
+    return 0;
 }
 
 // ---------------------------------------------------------------- layout

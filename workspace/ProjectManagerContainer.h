@@ -116,10 +116,12 @@ public:
     // holds already is reported, and filed as a shortcut in NEW DOWNLOADS when it lies
     // elsewhere; numbers already queued are listed in one balloon at the end.
     afx_msg void OnQuickDownload();
-    // Finds the record of a number in the project: true when it is there, of the kind "File
-    // Wrapper Only" asks for, and its folder chain leads to the root; the folder names, the
-    // record's own folder first, are appended to folders. The record's UID and the path of
-    // its PDF (or of its last file) are kept as the found record whenever it exists.
+    // Finds the record of a number in the project (of the same document, as the download
+    // queue knows it: named with the number's kind code or without): true when it is there,
+    // of the kind "File Wrapper Only" asks for, and its folder chain leads to the root; the
+    // folder names, the record's own folder first, are appended to folders. The record's UID
+    // and the path of its PDF (or of its last file) are kept as the found record whenever it
+    // exists.
     bool LocateDownloadedDocument(CString number, CStringArray& folders);
 
     // The toolbar link: a connection to accept, a request with the right identifier, and
@@ -217,6 +219,10 @@ protected:
     afx_msg LRESULT OnDocumentDownloaded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecoveredDocument(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPlayNotifySound(WPARAM wParam, LPARAM lParam);
+    // A download stopped once the service named its publication, a document the project holds
+    // (lParam 1) or the queue fetches already (0): the number gets the answer a request of it
+    // would have got, without touching the quick-download box.
+    afx_msg LRESULT OnSameDocumentFound(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDeleteDocuments(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUnlinkDocuments(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDownloadDocument(WPARAM wParam, LPARAM lParam);
@@ -276,11 +282,12 @@ protected:
     virtual int QueueDownload(const CString& number);
     // The answers to a number the project holds already: where it lies, and a shortcut in
     // NEW DOWNLOADS when it lies elsewhere. The numbers after it in the request still go.
-    void QuickDownloadFound(CString number);
-    void RequestedDocumentFound(CString number);
-    // The found record filed as a shortcut in NEW DOWNLOADS, the box emptied; false (and
-    // nothing done) when no record was found.
-    bool FileFoundAsShortcut();
+    // bEmptyBox: the quick-download box is emptied as the request's answer.
+    void QuickDownloadFound(CString number, bool bEmptyBox = true);
+    void RequestedDocumentFound(CString number, bool bEmptyBox = true);
+    // The found record filed as a shortcut in NEW DOWNLOADS, the box emptied (with
+    // bEmptyBox); false (and nothing done) when no record was found.
+    bool FileFoundAsShortcut(bool bEmptyBox = true);
     // Empties the quick-download box and lets it show its cue text again.
     void EmptyQuickDownloadBox();
     // Closes and deletes every toolbar connection and closes the listener.

@@ -44,7 +44,10 @@
 // UM_ADD_DOCUMENT (WM_APP + 0xC8), download queue, Import File To Folder -> pane: file a
 // record; wParam: the record text (const char*), lParam: 1 when it was the queue's last
 // download, else 0. UM_PLAY_ERROR_SOUND (WM_APP + 0xC9), download queue -> pane: a download
-// failed, play the error sound; 0, 0. Both declared with the queue (DownloadManagerMessages.h).
+// failed, play the error sound; 0, 0. UM_SAME_DOCUMENT_FOUND (WM_APP + 0xCA), download
+// queue -> pane: a download was stopped, being of a document held or queued already; wParam
+// its number (const char*), lParam 1 held, 0 queued. All three declared with the queue
+// (DownloadManagerMessages.h).
 // document list -> pane: remember a document for Paste Shortcut; wParam: CString* UID.
 #define UM_COPY_SHORTCUT (WM_APP + 0xDF)
 // tree -> pane: a shortcut of the remembered document into the selected folder; 0, 0.

@@ -45,6 +45,8 @@ public:
     std::vector<std::pair<CString, LPARAM>> m_records;
     std::vector<DWORD> m_errorSounds;
     std::function<void(const CString&)> m_onRecord;  // runs while the thread waits
+    CMapStringToString* m_pIndex = nullptr;  // the names of the records taken go in, as the pane's
+    std::vector<std::pair<CString, LPARAM>> m_sameDocuments;  // UM_SAME_DOCUMENT_FOUND
 
 protected:
     afx_msg LRESULT OnAddDocument(WPARAM wParam, LPARAM lParam)
@@ -53,7 +55,15 @@ protected:
         m_records.emplace_back(text, lParam);
         if (m_onRecord)
             m_onRecord(text);
+        const int name = text.Find("Name=\"");
+        if (m_pIndex && m_nAnswer == 1 && name >= 0)
+            m_pIndex->SetAt(text.Mid(name + 6, text.Find('"', name + 6) - name - 6), "DOCUID");
         return m_nAnswer;
+    }
+    afx_msg LRESULT OnSameDocumentFound(WPARAM wParam, LPARAM lParam)
+    {
+        m_sameDocuments.emplace_back(reinterpret_cast<const char*>(wParam), lParam);
+        return 0;
     }
     afx_msg LRESULT OnPlayErrorSound(WPARAM, LPARAM)
     {
@@ -66,6 +76,7 @@ protected:
 BEGIN_MESSAGE_MAP(CQueueOwner, CWnd)
     ON_MESSAGE(UM_ADD_DOCUMENT, &CQueueOwner::OnAddDocument)
     ON_MESSAGE(UM_PLAY_ERROR_SOUND, &CQueueOwner::OnPlayErrorSound)
+    ON_MESSAGE(UM_SAME_DOCUMENT_FOUND, &CQueueOwner::OnSameDocumentFound)
 END_MESSAGE_MAP()
 
 
@@ -932,6 +943,111 @@ std::vector<CString> LookupQueries()
         queries.push_back(r.target.Mid(q + 3));
     }
     return queries;
+}
+
+// ------------------------------------------------------------------ one document, two spellings
+
+// The name in a record text handed to the owner.
+CString RecordName(const CString& record)
+{
+    IXMLDOMNodePtr element = RecordElement(record);
+    CString name;
+    if (element)
+        GetXmlAttribute(element, "Name", name);
+    return name;
+}
+
+bool FolderExists(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// EP1000000 is published as A1 and as B1; the service answers the number alone with the A1.
+TEST_F(DownloadQueueTest, ANumberWithoutItsKindGivesWayToTheQueuedDocumentOfTheKindTheServiceNames)
+{
+    ShippedRecipe recipe;
+    ASSERT_TRUE(recipe.installed);
+    CMapStringToString index;
+    m_queue.m_pDocumentIndex = &index;
+    m_owner.m_pIndex = &index;
+    // The A1 is still fetching its bibliography when the number alone hears what it is.
+    FixturePlan("/ops/3.2/rest-services/published-data/publication/docdb/EP.1000000.A1/biblio", "delay=3000");
+    ASSERT_EQ(1, m_queue.AddDownload("EP1000000A1"));
+    ASSERT_EQ(1, m_queue.AddDownload("EP1000000")) << "nothing tells yet which publication it is";
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 60000));
+    ASSERT_EQ(1u, m_owner.m_sameDocuments.size());
+    EXPECT_EQ(CString("EP1000000"), m_owner.m_sameDocuments[0].first);
+    EXPECT_EQ(0, m_owner.m_sameDocuments[0].second) << "the queue fetches it already";
+    EXPECT_EQ(CString("EP1000000A1"), RecordName(m_owner.m_records[0].first));
+    EXPECT_TRUE(WaitUntilGone("EP1000000"));
+    EXPECT_TRUE(WaitUntilGone("EP1000000A1"));
+    EXPECT_EQ(1u, Requests("/EP.1000000.A1/biblio"));
+    EXPECT_EQ(3u, Requests("images/EP/1000000/A1/fullimage.tiff")) << "its pages once";
+    EXPECT_FALSE(FolderExists(SaveFolder() + "EP1000000")) << "no folder of the number alone";
+    EXPECT_TRUE(m_owner.m_errorSounds.empty());
+
+    // Known now: the number alone is answered at once, the B1 is another document.
+    EXPECT_EQ(-3, m_queue.AddDownload("ep 1000000"));
+    EXPECT_EQ(CString("EP1000000A1"), m_queue.HeldDocumentName("EP1000000"));
+    EXPECT_EQ(0, m_queue.GetJobCount());
+    ASSERT_EQ(1, m_queue.AddDownload("EP1000000B1"));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 2; }, 60000));
+    EXPECT_EQ(CString("EP1000000B1"), RecordName(m_owner.m_records[1].first));
+    EXPECT_EQ(1u, m_owner.m_sameDocuments.size());
+}
+
+TEST_F(DownloadQueueTest, ADocumentTheProjectHoldsUnderTheOtherSpellingIsNotDownloadedAgain)
+{
+    ShippedRecipe recipe;
+    ASSERT_TRUE(recipe.installed);
+    // An A1 downloaded with its kind code, a number downloaded alone, and a record recovered
+    // from the folder a download of the B1 made, named without kind code.
+    m_project = CreateDomDocument();
+    ASSERT_EQ(VARIANT_TRUE,
+              m_project->loadXML(_bstr_t(
+                  "<Project><Documents>"
+                  "<Document Name=\"EP3000000A1\"><XMLCatalog>"
+                  "<CatalogItem FilePath=\"c:\\p\\EP3000000A1\\EP3000000.pdf\"/></XMLCatalog></Document>"
+                  "<Document Name=\"EP1500000\"><XMLCatalog>"
+                  "<CatalogItem FilePath=\"c:\\p\\EP1500000\\EP1500000.pdf\"/></XMLCatalog></Document>"
+                  "<Document Name=\"EP2345678\"><XMLCatalog>"
+                  "<CatalogItem FilePath=\"c:\\p\\EP2345678B1\\EP2345678.html\"/>"
+                  "<CatalogItem FilePath=\"c:\\p\\EP2345678B1\\EP2345678.pdf\"/></XMLCatalog></Document>"
+                  "</Documents></Project>")));
+    m_queue.m_ppProjectDocument = std::addressof(m_project);
+    CMapStringToString index;
+    for (const char* name : {"EP3000000A1", "EP1500000", "EP2345678"})
+        index.SetAt(name, CString("DOCUID") + name);
+    m_queue.m_pDocumentIndex = &index;
+
+    // The folder shows the kind its record's name lacks: answered at once.
+    EXPECT_EQ(-3, m_queue.AddDownload("EP2345678B1"));
+    EXPECT_EQ(CString("EP2345678"), m_queue.HeldDocumentName("EP 2345678 B1"));
+    EXPECT_EQ(CString("c:\\p\\EP2345678B1\\EP2345678.pdf"), m_queue.FindDownloadedDocument("EP2345678B1"));
+    EXPECT_EQ(CString(), m_queue.HeldDocumentName("EP2345678A1")) << "another publication";
+    EXPECT_EQ(0, m_queue.GetJobCount());
+
+    // Only the service tells what the others are: each download stops once it has told.
+    ASSERT_EQ(1, m_queue.AddDownload("EP3000000"));
+    ASSERT_EQ(1, m_queue.AddDownload("EP1500000A1"));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_sameDocuments.size() == 2; }, 60000));
+    std::sort(m_owner.m_sameDocuments.begin(), m_owner.m_sameDocuments.end());
+    EXPECT_EQ(CString("EP1500000A1"), m_owner.m_sameDocuments[0].first);
+    EXPECT_EQ(1, m_owner.m_sameDocuments[0].second) << "the project holds it";
+    EXPECT_EQ(CString("EP3000000"), m_owner.m_sameDocuments[1].first);
+    EXPECT_EQ(1, m_owner.m_sameDocuments[1].second);
+    EXPECT_TRUE(WaitUntilGone("EP3000000"));
+    EXPECT_TRUE(WaitUntilGone("EP1500000A1"));
+    EXPECT_TRUE(m_owner.m_records.empty());
+    EXPECT_TRUE(m_owner.m_errorSounds.empty());
+    EXPECT_EQ(0u, Requests("/biblio")) << "nothing fetched beyond the search";
+    EXPECT_FALSE(FolderExists(SaveFolder() + "EP3000000"));
+    EXPECT_FALSE(FolderExists(SaveFolder() + "EP1500000A1"));
+    // Known now: answered at once.
+    EXPECT_EQ(-3, m_queue.AddDownload("EP3000000"));
+    EXPECT_EQ(-3, m_queue.AddDownload("EP1500000A1"));
+    EXPECT_EQ(CString(), m_queue.HeldDocumentName("EP1500000B1")) << "another publication";
 }
 
 TEST_F(DownloadQueueTest, APctNumberFromTheListsCheckQueuesThePublicationItsLookupFinds)

@@ -41,7 +41,7 @@ int CPaneSpy::QueueDownload(const CString& number)
     auto it = answers.find(number);
     if (it != answers.end())
         return it->second;
-    if (queue.IsDownloading(CDownloadManager::NormalizeDocumentNumber(number)))
+    if (queue.HeldDocumentName(number).IsEmpty())
         return 1;
     return queue.AddDownload(number);
 }

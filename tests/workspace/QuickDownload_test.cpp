@@ -358,6 +358,38 @@ TEST_F(QuickDownloadTest, LocateFindsTheRecordAndItsFoldersUpToTheRoot)
     }
 }
 
+// A record named without kind code whose folder bears the kind (as Recover Database files
+// one) is the document typed with that kind; a download that the queue stopped once the
+// service named its publication gets the same answer later, and the box, in which the user
+// may be typing, keeps its text.
+TEST_F(QuickDownloadTest, AnotherSpellingOfAHeldDocumentGetsTheAnswerOfTheDocument)
+{
+    const char pdf[] = "c:\\Patent Downloads\\EP2400812A1\\EP2400812.pdf";
+    ASSERT_EQ(1, m_pPane->AddRecoveredDocument(
+                     CString("<?xml version=\"1.0\" ?><Document Name=\"EP2400812\" ParentUID=\"1\" "
+                             "UID=\"DOCUIDEP2400812\" Wrapper=\"0\"><XMLCatalog><CatalogItem FilePath=\"") +
+                     pdf + "\" FileType=\"PDF\"/></XMLCatalog></Document>"));
+    const std::string held = std::string("Document Already Downloaded!|Document No. EP2400812A1 has already been "
+                                         "downloaded and is located in NEW DOWNLOADS.") +
+                             kOpenFile + "|question|" + pdf;
+    QuickDownload("EP2400812A1\r\nEP2400812B1");
+    EXPECT_EQ((std::vector<CString>{"EP2400812A1", "EP2400812B1"}), Handed());
+    ASSERT_EQ(1u, m_pPane->balloons.size()) << "the B1 is another document";
+    EXPECT_EQ(held, m_pPane->balloons[0]);
+    EXPECT_EQ(1, Count(StoredProject(), "/Project/Shorts/Short")) << "no shortcut";
+
+    m_pPane->balloons.clear();
+    m_pPane->QuickDownloadBox().SetWindowText("EP 12");
+    m_pPane->SendMessage(UM_SAME_DOCUMENT_FOUND, reinterpret_cast<WPARAM>("EP2400812A1"), 1);
+    m_pPane->SendMessage(UM_SAME_DOCUMENT_FOUND, reinterpret_cast<WPARAM>("EP3100110"), 0);
+    ASSERT_EQ(2u, m_pPane->balloons.size());
+    EXPECT_EQ(held, m_pPane->balloons[0]);
+    EXPECT_EQ("Sorry....|Sorry, the following document(s) could not be downloaded because:\n\n"
+              "EP3100110 is currently being downloaded\n|exclamation|",
+              m_pPane->balloons[1]);
+    EXPECT_EQ(CString("EP 12"), BoxText());
+}
+
 TEST_F(QuickDownloadTest, EnterInTheOneNumberBoxStartsTheDownload)
 {
     CMyEdit& box = m_pPane->QuickDownloadBox();

@@ -332,6 +332,60 @@ TEST_F(ShippedRecipeProgramTest, TypedNumbersOfEveryClassAreFiledWholeWhileTheTo
         GTEST_SKIP() << why.GetString();
 }
 
+// One document typed with and without its kind code is filed once, in one folder: in one
+// request the number alone gives way to the A1 once the service names it; typed again, alone
+// or with the kind the service named, it is answered as already downloaded, nothing fetched.
+// The B1 of the same number is another document.
+TEST_F(ShippedRecipeProgramTest, ADocumentTypedWithAndWithoutItsKindCodeIsFiledOnce)
+{
+    Started run;
+    HWND hMain = nullptr, hBox = nullptr, hQueue = nullptr;
+    StartProgram(run, hMain, hBox, hQueue);
+    ASSERT_FALSE(HasFatalFailure());
+    const DWORD pid = run.pi.dwProcessId;
+    const auto heldAnswer = [&](const char* title) {
+        return WaitUntil([&] { return BalloonShows(pid, title); }, 15000);
+    };
+
+    // The A1 is still fetching its bibliography when the number alone hears which it is.
+    FixturePlan((CString(kPublished) + "publication/docdb/EP.1000000.A1/biblio").GetString(), "delay=3000");
+    TypeNumber(hBox, "EP1000000A1, EP1000000");
+    EXPECT_TRUE(heldAnswer("Sorry....")) << "EP1000000 is currently being downloaded";
+    ASSERT_TRUE(WaitForRecord("EP1000000A1")) << m_folder.Log();
+    EXPECT_TRUE(WaitUntil([&] { return RowCount(hQueue) == 0; }, 15000));
+    EXPECT_EQ(1, Records());
+    EXPECT_TRUE(FileExists(m_save.Path() + "\\EP1000000A1"));
+    EXPECT_FALSE(FileExists(m_save.Path() + "\\EP1000000")) << "no second folder";
+    EXPECT_EQ(3u, FixtureLog("images/EP/1000000/A1/fullimage.tiff").size());
+    EXPECT_EQ(2u, FixtureLog("search?q=pn%3DEP1000000").size()) << "the number alone asked once";
+
+    // Typed again in either spelling: the answer comes at once, nothing is fetched.
+    FixtureReset();
+    WaitUntil([&] { return !BalloonShows(pid, "Download Complete"); }, 8000);
+    TypeNumber(hBox, "EP1000000");
+    EXPECT_TRUE(heldAnswer("Document Already Downloaded!"));
+    ::Sleep(1000);
+    EXPECT_EQ(0, RowCount(hQueue));
+    EXPECT_TRUE(FixtureLog("/published-data/").empty());
+
+    // A number downloaded alone, then typed with the kind it stands for.
+    TypeNumber(hBox, "EP1500000");
+    ASSERT_TRUE(WaitForRecord("EP1500000")) << m_folder.Log();
+    WaitUntil([&] { return !BalloonShows(pid, "Download Complete"); }, 8000);
+    FixtureReset();
+    TypeNumber(hBox, "EP1500000A1");
+    EXPECT_TRUE(heldAnswer("Document Already Downloaded!"));
+    ::Sleep(1000);
+    EXPECT_EQ(nullptr, Record("EP1500000A1"));
+    EXPECT_TRUE(FixtureLog("/published-data/").empty());
+
+    // The B1 of the first number is a document of its own.
+    TypeNumber(hBox, "EP1000000B1");
+    ASSERT_TRUE(WaitForRecord("EP1000000B1")) << m_folder.Log();
+    EXPECT_EQ(3, Records());
+    EXPECT_TRUE(ProgramFolder::Close(hMain, run)) << m_folder.Log();
+}
+
 // A user without OPS keys of his own, whose program's own keys the token endpoint refuses,
 // types two numbers: one message says that the keys are missing and where they go, each row
 // says why it failed, and neither is tried again (keys-missing-download.png).
