@@ -487,3 +487,67 @@ TEST_F(MoveProgramTest, ANoteOfNoMoveTheLibraryShowsDoesNothingAtTheStart)
     EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.journal")));
     EXPECT_EQ(3, RecordsIn(m_save.Path()));
 }
+
+// Downloads running when the user moves the library write into the download folder in use when
+// they end: Move says so and moves nothing, before its question. Once they have ended, Move
+// takes them with the rest, and after OK and a restart every record names a file in the
+// download folder in use and none is left behind.
+TEST_F(MoveProgramTest, AMoveWhileDownloadsRunWaitsForThemAndLeavesNothingBehind)
+{
+    MakeLibrary(5);
+    InstallQueueRecipe();
+    if (HasFatalFailure())
+        return;
+    // Pages that come in slowly: each download takes a few seconds.
+    CString recipe = ReadDeciphered(m_folder.File("Download.cfg"));
+    ASSERT_GT(recipe.Replace("page=[CURRENTPAGE]</Url>", "page=[CURRENTPAGE]&amp;slow=120&amp;chunk=200</Url>"), 0);
+    WriteEnciphered(m_folder.File("Download.cfg"), recipe);
+    TempDir moved;
+    const CString target = moved.Path() + "\\Library";
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    for (const char* number : {"1111111", "2222222", "3333333"})
+        TypeNumber(m_hBox, number);
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32")) == 3; },
+                          10000));
+    HWND hPreferences = OpenPreferences(run);
+    ASSERT_NE(nullptr, hPreferences);
+    SendMessageA(GetDlgItem(hPreferences, IDC_PREF_SAVE_PATH), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(target.GetString()));
+    PostMessageA(GetDlgItem(hPreferences, IDC_PREF_MOVE), BM_CLICK, 0, 0);
+    const CString refused = TakeMessageBox(run.pi.dwProcessId, kMoveCaption, 10000, "move-refused-downloads-run.png");
+    EXPECT_EQ(0, refused.Find("Nothing was moved: 3 downloads are not finished.")) << refused.GetString();
+    EXPECT_FALSE(FileExists(target + "\\" + Name(0))) << "nothing moved";
+    EXPECT_EQ(nullptr, ShownWindow(run.pi.dwProcessId, "Are you sure..?", 500)) << "no question";
+    // The downloads end and are filed into the folder in use.
+    const auto filed = [&] {
+        IXMLDOMDocument2Ptr project = Project();
+        return project && SelectNodes(project, L"/Project/Documents/Document").size() == 8;
+    };
+    ASSERT_TRUE(WaitUntil(filed, 120000, 200)) << m_folder.Log();
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32")) == 0; },
+                          30000));
+    ASSERT_TRUE(StartMove(run, hPreferences, target));
+    EndMove(run, hPreferences, "move-after-downloads-ended.png", true, "8 documents after the downloads ended");
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    // After a restart: every file of every record lies in the download folder in use.
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ(target + "\\", m_folder.Option("SavePath"));
+    int nFiles = 0;
+    for (IXMLDOMNodePtr item : SelectNodes(Project(), L"/Project/Documents/Document/XMLCatalog/CatalogItem")) {
+        const CString path = ReadAttribute(item, "FilePath");
+        EXPECT_EQ(0, path.Left(target.GetLength() + 1).CompareNoCase(target + "\\")) << path.GetString();
+        EXPECT_TRUE(FileExists(path)) << path.GetString();
+        ++nFiles;
+    }
+    EXPECT_GE(nFiles, 8);
+    for (const char* folder : {"US1111111", "US2222222", "US3333333"})
+        EXPECT_FALSE(FileExists(Save() + folder)) << "left behind: " << folder;
+}
