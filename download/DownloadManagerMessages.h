@@ -32,3 +32,7 @@ const LRESULT kRecordWaits = 2;
 // Download queue window -> project pane: a download failed, play the error sound; wParam and
 // lParam 0.
 const UINT UM_PLAY_ERROR_SOUND = WM_APP + 0xC9;
+// Download queue window -> project pane: the user cancelled a download that waited to be
+// filed (kRecordWaits); it is never filed, and its files stay where they are. wParam the text
+// of its Document record (const char*, valid during the call), lParam 0. Answers 0.
+const UINT UM_WAITING_DOWNLOAD_CANCELLED = WM_APP + 0xCA;
