@@ -25,6 +25,15 @@ bool FileExists(const CString& path)
 
 } // namespace
 
+CHeldProject::Library CHeldProject::LibraryOf(const CProjectStore& store)
+{
+    if (store.IsWaitingForHeldFile())
+        return Library::HeldSinceStart;
+    if (!store.IsLoaded())
+        return Library::NotRead;
+    return store.CanWriteNow() ? Library::Read : Library::HeldNow;
+}
+
 CString CHeldProject::RefusalText(Library library, bool bMove)
 {
     const bool bNotRead = library == Library::NotRead;

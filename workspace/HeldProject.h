@@ -17,6 +17,8 @@
 
 #include <vector>
 
+class CProjectStore;
+
 class CHeldProject
 {
 public:
@@ -27,6 +29,9 @@ public:
         HeldNow,        // the library is read; another program holds Project.cfg open now
         Read,           // the library is read and keeps changes
     };
+
+    // Where the store's library stands.
+    static Library LibraryOf(const CProjectStore& store);
 
     // The caption of the refusal.
     static const char kRefusalCaption[];

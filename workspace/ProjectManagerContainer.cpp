@@ -299,18 +299,9 @@ bool CProjectManagerContainer::KeepsChanges()
     return HoldsLibrary() && m_Store.CanWriteNow();
 }
 
-CHeldProject::Library CProjectManagerContainer::LibraryState() const
-{
-    if (m_Store.IsWaitingForHeldFile())
-        return CHeldProject::Library::HeldSinceStart;
-    if (!m_Store.IsLoaded())
-        return CHeldProject::Library::NotRead;
-    return m_Store.CanWriteNow() ? CHeldProject::Library::Read : CHeldProject::Library::HeldNow;
-}
-
 void CProjectManagerContainer::RefuseChange(CWnd* pOwner, bool bMove)
 {
-    const CHeldProject::Library library = LibraryState();
+    const CHeldProject::Library library = CHeldProject::LibraryOf(m_Store);
     Log("RefuseChange", library == CHeldProject::Library::HeldNow
                             ? "Project.cfg is open in another program: the change cannot be kept and was not made"
                             : "No library is read: the change cannot be kept and was not made");

@@ -74,7 +74,7 @@ public:
     // The documents downloaded in the run that were never filed, because no library was read
     // or the user cancelled them while they waited (HeldProject), as the close names them;
     // empty when there are none.
-    CString UnfiledDownloadsText() const { return m_HeldProject.ClosingText(LibraryState()); }
+    CString UnfiledDownloadsText() const { return m_HeldProject.ClosingText(CHeldProject::LibraryOf(m_Store)); }
 
     // A Project.cfg that another program held open at the start is read once it is let go,
     // and its library shown; documents downloaded meanwhile are filed then. True when it was
@@ -290,8 +290,6 @@ protected:
     void EmptyQuickDownloadBox();
     // Closes and deletes every toolbar connection and closes the listener.
     void CloseToolbarLink();
-    // Where the library stands, as the refusals and the close tell it.
-    CHeldProject::Library LibraryState() const;
     // The tree and the list show the store's document; true when both took it.
     bool ShowStore();
     // The same after the store loaded another file: NEW DOWNLOADS shown, as at the start.

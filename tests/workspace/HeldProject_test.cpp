@@ -83,8 +83,9 @@ TEST_F(HeldProjectTest, TheCloseNamesEachUnfiledDownloadWithWhatHoldsForIt)
             ASSERT_TRUE(::DeleteFileA(Folder("US1111111") + "US1111111.pdf"));
             ASSERT_TRUE(::RemoveDirectoryA(Folder("US1111111")));
         }
-        if (c.bDownloadedAgain)
+        if (c.bDownloadedAgain) {
             EXPECT_FALSE(unfiled.Waits(Record("US1111111"))) << "told already: the second still waits";
+        }
         if (c.at == CHeldProject::Library::Read) {
             // The library read: the download still in the list is filed; the cancelled one is
             // no longer there to be.
