@@ -649,6 +649,12 @@ void CDownloadManager::CancelDownload(int nDownloadID)
         if (job->nStopping)
             return;
         job->nStopping = 1;
+        if (job->nWaiting) {
+            // Its record was never filed: the owner hears that it never will be.
+            job->nWaiting = 0;
+            ::SendMessageA(m_hOwner, UM_WAITING_DOWNLOAD_CANCELLED,
+                           reinterpret_cast<WPARAM>(job->pThread->m_Status.m_strDocumentXml.GetString()), 0);
+        }
         job->pThread->m_nQuit = 1;
         job->pThread->Cancel();
     }
@@ -757,7 +763,8 @@ LRESULT CDownloadManager::OnListRButtonDown(WPARAM wParam, LPARAM /*lParam*/)
     const bool bFailed = bFinished && status.m_nSuccess != 1;
     const bool bSucceeded = bFinished && status.m_nSuccess == 1;
     pPopup->EnableMenuItem(ID_DOWNLOAD_RETRY, MF_BYCOMMAND | (bFailed ? MF_ENABLED : MF_GRAYED));
-    pPopup->EnableMenuItem(ID_DOWNLOAD_CANCEL, MF_BYCOMMAND | (bSucceeded ? MF_GRAYED : MF_ENABLED));
+    // A download that waits to be filed can still be cancelled: it is then never filed.
+    pPopup->EnableMenuItem(ID_DOWNLOAD_CANCEL, MF_BYCOMMAND | (bSucceeded && !job->nWaiting ? MF_GRAYED : MF_ENABLED));
     const CPoint point = m_List.m_ptLastRightClick;
     pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
     return 0;

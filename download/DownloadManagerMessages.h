@@ -44,3 +44,7 @@ const UINT UM_PLAY_ERROR_SOUND = WM_APP + 0xC9;
 // download of the queue fetches (lParam 0); wParam the download's number as queued (const
 // char*, valid during the call). Answers 0.
 const UINT UM_SAME_DOCUMENT_FOUND = WM_APP + 0xCA;
+// Download queue window -> project pane: the user cancelled a download that waited to be
+// filed (kRecordWaits); it is never filed, and its files stay where they are. wParam the text
+// of its Document record (const char*, valid during the call), lParam 0. Answers 0.
+const UINT UM_WAITING_DOWNLOAD_CANCELLED = WM_APP + 0xCB;

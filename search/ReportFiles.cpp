@@ -6,7 +6,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,7 +82,79 @@ void DeleteFilesIn(const CString& folder)
     ::FindClose(h);
 }
 
+// The path in the system code page as a wide text.
+std::wstring Wide(const CString& text)
+{
+    const int n = ::MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    if (n > 0)
+        ::MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), &wide[0], n);
+    return wide;
+}
+
+// The extended form of a path ("\\?\C:\...", "\\?\UNC\server\share\..."), which the wide
+// file functions take at any length.
+std::wstring ExtendedPath(const CString& path)
+{
+    const std::wstring wide = Wide(path);
+    if (wide.compare(0, 4, L"\\\\?\\") == 0)
+        return wide;
+    const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return wide;
+    std::wstring full(size, L'\0');
+    full.resize(::GetFullPathNameW(wide.c_str(), size, &full[0], nullptr));
+    if (full.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 } // namespace
+
+bool ReportFileExists(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(ExtendedPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool MoveReportFile(const CString& from, const CString& to, DWORD* pError)
+{
+    if (::MoveFileExW(ExtendedPath(from).c_str(), ExtendedPath(to).c_str(), 0))
+        return true;
+    if (pError)
+        *pError = ::GetLastError();
+    return false;
+}
+
+bool DeleteReportFile(const CString& path)
+{
+    return ::DeleteFileW(ExtendedPath(path).c_str()) != FALSE;
+}
+
+CString ReportFileShellPath(const CString& path)
+{
+    if (path.GetLength() < MAX_PATH)
+        return path;
+    const std::wstring extended = ExtendedPath(path);
+    const DWORD size = ::GetShortPathNameW(extended.c_str(), nullptr, 0);
+    if (size == 0)
+        return path;
+    std::wstring shortPath(size, L'\0');
+    shortPath.resize(::GetShortPathNameW(extended.c_str(), &shortPath[0], size));
+    if (shortPath.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        shortPath = L"\\\\" + shortPath.substr(8);
+    else if (shortPath.compare(0, 4, L"\\\\?\\") == 0)
+        shortPath = shortPath.substr(4);
+    const int n = ::WideCharToMultiByte(CP_ACP, 0, shortPath.c_str(), static_cast<int>(shortPath.size()), nullptr, 0,
+                                        nullptr, nullptr);
+    if (n <= 0 || n >= MAX_PATH)
+        return path;
+    CString text;
+    ::WideCharToMultiByte(CP_ACP, 0, shortPath.c_str(), static_cast<int>(shortPath.size()), text.GetBuffer(n), n,
+                          nullptr, nullptr);
+    text.ReleaseBuffer(n);
+    return text;
+}
 
 CString SystemTempFolder()
 {
@@ -140,6 +214,31 @@ CString ReportFileStem(const CString& name)
     if (IsDeviceName(dot >= 0 ? stem.Left(dot) : stem))
         stem.Insert(0, '_');
     return stem;
+}
+
+CString ReportRunFolder(const CString& reportsFolder)
+{
+    return reportsFolder + "\\~run";
+}
+
+bool ReportRunPathsFit(const CString& runFolder, const std::vector<CString>& numbers, CString* pWhy)
+{
+    // A document's folder is its number cleaned (at most two letters longer), and its files
+    // are named after the number with a page number and an ending of their own.
+    const int kFileTail = 16;
+    int longest = 0;
+    for (const CString& number : numbers)
+        longest = std::max(longest, number.GetLength() + 2);
+    const int longestPath = runFolder.GetLength() + 1 + longest + 1 + longest + kFileTail;
+    if (longestPath < MAX_PATH)
+        return true;
+    if (pWhy) {
+        pWhy->Format("The search report cannot be made: its documents' files would lie in\n%s\nwhere their "
+                     "paths would be longer than Windows allows (%d characters). Choose a download folder with "
+                     "a shorter path in File > Preferences, and generate the report again.",
+                     runFolder.GetString(), MAX_PATH - 1);
+    }
+    return false;
 }
 
 bool IsPathStrictlyBelow(const CString& path, const CString& folder)

@@ -28,6 +28,31 @@ bool IsPathStrictlyBelow(const CString& path, const CString& folder);
 // other path is left alone and answers false.
 bool DeleteFolderBelow(const CString& folder, const CString& reportsFolder, HWND hOwner);
 
+// The folder every report run works in, below the Reports folder (reportsFolder, without a
+// trailing backslash), itself without one: a short name of its own whatever the report's
+// name, so that the documents' folders and files in it stay within the paths Windows takes
+// however long that name is. One run works at a time, and each clears what a run cut short
+// left there before it begins.
+CString ReportRunFolder(const CString& reportsFolder);
+
+// Whether every path a run makes in its folder (a folder per document number, and the
+// document's files named after the number in it) stays within the paths Windows takes, for
+// the numbers of the run's documents. When not, *pWhy says so, naming the folder and what
+// the user can do.
+bool ReportRunPathsFit(const CString& runFolder, const std::vector<CString>& numbers, CString* pWhy);
+
+// A saved report's file, reached by its full name however long: the file is named after its
+// report, and a long name (240 characters) makes a path longer than the system's ANSI file
+// functions take. These reach the file through its extended form ("\\?\C:\..."), and
+// answer as the ANSI functions do for a path they take.
+bool ReportFileExists(const CString& path);
+bool MoveReportFile(const CString& from, const CString& to, DWORD* pError = nullptr);
+bool DeleteReportFile(const CString& path);
+// The path to hand the shell and the mail client for the file: the path itself when the ANSI
+// functions take it, else its short form (8.3 names) when that is short enough, else the
+// path itself.
+CString ReportFileShellPath(const CString& path);
+
 // The temporary files of one report's own pages: the drawn page "patbmp.bmp", its TIFF
 // "pattif.tif" and the page PDFs, in a folder of the report's own under the system's
 // temporary folder, so that two reports drawn at once (in two programs) never share or

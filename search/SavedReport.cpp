@@ -93,7 +93,7 @@ bool CSavedReport::IsReportNameTaken(const CString& name)
 {
     if (IsSameReportFile(name, kScratchReportName))
         return true;
-    if (::GetFileAttributesA(ReportPdfPath(name)) != INVALID_FILE_ATTRIBUTES)
+    if (ReportFileExists(ReportPdfPath(name)))
         return true;
     for (const SavedReportEntry& entry : m_Entries)
         if (IsSameReportFile(entry.strName, name))
@@ -305,7 +305,7 @@ int CSavedReport::Ask(const char* text, const char* caption, UINT type)
 
 void CSavedReport::OpenReportFile(const CString& path)
 {
-    s_pfnShellExecute(GetSafeHwnd(), "Open", path, nullptr, nullptr, SW_SHOWNORMAL);
+    s_pfnShellExecute(GetSafeHwnd(), "Open", ReportFileShellPath(path), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void CSavedReport::OpenSelectedReport()
@@ -318,7 +318,7 @@ void CSavedReport::OpenSelectedReport()
         if (entry.strName != name)
             continue;
         const CString path = ReportPdfPath(name);
-        if (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        if (!ReportFileExists(path))
             Ask("The specified file does not exist.", "Error", MB_OK | MB_ICONERROR);
         else
             OpenReportFile(path);
@@ -344,7 +344,7 @@ void CSavedReport::DeleteSelectedReport()
     // same file (saved by an older version) keeps it.
     if (std::none_of(m_Entries.begin(), m_Entries.end(),
                      [&](const SavedReportEntry& entry) { return IsSameReportFile(entry.strName, name); }))
-        ::DeleteFileA(ReportPdfPath(name));
+        DeleteReportFile(ReportPdfPath(name));
     RenumberRows();
 }
 
@@ -405,9 +405,9 @@ void CSavedReport::OnEmailSelectedReports()
     for (int row = m_List.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_List.GetNextItem(row, LVNI_SELECTED)) {
         const CString name = m_List.GetItemText(row, 1);
         const CString path = ReportPdfPath(name);
-        if (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        if (!ReportFileExists(path))
             continue;
-        message.m_Attachments.Add(path);
+        message.m_Attachments.Add(ReportFileShellPath(path));
         message.m_AttachmentTitles.Add(name + ".PDF");
         message.m_sBody += "\t" + name + "\n";
     }

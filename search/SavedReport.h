@@ -15,6 +15,7 @@
 #include "MyPropertyPage.h"
 #include "ProgramOptions.h"
 #include "ProgressCtrlX.h"
+#include "ReportFiles.h"
 #include "SavedReportEntry.h"
 #include "SearchSession.h"
 #include "XListCtrl.h"
@@ -60,6 +61,8 @@ public:
     // The saved report's file for a report name.
     CString ReportPdfPath(const CString& name);
     CString ReportsFolder();  // SavePath + "Reports", without a trailing backslash
+    // The folder the report run works in (ReportRunFolder), without a trailing backslash.
+    CString RunFolder() { return ReportRunFolder(ReportsFolder()); }
     // A report name is taken when its file exists or an entry names that file (names that
     // differ only where the file name cannot, or only in case, name one file), and when its
     // file would be the report run's scratch file, which the next run deletes.

@@ -98,6 +98,22 @@ void CSavedReport::StartReport(SearchSession session)
         m_strReportName = FreeReportName(session.strName, 2, true);
         session.strName = m_strReportName;
     }
+    // A run cut short (the program ended in the middle) left its folder: nothing in it is of
+    // this run.
+    m_RunSession = session;
+    DeleteFolderTree(RunFolder());
+    // Where the run's paths cannot be made, the run does not begin: the user hears why,
+    // instead of hearing of pages that could not be fetched.
+    std::vector<CString> numbers;
+    for (INT_PTR i = 0; i < session.results.GetSize(); ++i)
+        numbers.push_back(session.results[i].strNumber);
+    CString why;
+    if (!ReportRunPathsFit(RunFolder(), numbers, &why)) {
+        WriteTraceLine("CSavedReport::StartReport()-" + FirstLine(why));
+        EndRunCancelled(true, FirstLine(why));
+        Ask(why, "Error", MB_OK | MB_ICONERROR);
+        return;
+    }
     DownloadNextDocument(session);
 }
 
@@ -119,7 +135,7 @@ void CSavedReport::EndRunCancelled(bool bNotifyContainer, const CString& status)
         m_pReportPopup->ShowWindow(SW_HIDE);
     if (bNotifyContainer && m_hContainer)
         ::SendMessageA(m_hContainer, UM_REPORT_FINISHED, 0, 0);
-    DeleteFolderTree(SavePath() + "Reports\\" + ReportFileStem(m_RunSession.strName));
+    DeleteFolderTree(RunFolder());
 }
 
 void CSavedReport::EndRunFailed(int nJobFault, const CString& fault)
@@ -154,7 +170,8 @@ void CSavedReport::DownloadNextDocument(SearchSession session)
         return;
     }
 
-    m_strRunFolder += ReportFileStem(session.strName);
+    // A folder of the run's own, named alike whatever the report's name (ReportRunFolder).
+    m_strRunFolder = RunFolder();
     ::CreateDirectoryA(m_strRunFolder, nullptr);
     m_strRunFolder += "\\";
     m_RunSession = session;
@@ -254,7 +271,7 @@ LRESULT CSavedReport::OnReportThreadDone(WPARAM wParam, LPARAM lParam)
 
 void CSavedReport::TellMissingFirstPages()
 {
-    const CString runFolder = SavePath() + "Reports\\" + ReportFileStem(m_RunSession.strName);
+    const CString runFolder = RunFolder();
     const size_t count = static_cast<size_t>(m_RunSession.results.GetSize());
     m_FirstPageMissing.assign(count, false);
     std::vector<CString> missing;
@@ -300,7 +317,7 @@ bool CSavedReport::MoveSavedReportOffScratchFile()
     if (keptThere == m_Entries.end() || ::GetFileAttributesA(scratch) == INVALID_FILE_ATTRIBUTES)
         return true;
     const CString name = FreeReportName(keptThere->strName, 2, false);
-    if (!::MoveFileA(scratch, ReportPdfPath(name)))
+    if (!MoveReportFile(scratch, ReportPdfPath(name)))
         return false;
     WriteTraceLine("CSavedReport::MoveSavedReportOffScratchFile()-The saved report " + keptThere->strName +
                    " lay in the report run's own file; it is kept as " + name);
@@ -324,12 +341,12 @@ void CSavedReport::MergeAndSaveReport(std::vector<CString> pagePdfs)
                     "moved.",
                     output.GetString());
         Ask(text, "Error", MB_OK | MB_ICONERROR);
-        DeleteFolderTree(SavePath() + "Reports\\" + ReportFileStem(m_RunSession.strName));
+        DeleteFolderTree(RunFolder());
         return;
     }
     ::DeleteFileA(output);
 
-    const CString runFolder = SavePath() + "Reports\\" + ReportFileStem(m_RunSession.strName);
+    const CString runFolder = RunFolder();
     std::vector<CString> inputs;
     for (const CString& page : pagePdfs)
         if (IsFile(page))
@@ -366,10 +383,12 @@ void CSavedReport::MergeAndSaveReport(std::vector<CString> pagePdfs)
     if (IsSameReportFile(m_strReportName, kScratchReportName))
         m_strReportName = FreeReportName(kScratchReportName, 1, false);
     const CString target = ReportPdfPath(m_strReportName);
-    if (!::MoveFileA(output, target)) {
+    DWORD error = ERROR_SUCCESS;
+    if (!MoveReportFile(output, target, &error)) {
         CString text;
         text.Format("The search report could not be saved as %s. It stays in %s.", target.GetString(),
                     output.GetString());
+        text += "\n" + SystemErrorText(error);
         Ask(text, "Error", MB_OK | MB_ICONERROR);
         OpenReportFile(output);
         return;

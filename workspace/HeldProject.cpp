@@ -3,6 +3,8 @@
 #include "ProjectStore.h"
 #include "XmlHelpers.h"
 
+#include <algorithm>
+
 const char CHeldProject::kRefusalCaption[] = "Change Not Kept";
 
 namespace {
@@ -15,14 +17,34 @@ CString WhyNotRead(bool bWaiting)
                           "\nand writes nothing over that file.\n";
 }
 
+bool FileExists(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 } // namespace
 
-CString CHeldProject::RefusalText(bool bWaiting, bool bMove)
+CHeldProject::Library CHeldProject::LibraryOf(const CProjectStore& store)
 {
-    CString text = WhyNotRead(bWaiting) + "\nThis change cannot be kept, so nothing was changed. ";
-    text += bWaiting ? "Close that program and try again: Zentrova shows the library as soon as the file is free."
-                     : "Close Zentrova and put a project file it can read in place of Project.cfg, or remove "
-                       "Project.cfg to start with a new library.";
+    if (store.IsWaitingForHeldFile())
+        return Library::HeldSinceStart;
+    if (!store.IsLoaded())
+        return Library::NotRead;
+    return store.CanWriteNow() ? Library::Read : Library::HeldNow;
+}
+
+CString CHeldProject::RefusalText(Library library, bool bMove)
+{
+    const bool bNotRead = library == Library::NotRead;
+    CString text = WhyNotRead(!bNotRead) + "\nThis change cannot be kept, so nothing was changed. ";
+    if (library == Library::HeldSinceStart)
+        text += "Close that program and try again: Zentrova shows the library as soon as the file is free.";
+    else if (bNotRead)
+        text += "Close Zentrova and put a project file it can read in place of Project.cfg, or remove "
+                "Project.cfg to start with a new library.";
+    else
+        text += "Close that program and try again.";
     if (bMove)
         text += "\n\nNo document was moved, and the Document Path shows the folder in use again, so that OK keeps it.";
     return text;
@@ -35,22 +57,38 @@ CHeldProject::WaitingDocument CHeldProject::DocumentOf(const CString& strRecord)
     WaitingDocument found;
     if (document) {
         GetXmlAttribute(document, "Name", found.name);
-        if (IXMLDOMNodePtr item = document->selectSingleNode(L"XMLCatalog/CatalogItem")) {
-            GetXmlAttribute(item, "FilePath", found.folder);
-            found.folder = found.folder.Left(found.folder.ReverseFind('\\') + 1);
+        IXMLDOMNodeListPtr items = document->selectNodes(L"XMLCatalog/CatalogItem");
+        for (long i = 0; items && i < items->Getlength(); ++i) {
+            CString path;
+            if (GetXmlAttribute(items->Getitem(i), "FilePath", path) && !path.IsEmpty())
+                found.files.push_back(path);
         }
+        if (!found.files.empty())
+            found.folder = found.files[0].Left(found.files[0].ReverseFind('\\') + 1);
     }
     return found;
+}
+
+bool CHeldProject::AnyWaits() const
+{
+    return std::any_of(m_waiting.begin(), m_waiting.end(),
+                       [](const WaitingDocument& waiting) { return !waiting.bCancelled; });
 }
 
 bool CHeldProject::Waits(const CString& strRecord)
 {
     const WaitingDocument waiting = DocumentOf(strRecord);
-    for (const WaitingDocument& earlier : m_waiting)
-        if (earlier.name == waiting.name)
+    for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
+        if (it->name != waiting.name)
+            continue;
+        if (!it->bCancelled)
             return false;
-    m_waiting.push_back(waiting);
+        // Downloaded again after the user cancelled it: it waits as a new one.
+        m_waiting.erase(it);
+        break;
+    }
     const bool bTell = !m_bTold;
+    m_waiting.push_back(waiting);
     m_bTold = true;
     return bTell;
 }
@@ -80,7 +118,7 @@ bool CHeldProject::TakeWaiting(const CString& strRecord, CString& strName)
         if (it->name == strName) {
             m_waiting.erase(it);
             // Documents that wait from now on are told again.
-            if (m_waiting.empty())
+            if (!AnyWaits())
                 m_bTold = false;
             return true;
         }
@@ -88,15 +126,46 @@ bool CHeldProject::TakeWaiting(const CString& strRecord, CString& strName)
     return false;
 }
 
-CString CHeldProject::ClosingText(bool bWaiting) const
+void CHeldProject::Cancelled(const CString& strRecord)
 {
-    if (m_waiting.empty())
+    const CString name = DocumentOf(strRecord).name;
+    for (WaitingDocument& waiting : m_waiting)
+        if (waiting.name == name)
+            waiting.bCancelled = true;
+    if (!AnyWaits())
+        m_bTold = false;
+}
+
+CString CHeldProject::ClosingText(Library library) const
+{
+    CString waitingList, cancelledList;
+    for (const WaitingDocument& waiting : m_waiting) {
+        const CString entry = "\n" + waiting.name + " in\n" + waiting.folder;
+        if (!waiting.bCancelled)
+            waitingList += entry;
+        else if (std::any_of(waiting.files.begin(), waiting.files.end(), FileExists))
+            cancelledList += entry;
+    }
+    if (waitingList.IsEmpty() && cancelledList.IsEmpty())
         return CString();
-    CString text = "These downloaded documents were never filed, because " +
-                   CString(bWaiting ? "another program held\n" : "Zentrova could not read the library in\n") +
-                   CProjectStore::FilePath() + "\n" + (bWaiting ? "open until Zentrova was closed:\n" : "");
-    for (const WaitingDocument& waiting : m_waiting)
-        text += "\n" + waiting.name + " in\n" + waiting.folder;
-    return text + "\n\nTheir files stay there. File > Recover Database brings them into the library once Zentrova "
-                  "shows it.";
+    const bool bRead = library == Library::Read || library == Library::HeldNow;
+    CString text;
+    if (!waitingList.IsEmpty()) {
+        if (library == Library::HeldSinceStart)
+            text = "These downloaded documents were never filed, because another program held\n" +
+                   CProjectStore::FilePath() + "\nopen until Zentrova was closed:\n";
+        else if (library == Library::NotRead)
+            text = "These downloaded documents were never filed, because Zentrova could not read the library in\n" +
+                   CProjectStore::FilePath() + "\n";
+        else
+            text = "These downloaded documents were still waiting to be filed when Zentrova was closed:\n";
+        text += waitingList;
+    }
+    if (!cancelledList.IsEmpty()) {
+        if (!text.IsEmpty())
+            text += "\n\n";
+        text += "These downloads were cancelled in the download list before they were filed:\n" + cancelledList;
+    }
+    return text + "\n\nTheir files stay there. File > Recover Database brings them into the library" +
+           (bRead ? "." : " once Zentrova shows it.");
 }

@@ -54,6 +54,7 @@ BEGIN_MESSAGE_MAP(CProjectManagerContainer, CDialog)
     ON_MESSAGE(UM_REFRESH_PROJECT, &CProjectManagerContainer::OnDropFinished)
     ON_MESSAGE(UM_DOCUMENTS_DROPPED, &CProjectManagerContainer::OnDocumentsMoved)
     ON_MESSAGE(UM_ADD_DOCUMENT, &CProjectManagerContainer::OnDocumentDownloaded)
+    ON_MESSAGE(UM_WAITING_DOWNLOAD_CANCELLED, &CProjectManagerContainer::OnWaitingDownloadCancelled)
     ON_MESSAGE(UM_ADD_RECOVERED_DOCUMENT, &CProjectManagerContainer::OnRecoveredDocument)
     ON_MESSAGE(UM_PLAY_ERROR_SOUND, &CProjectManagerContainer::OnPlayNotifySound)
     ON_MESSAGE(UM_SAME_DOCUMENT_FOUND, &CProjectManagerContainer::OnSameDocumentFound)
@@ -289,17 +290,24 @@ bool CProjectManagerContainer::TakeUpHeldProject()
     return true;
 }
 
-bool CProjectManagerContainer::KeepsChanges()
+bool CProjectManagerContainer::HoldsLibrary()
 {
     return m_Store.IsLoaded() || TakeUpHeldProject();
 }
 
+bool CProjectManagerContainer::KeepsChanges()
+{
+    return HoldsLibrary() && m_Store.CanWriteNow();
+}
+
 void CProjectManagerContainer::RefuseChange(CWnd* pOwner, bool bMove)
 {
-    Log("RefuseChange", "No library is read: the change cannot be kept and was not made");
-    ShowMessageBox(pOwner ? pOwner : GetTopLevelParent(),
-                   CHeldProject::RefusalText(m_Store.IsWaitingForHeldFile(), bMove), CHeldProject::kRefusalCaption,
-                   MB_OK | MB_ICONEXCLAMATION);
+    const CHeldProject::Library library = CHeldProject::LibraryOf(m_Store);
+    Log("RefuseChange", library == CHeldProject::Library::HeldNow
+                            ? "Project.cfg is open in another program: the change cannot be kept and was not made"
+                            : "No library is read: the change cannot be kept and was not made");
+    ShowMessageBox(pOwner ? pOwner : GetTopLevelParent(), CHeldProject::RefusalText(library, bMove),
+                   CHeldProject::kRefusalCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CProjectManagerContainer::MayChangeProject(CWnd* pOwner)
@@ -703,9 +711,11 @@ int CProjectManagerContainer::AddDownloadedDocument(CString strRecord, BOOL bLas
     // The queue's handler and this one run when no loop of another handler dispatched the
     // queue's message.
     TakeReplacedProjectFile(2);
-    // Filed only into a library that keeps it: while none is read, the download waits in the
-    // queue, and the user hears so with the first one.
-    if (!KeepsChanges()) {
+    // Filed only into a library that is read: while none is, the download waits in the queue,
+    // and the user hears so with the first one. A library whose file another program holds
+    // open for the moment takes it, and writes it with its next save that succeeds: nothing of
+    // the download is lost meanwhile.
+    if (!HoldsLibrary()) {
         if (m_HeldProject.Waits(strRecord))
             TellDataFileNotice(CProjectStore::FilePath(), kWaitingDownloadCaption,
                                m_HeldProject.WaitingText(m_Store.IsWaitingForHeldFile()));
@@ -718,6 +728,16 @@ int CProjectManagerContainer::AddDownloadedDocument(CString strRecord, BOOL bLas
         return 1;
     }
     return AddDocument(strRecord, bLast, true, "AddDownloadedDocument");
+}
+
+LRESULT CProjectManagerContainer::OnWaitingDownloadCancelled(WPARAM wParam, LPARAM)
+{
+    const char* pRecord = reinterpret_cast<const char*>(wParam);
+    if (pRecord) {
+        Log("OnWaitingDownloadCancelled", "A download that waited to be filed was cancelled; its files stay");
+        m_HeldProject.Cancelled(pRecord);
+    }
+    return 0;
 }
 
 int CProjectManagerContainer::AddRecoveredDocument(CString strRecord)
@@ -1515,9 +1535,18 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
     IXMLDOMNodePtr documents, shorts;
     if (!RequireStoreLists("OnDeleteDocuments", documents, shorts))
         return 1;
+    // Files deleted while Project.cfg cannot be written would leave records that name them
+    // after the next start: nothing is deleted then. The file may be taken while the question
+    // shows, so it is looked at again before the first file goes.
+    if (!MayChangeProject())
+        return 1;
+    const bool bDelete = ConfirmOverMainWindow(
+        "Are you sure you want to DELETE the selected documents?  This action cannot be undone.",
+        "Delete Selected Documents?");
+    if (bDelete && !MayChangeProject())
+        return 1;
     std::vector<CString> leftInPlace;
-    if (ConfirmOverMainWindow("Are you sure you want to DELETE the selected documents?  This action cannot be undone.",
-                              "Delete Selected Documents?")) {
+    if (bDelete) {
         IXMLDOMDocument2Ptr doc = m_Store.GetDocument();
         // The rows are read as they stand before anything changes; the list is refilled at
         // the end only.
@@ -1556,8 +1585,14 @@ LRESULT CProjectManagerContainer::OnUnlinkDocuments(WPARAM, LPARAM)
     IXMLDOMNodePtr documents, shorts;
     if (!RequireStoreLists("OnUnlinkDocuments", documents, shorts))
         return 1;
-    if (ConfirmOverMainWindow("Are you sure you want to UNLINK the selected documents?  This action cannot be undone.",
-                              "Un-Link Selected Documents?")) {
+    if (!MayChangeProject())
+        return 1;
+    const bool bUnlink = ConfirmOverMainWindow(
+        "Are you sure you want to UNLINK the selected documents?  This action cannot be undone.",
+        "Un-Link Selected Documents?");
+    if (bUnlink && !MayChangeProject())
+        return 1;
+    if (bUnlink) {
         // A shortcut row unlinks the document it shows. Its shortcuts go with it: none may
         // name a record that is not there.
         for (int row : m_PatentManager.GetSelectedRows()) {
@@ -1661,6 +1696,9 @@ int CProjectManagerContainer::RemoveSelectedForRedownload(CString strNumber)
 int CProjectManagerContainer::RemoveSelectedForRedownload(const CString& strNumber, std::vector<CString>& leftInPlace)
 {
     IXMLDOMNodePtr documents = RequireNode(L"/Project/Documents", "RemoveSelectedForRedownload");
+    // No record's files go while the store could not write what became of them.
+    if (documents && !MayChangeProject())
+        return 0;
     for (int row : documents ? m_PatentManager.GetSelectedRows() : std::vector<int>()) {
         IXMLDOMNodePtr document = m_PatentManager.RowDocument(row);
         if (!document)

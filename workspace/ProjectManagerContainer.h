@@ -71,19 +71,22 @@ public:
     // beside Project.cfg when that fails. Answers what the user is to hear of it, empty when
     // the project is saved.
     CString SaveBeforeClose();
-    // The documents downloaded in the run that could not be filed, because no library was
-    // read (HeldProject), as the close names them; empty when there are none.
-    CString UnfiledDownloadsText() const { return m_HeldProject.ClosingText(m_Store.IsWaitingForHeldFile()); }
+    // The documents downloaded in the run that were never filed, because no library was read
+    // or the user cancelled them while they waited (HeldProject), as the close names them;
+    // empty when there are none.
+    CString UnfiledDownloadsText() const { return m_HeldProject.ClosingText(CHeldProject::LibraryOf(m_Store)); }
 
     // A Project.cfg that another program held open at the start is read once it is let go,
     // and its library shown; documents downloaded meanwhile are filed then. True when it was
     // read now. The pane looks every second by itself, outside message loops of other handlers.
     bool TakeUpHeldProject();
-    // Whether the store holds a library that keeps a change; one held open at the start is
-    // tried again first.
+    // Whether the store holds a library (one held open at the start is tried again first).
+    bool HoldsLibrary();
+    // Whether the store holds a library that keeps a change now: it holds one, and no other
+    // program holds Project.cfg open so that the change could not be written.
     bool KeepsChanges();
     // Tells the user, in a box over pOwner (the main window when null), that the change asked
-    // for (bMove: Move) cannot be kept and that nothing was changed.
+    // for (bMove: Move) cannot be kept, why, and that nothing was changed.
     void RefuseChange(CWnd* pOwner, bool bMove);
     // Before a change of the project: KeepsChanges, or else RefuseChange and false: the
     // caller changes nothing.
@@ -145,7 +148,8 @@ public:
                          std::function<void(int, int)> progress = nullptr);
     // Clears the selected records' files before a new download of the number: 1 when done;
     // 0 when a file could not be deleted (it is open elsewhere), after the user was told and
-    // what was cleared so far was written and shown. A cleared record stays in its folder,
+    // what was cleared so far was written and shown; 0 too, with nothing cleared, when the
+    // change cannot be kept (MayChangeProject). A cleared record stays in its folder,
     // without files, until the download files the whole document in its place. Only files in
     // a record's own folder are deleted; the user is told of those left in place.
     int RemoveSelectedForRedownload(CString strNumber);
@@ -217,6 +221,7 @@ protected:
     afx_msg LRESULT OnDropFinished(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDocumentsMoved(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDocumentDownloaded(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWaitingDownloadCancelled(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecoveredDocument(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPlayNotifySound(WPARAM wParam, LPARAM lParam);
     // A download stopped once the service named its publication, a document the project holds

@@ -60,8 +60,8 @@
 // kept the project beside it; take the new file up. 0, 0.
 #define UM_PROJECT_FILE_REPLACED (WM_APP + 0x386)
 // tree -> pane: a change of the project is about to be made; the pane tries to read a
-// Project.cfg it could not read yet, and answers 1 when no library is read, so that the change
-// cannot be kept (the user was told), else 0. 0, 0.
+// Project.cfg it could not read yet, and answers 1 when no library is read or another program
+// holds Project.cfg open, so that the change cannot be kept (the user was told), else 0. 0, 0.
 #define UM_CHECK_PROJECT_CHANGE (WM_APP + 0x387)
 // toolbar connection (CConSocket) -> pane, POSTED once the connection is closed: remove the
 // connection from the pane's list and delete it; lParam: the CConSocket*.

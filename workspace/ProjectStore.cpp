@@ -127,6 +127,17 @@ bool CProjectStore::WasReplaced()
     return !IsDataFileAsStamped(path, m_stamp) && StampOfDataFile(path).bExists;
 }
 
+bool CProjectStore::CanWriteNow() const
+{
+    HANDLE h = ::CreateFileA(FilePath(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(h);
+        return true;
+    }
+    return !IsHeldFileError(::GetLastError());
+}
+
 bool CProjectStore::Load(CString path)
 {
     const StoreFile loaded = LoadFrom(path, LoadKind::Start);

@@ -106,6 +106,12 @@ public:
     bool WasReplaced();
     // Whether the document holds changes that no write has put into Project.cfg.
     bool HasUnsavedChanges() const { return m_bLoaded && m_bUnsaved; }
+    // Whether a write could put the store into Project.cfg now: false while another program
+    // holds the file open so that the write's rename cannot replace it. The file is opened as
+    // that rename needs it (for deletion, beside readers and writers) and closed again at once;
+    // nothing of it changes. A file that is not there can be written; other faults of a write
+    // (a folder no one may write in) are the write's own to tell.
+    bool CanWriteNow() const;
     // Writes the whole document, enciphered, beside Project.cfg as "Project.cfg.DATE-TIME.kept"
     // and answers that path; the same path again while the file replaced stays the same. Empty
     // when it could not be written (the user then hears that the project is not saved).

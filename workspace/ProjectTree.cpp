@@ -413,6 +413,8 @@ void CProjectTree::OnCmdDeleteFolder()
                                     pMain, "", 5000);
         return;
     }
+    if (!MayChangeProject())
+        return;
     DeleteFolderSubtree(hItem);
     HTREEITEM hParent = m_tree.GetParentItem(hItem);
     m_tree.DeleteItem(hItem);

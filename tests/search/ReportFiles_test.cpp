@@ -227,3 +227,25 @@ TEST(ReportFiles, MissingFirstPagesAreNamedInOrder)
     EXPECT_EQ(MissingFirstPagesText(many),
               "The first pages of these documents could not be fetched: " + named + " and 3 more" + tail);
 }
+
+// The run works in one short folder whatever the report's name; where even that folder's
+// paths would pass what Windows takes, the run is told so, not that pages could not come.
+TEST(ReportFiles, TheRunsPathsFitOrTheRunSaysWhyNot)
+{
+    const CString reports = "C:\\Downloads\\Reports";
+    EXPECT_EQ(CString("C:\\Downloads\\Reports\\~run"), ReportRunFolder(reports));
+    CString why = "untouched";
+    EXPECT_TRUE(ReportRunPathsFit(ReportRunFolder(reports), {"US6123456", "WO2004012345", "EP1000000B1"}, &why));
+    EXPECT_EQ(CString("untouched"), why);
+
+    CString deep = "C:\\Downloads";
+    while (deep.GetLength() < 200)
+        deep += "\\A folder of folders";
+    const CString run = ReportRunFolder(deep + "\\Reports");
+    EXPECT_TRUE(ReportRunPathsFit(run, {"US1"}, &why));
+    EXPECT_FALSE(ReportRunPathsFit(run, {"US1", "WO2004012345"}, &why));
+    EXPECT_EQ("The search report cannot be made: its documents' files would lie in\n" + run +
+                  "\nwhere their paths would be longer than Windows allows (259 characters). Choose a download "
+                  "folder with a shorter path in File > Preferences, and generate the report again.",
+              why);
+}

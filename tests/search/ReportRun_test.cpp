@@ -93,7 +93,7 @@ TEST_F(ReportRunTest, ThreeFirstPagesBecomeOneSavedReport)
     const CString saved = Reports() + "\\Widget search.pdf";
     ASSERT_TRUE(FileExists(saved));
     EXPECT_FALSE(FileExists(Reports() + "\\General.pdf"));
-    EXPECT_FALSE(FileExists(Reports() + "\\Widget search"));  // the run folder is gone
+    EXPECT_FALSE(FileExists(ReportRunFolder(Reports())));  // the run folder is gone
     EXPECT_FALSE(FileExists(GetAppDirectory() + "\\PeeDeeEff1.pdf"));
     // The page's bitmap, TIFF and PDF are gone from the temporary folder.
     EXPECT_FALSE(FileExists(SystemTempFolder() + "patbmp.bmp"));
@@ -159,7 +159,7 @@ TEST_F(ReportRunTest, ALongSessionlessRunGetsAListPageAndTheNextFreeGeneralName)
     EXPECT_EQ(s_opened[0], "Open " + output);
     EXPECT_EQ(m_page->m_List.GetItemCount(), 0);
     EXPECT_FALSE(FileExists(GetAppDirectory() + "\\Reports.xml"));
-    EXPECT_FALSE(FileExists(Reports() + "\\General3"));
+    EXPECT_FALSE(FileExists(ReportRunFolder(Reports())));
     // Two drawn pages (45 rows and 1) and the three documents that were found; the 43 that
     // were not are marked.
     RecordForCheck(output, "forty-six-documents.pdf", 5, "report", "-1,-3,+4,+45", "+");
@@ -171,7 +171,7 @@ TEST_F(ReportRunTest, StopInTheMiddleThenGenerateAgain)
     answers.Answer("Save Search Report?", IDYES);
     m_page->StartReport(Session("Stopped run", "", "", {"US6123456", "WO2004012345", "EP1000000"}));
     ASSERT_TRUE(PumpUntil([] { return !FixtureLog("slow=250").empty(); }, 20000));
-    EXPECT_TRUE(FileExists(Reports() + "\\Stopped run"));
+    EXPECT_TRUE(FileExists(ReportRunFolder(Reports())));
     m_page->StopReport();
     EXPECT_FALSE(m_page->IsBusy());
     EXPECT_TRUE(m_page->IsStopping());
@@ -182,7 +182,7 @@ TEST_F(ReportRunTest, StopInTheMiddleThenGenerateAgain)
     EXPECT_EQ(answers.boxes[0].text, CString("Already downloading"));
     ASSERT_TRUE(PumpUntil([this] { return !m_page->IsStopping(); }, 20000));
     EXPECT_EQ(StatusText(), CString("Download Cancelled"));
-    EXPECT_FALSE(FileExists(Reports() + "\\Stopped run"));
+    EXPECT_FALSE(FileExists(ReportRunFolder(Reports())));
     EXPECT_FALSE(FileExists(Reports() + "\\Stopped run.pdf"));
     EXPECT_FALSE(FileExists(Reports() + "\\General.pdf"));
     EXPECT_TRUE(s_opened.empty());
@@ -215,7 +215,7 @@ TEST_F(ReportRunTest, AStopDuringAStalledPageEndsTheRunAtOnce)
                 static_cast<unsigned long>(took));
     EXPECT_LT(took, 5000u);
     EXPECT_EQ(StatusText(), CString("Download Cancelled"));
-    EXPECT_FALSE(FileExists(Reports() + "\\Stalled run"));
+    EXPECT_FALSE(FileExists(ReportRunFolder(Reports())));
     EXPECT_FALSE(FileExists(Reports() + "\\Stalled run.pdf"));
     EXPECT_TRUE(answers.boxes.empty());
     EXPECT_EQ(m_container.finished, 1);
@@ -263,7 +263,7 @@ TEST_F(ReportRunTest, FailuresTheUserIsToldOf)
         ASSERT_EQ(answers.boxes.size(), 1u);
         EXPECT_EQ(answers.boxes[0].text, "The search report could not be written to " + Reports() + "\\General.pdf.");
         EXPECT_TRUE(m_page->m_Entries.empty());
-        EXPECT_FALSE(FileExists(Reports() + "\\Held"));
+        EXPECT_FALSE(FileExists(ReportRunFolder(Reports())));
     }
 }
 
@@ -292,7 +292,7 @@ TEST_F(ReportRunTest, ARunWithoutARecipeItCanReadEndsAtOnceAndSaysWhy)
     }
     EXPECT_TRUE(FixtureLog("/engine/").empty()) << "nothing is asked without a recipe";
     EXPECT_TRUE(FixtureLog("/reports/").empty());
-    EXPECT_FALSE(FileExists(Reports() + "\\No recipe"));
+    EXPECT_FALSE(FileExists(ReportRunFolder(Reports())));
     EXPECT_FALSE(FileExists(Reports() + "\\No recipe.pdf"));
     EXPECT_FALSE(FileExists(Reports() + "\\General.pdf"));
     EXPECT_TRUE(m_page->m_Entries.empty());
@@ -346,6 +346,64 @@ TEST_F(ReportRunTest, TwoReportsOfOneSessionKeepTheirOwnFilesRowsAndEntries)
     SelectRows({0});
     m_page->OpenSelectedReport();
     EXPECT_EQ(s_opened, std::vector<CString>{"Open " + second});
+}
+
+// Names a file cannot hold as they stand, and one of 240 characters, with which the run's
+// folder and the saved file's path grow longer than the system's ANSI file functions take:
+// every page comes, no word says otherwise, and each report is saved in a file of its own
+// name that passes the PDF checks, opens from its row and goes with it.
+TEST_F(ReportRunTest, EveryNameKeepsItsOwnReportFileHoweverLong)
+{
+    BoxAnswerer answers;
+    answers.Answer("Save Search Report?", IDYES);
+    answers.Answer("Delete?", IDYES);
+    CString longName = "Hinged trays, folding dividers and the latches that hold them";
+    while (longName.GetLength() < 240)
+        longName += " again";
+    longName = longName.Left(240);
+    const struct
+    {
+        CString name;
+        const char* stem;
+        const char* check;
+    } cases[] = {
+        {"con", "_con", "name-con.pdf"},
+        {"aux", "_aux", "name-aux.pdf"},
+        {"a/b", "a_b", "name-a-b.pdf"},
+        {longName, nullptr, "name-240.pdf"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.check);
+        answers.boxes.clear();
+        s_opened.clear();
+        ASSERT_TRUE(RunReport(Session(c.name, "", "", {"US6123456", "EP1000000"})));
+        CString shown;
+        for (const auto& box : answers.boxes)
+            shown += box.caption + ": " + box.text + "\n";
+        ASSERT_EQ(answers.boxes.size(), 1u) << shown.GetString();
+        EXPECT_EQ(answers.boxes[0].caption, CString("Save Search Report?"));
+        EXPECT_EQ(StatusText(), CString("Download Finished"));
+        const CString saved = Reports() + "\\" + (c.stem ? CString(c.stem) : c.name) + ".pdf";
+        EXPECT_TRUE(ReportFileExists(saved)) << saved.GetString();
+        EXPECT_EQ(m_page->m_Entries.back().strName, c.name);
+        EXPECT_FALSE(FileExists(ReportRunFolder(Reports())));
+        ASSERT_EQ(s_opened.size(), 1u);
+        EXPECT_EQ(s_opened[0], "Open " + ReportFileShellPath(saved));
+        RecordForCheck(ReportFileShellPath(saved), c.check, 3);
+
+        // Opened from its row, and deleted with it, by its own name.
+        s_opened.clear();
+        SelectRows({row});
+        m_page->OpenSelectedReport();
+        EXPECT_EQ(s_opened, std::vector<CString>{"Open " + ReportFileShellPath(saved)});
+        EXPECT_EQ(answers.boxes.size(), 1u) << "no word that the file does not exist";
+        SelectRows({row});
+        SendMessageA(m_page->GetSafeHwnd(), WM_COMMAND, ID_REPORT_DELETE, 0);
+        EXPECT_FALSE(ReportFileExists(saved));
+        EXPECT_EQ(m_page->m_List.GetItemCount(), 0);
+    }
+    EXPECT_GE(Reports().GetLength() + 1 + longName.GetLength() + 4, MAX_PATH) << "the saved path is a long one";
 }
 
 // A saved report never lies in the report run's own file Reports\General.pdf, which the

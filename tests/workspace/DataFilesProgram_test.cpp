@@ -697,6 +697,49 @@ TEST_F(DataFilesProgramTest, AProjectHeldUntilTheCloseLosesNothingWithoutAWord)
     EXPECT_TRUE(RawBytes(project) == written);
 }
 
+// Project.cfg held open through the start; the download that waits to be filed is cancelled
+// in the download list, and then the file is let go and the library read and shown. The close
+// names the download as cancelled, with the folder its files stay in, and says nothing of a
+// library that could not be read (project-held-close-cancelled.png).
+TEST_F(DataFilesProgramTest, AWaitingDownloadCancelledIsNamedAsCancelledWhenTheLibraryWasRead)
+{
+    InstallQueueRecipe();
+    HANDLE holder = HoldOpen(m_folder.File("Project.cfg"));
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    Started run;
+    ProgramDownloadTest::StartProgram(run);
+    if (HasFatalFailure()) {
+        CloseHandle(holder);
+        return;
+    }
+    const DWORD pid = run.pi.dwProcessId;
+    EXPECT_FALSE(TakeNotReadNotice(run, 30000).IsEmpty());
+    TypeNumber(m_hBox, "1111111");
+    EXPECT_FALSE(TakeMessageBox(pid, kDownloadWaiting, 60000).IsEmpty());
+    HWND hQueue = ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32");
+    ASSERT_NE(nullptr, hQueue);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return RowCount(hQueue) == 1 && ListItemText(hQueue, 0, 1) == "Download Complete -- Waiting To Be Filed"; },
+        60000));
+    SelectListRow(hQueue, 0);
+    SendMessageA(GetParent(hQueue), WM_COMMAND, ID_DOWNLOAD_CANCEL, 0);
+    EXPECT_TRUE(WaitUntil([&] { return RowCount(hQueue) == 0; }, 20000));
+
+    CloseHandle(holder);
+    EXPECT_TRUE(WaitUntil([&] { return SelectTreeFolder(m_hTree, "NEW DOWNLOADS"); }, 20000)) << m_folder.Log();
+    EXPECT_EQ(nullptr, Record("US1111111")) << "a cancelled download is not filed";
+
+    // Nothing is unfinished: no question, and the notice of what was never filed.
+    PostMessageA(m_hMain, WM_CLOSE, 0, 0);
+    const CString closing = TakeMessageBox(pid, kNotSavedCaption, 20000, "project-held-close-cancelled.png");
+    EXPECT_EQ("These downloads were cancelled in the download list before they were filed:\n\nUS1111111 in\n" +
+                  m_save.Path() + "\\US1111111\\\n\nTheir files stay there. File > Recover Database brings them into "
+                  "the library.",
+              closing);
+    EXPECT_TRUE(run.Ended(20000));
+    EXPECT_TRUE(FileExists(m_save.File("US1111111\\US1111111.pdf")));
+}
+
 // config2.cfg damaged and held open through the run by another program that lets it be read
 // but not renamed: the start copies its bytes aside and names it once in its notice
 // (options-held-damaged-start.png), and the downloads started later, each of which reads the

@@ -851,6 +851,79 @@ TEST_F(DocumentCommandsTest, UnlinkTakesRecordsOutAndKeepsEveryFile)
     EXPECT_EQ(-1, Row("Missing"));
 }
 
+// Project.cfg held open by another program in the middle of the run, so that no save can
+// replace it: Delete is refused with a word before anything goes, and so is every other
+// change the store could not write, whatever the rows and folders chosen. The files stay, and
+// after the next start every record names its files; once the file is let go Delete works.
+TEST_F(DocumentCommandsTest, WhileAnotherProgramHoldsTheProjectFileNothingIsDeletedOrChanged)
+{
+    MakeFile(UserFolder() + "import.txt");
+    const std::string before = RawBytes(AppFile("Project.cfg"));
+    const CString refusal = CString("Change Not Kept|") +
+                            CHeldProject::RefusalText(CHeldProject::Library::HeldNow, false) + "|30";
+    {
+        LockedFile holder(AppFile("Project.cfg"));
+        ASSERT_TRUE(holder.IsHeld());
+        const struct
+        {
+            const char* what;
+            std::function<void()> ask;
+        } changes[] = {
+            {"Delete", [&] { SelectRows({"US1000001", "US1000003"}); m_pPane->SendMessage(UM_DELETE_DOCUMENTS, 0, 0); }},
+            {"the Delete key", [&] { SelectRows({"US1000001"}); List().SendMessage(WM_KEYDOWN, VK_DELETE, 0); }},
+            {"Un-Link", [&] { SelectRows({"US1000001"}); m_pPane->SendMessage(UM_UNLINK_DOCUMENTS, 0, 0); }},
+            {"Download Entire Patent", [&] { SelectRows({"US1000002"}); ListCommand(ID_LIST_DOWNLOAD_ENTIRE); }},
+            {"Delete Folder", [&] { Select(Item({"Empty"})); Command(ID_TREE_DELETE_FOLDER); }},
+            {"Insert Folder", [&] { Select(Item({"Empty"})); Command(ID_TREE_INSERT_FOLDER); }},
+            {"Import File To Folder", [&] { Select(Item({"Empty"})); Command(ID_FILE_IMPORT_FILE_TO_FOLDER); }},
+        };
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.what);
+            Show("1");
+            m_pPane->messageBoxes.clear();
+            change.ask();
+            PumpMessages(50);
+            ASSERT_EQ(1u, m_pPane->messageBoxes.size()) << "only the refusal, no question";
+            EXPECT_EQ(std::string(refusal.GetString()), m_pPane->messageBoxes[0]);
+        }
+        // Recover Database and Move ask the pane the same.
+        EXPECT_FALSE(m_pPane->KeepsChanges());
+        Show("1");
+        for (const char* name : {"US1000001", "US1000002", "US1000003"}) {
+            EXPECT_GE(Row(name), 0) << name;
+            for (const char* type : {"PDF", "HTML"}) {
+                const CString file = FileOf(name, type);
+                EXPECT_TRUE(file.IsEmpty() || Exists(file)) << file.GetString();
+            }
+        }
+        EXPECT_NE(nullptr, Item({"Empty"}));
+        EXPECT_EQ(nullptr, Item({"Empty", "New Folder"}));
+    }
+    EXPECT_TRUE(before == RawBytes(AppFile("Project.cfg"))) << "nothing was written";
+
+    // The next start: each record is there and names files that are there.
+    ClosePane();
+    OpenPane();
+    Manager().m_pOptions = m_pOptions;
+    Show("1");
+    IXMLDOMDocument2Ptr stored = StoredProject();
+    for (const char* name : {"US1000001", "US1000002", "US1000003"}) {
+        IXMLDOMNodeListPtr items = StoredDocument(name, stored)->selectNodes(L"XMLCatalog/CatalogItem");
+        ASSERT_GT(items->Getlength(), 0) << name;
+        for (long i = 0; i < items->Getlength(); ++i)
+            EXPECT_TRUE(Exists(Attribute(items->Getitem(i), "FilePath"))) << name;
+    }
+
+    // Let go, Delete works as ever.
+    m_pPane->messageBoxes.clear();
+    SelectRows({"US1000001"});
+    m_pPane->SendMessage(UM_DELETE_DOCUMENTS, 0, 0);
+    ASSERT_EQ(1u, m_pPane->messageBoxes.size());
+    EXPECT_EQ(0u, m_pPane->messageBoxes[0].find("Delete Selected Documents?|"));
+    EXPECT_EQ(nullptr, StoredDocument("US1000001"));
+    EXPECT_FALSE(Exists(FileOf("US1000001", "PDF")));
+}
+
 TEST_F(DocumentCommandsTest, AShortcutLeftWithoutItsDocumentSaysSoAndCanBeDeleted)
 {
     // As an older version left them: a shortcut naming a record that is gone, alone in its folder.
