@@ -1056,6 +1056,29 @@ TEST_F(LibraryMoveTest, AMoveKilledWhileItCopiesTheSavedReportsIsFinishedAtTheNe
         EXPECT_TRUE(Move(m_new->Path(), Old()).bComplete);
         EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
     }
+
+    // The note damaged too, once two of the three reports moved: the library's mark says where
+    // the move goes, the third report follows, and the notice of the note says so.
+    Fresh();
+    for (const auto& report : reports)
+        Make("Reports\\" + report.first, report.second);
+    m_files.bAcrossVolumes = true;
+    m_files.nKillAfterRemove = 2;
+    EXPECT_THROW(Move(), Killed);
+    m_files = CSeamFiles();
+    ASSERT_TRUE(WriteBytes(LibraryMoveNotePath(), "<?xml version=\"1.0\"?>\r\n<LibraryMove To=\"C:\\Mo"));
+    std::vector<std::string> told;
+    {
+        DataFileNotices notices;
+        const LibraryMoveRepair repair = Restart();
+        told = notices.Texts();
+        EXPECT_EQ(1, repair.nReportsMoved);
+        EXPECT_EQ("", InterruptedMoveText(repair)) << "told with the note";
+    }
+    ASSERT_EQ(1u, told.size());
+    EXPECT_NE(std::string::npos, told[0].find("those it had not moved yet (1) were moved there now")) << told[0];
+    for (const auto& report : reports)
+        EXPECT_EQ(report.second, RawBytes(New() + "Reports\\" + report.first)) << report.first.GetString();
 }
 
 // An error in the program in the middle of a move (no memory, a failing COM call) stops it:

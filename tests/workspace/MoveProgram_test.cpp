@@ -517,7 +517,13 @@ TEST_F(MoveProgramTest, AMoveWhileDownloadsRunWaitsForThemAndLeavesNothingBehind
     SendMessageA(GetDlgItem(hPreferences, IDC_PREF_SAVE_PATH), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(target.GetString()));
     PostMessageA(GetDlgItem(hPreferences, IDC_PREF_MOVE), BM_CLICK, 0, 0);
-    const CString refused = TakeMessageBox(run.pi.dwProcessId, kMoveCaption, 10000, "move-refused-downloads-run.png");
+    // The system's message box, over the dialog: its text is the static control 0xFFFF.
+    HWND hRefusal = ShownWindow(run.pi.dwProcessId, kMoveCaption, 10000);
+    ASSERT_NE(nullptr, hRefusal);
+    const CString refused = ControlText(hRefusal, 0xFFFF);
+    SaveShot("move-refused-downloads-run.png");
+    PressButton(hRefusal, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hRefusal) || !IsWindowVisible(hRefusal); }, 5000));
     EXPECT_EQ(0, refused.Find("Nothing was moved: 3 downloads are not finished.")) << refused.GetString();
     EXPECT_FALSE(FileExists(target + "\\" + Name(0))) << "nothing moved";
     EXPECT_EQ(nullptr, ShownWindow(run.pi.dwProcessId, "Are you sure..?", 500)) << "no question";
