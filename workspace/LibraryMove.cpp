@@ -961,8 +961,7 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
             return false;
         }
         bChanged = true;
-        if (item.kind != Item::Record)
-            left.push_back(place.oldFolder);
+        left.push_back(place.oldFolder); // goes only once nothing lies in it
         if (i + 1 < items.size())
             Progress(); // between the files of a record too
     }
@@ -1024,6 +1023,8 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo)
     {
         // Never over a file of that name: the user's own, or a copy no journal names.
         HANDLE h = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && LeftByThisMove(strFrom, temporary))
+            h = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             const DWORD taken = ::GetLastError();
             if (taken == ERROR_FILE_EXISTS || taken == ERROR_ALREADY_EXISTS)
@@ -1083,6 +1084,18 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo)
     if (attributes != INVALID_FILE_ATTRIBUTES)
         ::SetFileAttributesA(strTo, attributes);
     return 0;
+}
+
+bool CLibraryMove::LeftByThisMove(const CString& strFrom, const CString& strTemporary)
+{
+    // The copy a run of the move the library shows under way left when it was cut short, in
+    // this folder: of the name the move gives it, and holding the first bytes of the file it
+    // copies, which is still there. Taking it away loses nothing.
+    if (!m_bMarked || m_target.Compare(m_mark.strTarget) != FileRelation::One ||
+        RemoveWhereCopyIsOther(strTemporary, strFrom, CopyCheck::Prefix) != 0)
+        return false;
+    LibraryMoveLog(strTemporary + ", the copy of a move cut short, is removed");
+    return true;
 }
 
 bool CLibraryMove::Changed(IXMLDOMNodePtr pRecord, bool bNow)
@@ -1173,7 +1186,7 @@ CString TakenUpText(const LibraryMoveOutcome& outcome)
     if (outcome.takenUp.empty())
         return CString();
     return "\r\n\r\nTaken up without the journal, because only the move that was cut short can have put "
-           "their files in " + outcome.strTarget + ": " + NameList(outcome.takenUp) + ".";
+           "their files in " + outcome.strTarget + ":\r\n" + NameList(outcome.takenUp) + ".";
 }
 
 } // namespace

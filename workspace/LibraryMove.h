@@ -178,6 +178,10 @@ private:
     // it left at strTo.
     DWORD MoveFile(const CString& strFrom, const CString& strTo);
     DWORD CopyAcross(const CString& strFrom, const CString& strTo);
+    // Takes away the temporary copy of strFrom that a run of this move cut short left, where
+    // it is shown to hold nothing but the first bytes of strFrom; false, and nothing taken
+    // away, for any other file of its name.
+    bool LeftByThisMove(const CString& strFrom, const CString& strTemporary);
     // Notes in the journal that a file moves from strFrom to strTo, where it is to have the
     // size and time of strAs now; 0 or the system's error code.
     DWORD NoteMove(bool bReport, const CString& strRecord, const CString& strFrom, const CString& strTo,

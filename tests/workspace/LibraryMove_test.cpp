@@ -981,7 +981,7 @@ TEST_F(LibraryMoveTest, ANoteOrJournalIsReadAsAFileThatMayBeDamagedOrComeFromEls
         EXPECT_EQ(c.takenUp, next.takenUp);
         if (!c.takenUp.empty()) {
             EXPECT_EQ("Your documents were moved successfully!\r\n\r\nTaken up without the journal, because only "
-                      "the move that was cut short can have put their files in " + New() + ": US1000001.",
+                      "the move that was cut short can have put their files in " + New() + ":\r\nUS1000001.",
                       LibraryMoveDoneText(next));
         }
         if (c.then) {
@@ -1203,6 +1203,29 @@ TEST_F(LibraryMoveTest, AMoveIntoASecondMountOfTheFolderInUseMovesAndDeletesNoth
     EXPECT_EQ(kErrorNotShownOther, RemoveWhereCopyIsOther(Old() + "US1000002\\US1000002.pdf",
                                                           alias + "\\US1000002\\US1000002.pdf", CopyCheck::SameBytes));
     EXPECT_EQ("US1000002|PDF", RawBytes(Old() + "US1000002\\US1000002.pdf"));
+}
+
+// A copy across volumes cut short, and the journal lost with it: Move again takes up the file
+// the move had put in place, and takes away the copy it left under its temporary name (it holds
+// nothing but the first bytes of a file that is still there), so that the move finishes.
+TEST_F(LibraryMoveTest, MoveAgainAfterTheJournalWasLostFinishesACopyCutShort)
+{
+    m_files.bAcrossVolumes = true;
+    m_files.nKillAfterWrite = 3; // the report, US1000001.pdf, then US1000001.html written
+    EXPECT_THROW(Move(), Killed);
+    m_files = CSeamFiles();
+    m_files.bAcrossVolumes = true;
+    ASSERT_TRUE(FileExists(New() + "US1000001\\US1000001.html.~moving"));
+    CMoveJournal::Remove();
+    const LibraryMoveRepair repair = Restart();
+    EXPECT_EQ(std::vector<CString>{"US1000001"}, repair.pointingNowhere);
+    EXPECT_NE(-1, InterruptedMoveText(repair).Find("was not found.")) << InterruptedMoveText(repair).GetString();
+    const LibraryMoveOutcome again = Move();
+    EXPECT_TRUE(again.bComplete) << LibraryMoveStopText(again).GetString();
+    EXPECT_EQ(std::vector<CString>{"US1000001"}, again.takenUp);
+    EXPECT_EQ(std::string::npos, Listing(m_new->Path()).find(".~moving")) << Listing(m_new->Path());
+    Restart();
+    EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
 }
 
 // Move, Cancel (the download folder stays), Move elsewhere, OK: every saved report lies in the
