@@ -22,16 +22,6 @@ bool IsBlind(const CString& fullPath)
     return g_blind && g_blind(fullPath);
 }
 
-struct HandleCloser
-{
-    void operator()(void* h) const
-    {
-        if (h && h != INVALID_HANDLE_VALUE)
-            ::CloseHandle(h);
-    }
-};
-using FileHandle = std::unique_ptr<void, HandleCloser>;
-
 FileHandle Open(const CString& path, DWORD access, DWORD share, DWORD flags = 0)
 {
     HANDLE h = ::CreateFileA(path, access, share, nullptr, OPEN_EXISTING, flags, nullptr);
@@ -54,6 +44,12 @@ struct Identity
     ULONGLONG nIndex = 0;
 };
 
+// The file index of what a handle holds.
+ULONGLONG IndexOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
 Identity IdentityOfHandle(HANDLE h, const CString& fullPath)
 {
     Identity identity;
@@ -66,7 +62,7 @@ Identity IdentityOfHandle(HANDLE h, const CString& fullPath)
     if (bInfo) {
         identity.bIndex = true;
         identity.dwSerial = info.dwVolumeSerialNumber;
-        identity.nIndex = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        identity.nIndex = IndexOf(info);
     }
     char buffer[MAX_PATH * 4];
     const DWORD n = ::GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
@@ -290,6 +286,15 @@ FileRelation CompareFolders(const CString& a, const CString& b)
     return place.Compare(b);
 }
 
+bool FilesHoldSameBytes(const CString& a, const CString& b)
+{
+    FileHandle hA = Open(a, GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN);
+    FileHandle hB = hA ? Open(b, GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN) : nullptr;
+    ULONGLONG sizeA = 0, sizeB = 0;
+    return hB && SizeThrough(hA.get(), sizeA) && SizeThrough(hB.get(), sizeB) && sizeA == sizeB &&
+           BytesThrough(hA.get(), hB.get(), true);
+}
+
 DWORD RemoveWhereCopyIsOther(const CString& path, const CString& copy, CopyCheck check)
 {
     const CString full = FullPath(path), fullCopy = FullPath(copy);
@@ -327,13 +332,13 @@ DWORD RemoveWhereCopyIsOther(const CString& path, const CString& copy, CopyCheck
 
 // ------------------------------------------------------------------ a file made afresh
 
-CMadeFile::CMadeFile(HANDLE hFile, const CString& path) : m_strPath(path)
+CMadeFile::CMadeFile(HANDLE hFile)
 {
     BY_HANDLE_FILE_INFORMATION info{};
     if (hFile && hFile != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(hFile, &info)) {
         m_bKnown = true;
         m_dwSerial = info.dwVolumeSerialNumber;
-        m_nIndex = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        m_nIndex = IndexOf(info);
     }
 }
 
@@ -346,14 +351,14 @@ bool CMadeFile::RemoveAt(const CString& path) const
         return false;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(h.get(), &info) || info.dwVolumeSerialNumber != m_dwSerial ||
-        ((static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow) != m_nIndex)
+        IndexOf(info) != m_nIndex)
         return false;
     return RemoveThrough(h.get()) == 0;
 }
 
 // ------------------------------------------------------------------ a folder and its names
 
-CFolderPlace::CFolderPlace(const CString& folder) : m_full(FullFolderPath(folder)), m_resolved(ResolvedFolder(folder))
+CFolderPlace::CFolderPlace(const CString& folder) : m_full(FullFolderPath(folder))
 {
 }
 

@@ -29,6 +29,17 @@
 #include <memory>
 #include <string>
 
+// An open file's handle, closed when it goes.
+struct HandleCloser
+{
+    void operator()(void* h) const
+    {
+        if (h && h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h);
+    }
+};
+using FileHandle = std::unique_ptr<void, HandleCloser>;
+
 // A path as a key of a set or map of paths: "/" read as "\", without regard to case. It
 // compares spellings only: which file a path names is asked of CompareFiles/CompareFolders.
 std::string PathKey(CString path);
@@ -82,6 +93,10 @@ enum class CopyCheck {
     SameBytes, // the copy holds the file's bytes
     Prefix,    // the file holds the first bytes of the copy, or all of them (a copy cut short)
 };
+// Whether two files hold the same bytes (false when either cannot be read). It says nothing
+// of whether they are two files.
+bool FilesHoldSameBytes(const CString& a, const CString& b);
+
 // Removes the file at `path` because `copy` keeps its bytes: only once `copy` is shown, in
 // this one operation, to be another file. The file is held with no sharing while `copy` is
 // opened through its own path and compared, and is removed through that handle (a read-only
@@ -97,20 +112,16 @@ class CMadeFile
 {
 public:
     CMadeFile() = default;
-    // Takes the identity of the file the handle holds (made at `path`).
-    CMadeFile(HANDLE hFile, const CString& path);
-    const CString& Path() const { return m_strPath; }
-    bool IsKnown() const { return m_bKnown; }
+    // Takes the identity of the file the handle holds.
+    explicit CMadeFile(HANDLE hFile);
     // Removes the file at `path` (where it may have been renamed to) when it is still the
     // file made; false, and nothing removed, when it is another one or cannot be opened.
     bool RemoveAt(const CString& path) const;
 
 private:
-    CString m_strPath;
     bool m_bKnown = false;
     DWORD m_dwSerial = 0;
     ULONGLONG m_nIndex = 0;
-    ULONGLONG m_nCreated = 0;
 };
 
 // A folder, and which folders are it: asked for many paths (every record of the library)
@@ -126,8 +137,6 @@ public:
 
     // The folder made full, ending in "\".
     const CString& Full() const { return m_full; }
-    // As the file system resolves it; empty when it cannot be opened.
-    const CString& Resolved() const { return m_resolved; }
     // Whether another folder is this one.
     FileRelation Compare(const CString& folder) const;
     bool IsSameAs(const CString& folder) const { return Compare(folder) == FileRelation::One; }
@@ -141,7 +150,6 @@ private:
     const CString& Marker() const;
 
     CString m_full;
-    CString m_resolved;
     mutable bool m_bMarkerTried = false;
     mutable CString m_strMarker;
     mutable HANDLE m_hMarker = INVALID_HANDLE_VALUE;

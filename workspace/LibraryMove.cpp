@@ -47,43 +47,11 @@ bool SizeOf(const CString& path, ULONGLONG& size)
     return FileSizeAndTime(path, size, lastWrite);
 }
 
-struct HandleCloser
-{
-    void operator()(void* h) const
-    {
-        if (h && h != INVALID_HANDLE_VALUE)
-            ::CloseHandle(h);
-    }
-};
-using FileHandle = std::unique_ptr<void, HandleCloser>;
-
 FileHandle OpenToRead(const CString& path)
 {
     HANDLE h = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                              nullptr);
     return FileHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
-}
-
-// Whether two files hold the same bytes.
-bool SameBytes(const CString& a, const CString& b)
-{
-    ULONGLONG sizeA = 0, sizeB = 0;
-    if (!SizeOf(a, sizeA) || !SizeOf(b, sizeB) || sizeA != sizeB)
-        return false;
-    FileHandle hA = OpenToRead(a), hB = OpenToRead(b);
-    if (!hA || !hB)
-        return false;
-    std::vector<char> bufferA(kCopyChunk), bufferB(kCopyChunk);
-    for (;;) {
-        DWORD gotA = 0, gotB = 0;
-        if (!::ReadFile(hA.get(), bufferA.data(), kCopyChunk, &gotA, nullptr) ||
-            !::ReadFile(hB.get(), bufferB.data(), kCopyChunk, &gotB, nullptr) || gotA != gotB)
-            return false;
-        if (gotA == 0)
-            return true;
-        if (memcmp(bufferA.data(), bufferB.data(), gotA) != 0)
-            return false;
-    }
 }
 
 // The files directly in a folder (no folders), without the temporary files of copies.
@@ -833,7 +801,7 @@ bool CLibraryMove::MoveReports(const ReportSource& source, LibraryMoveOutcome& o
             case FileRelation::One:
                 continue; // one file by two names: it lies there already
             case FileRelation::Two:
-                if (!SameBytes(file, destination)) {
+                if (!FilesHoldSameBytes(file, destination)) {
                     error = ERROR_FILE_EXISTS;
                     break;
                 }
@@ -907,7 +875,7 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
             const FileRelation relation = CompareFiles(place.from, place.to);
             if (relation == FileRelation::One) {
                 item.kind = Item::Record; // one file by two names
-            } else if (relation == FileRelation::Two && SameBytes(place.from, place.to)) {
+            } else if (relation == FileRelation::Two && FilesHoldSameBytes(place.from, place.to)) {
                 item.kind = Item::Drop;
             } else {
                 const DWORD error = relation == FileRelation::Two ? ERROR_FILE_EXISTS : kErrorNotShownOther;
@@ -1032,7 +1000,7 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo)
             return taken;
         }
         FileHandle hTo(h);
-        made = CMadeFile(h, temporary);
+        made = CMadeFile(h);
         m_journal.TemporaryMade(temporary);
         std::vector<char> buffer(kCopyChunk);
         for (;;) {

@@ -122,22 +122,22 @@ CString OwnedResolvedPath(const CString& filePath, const CString& recordName, co
     return IsOwnResolvedFolder(folder, recordName, download, windows) ? resolved : CString();
 }
 
-std::unique_ptr<CFolderPlace> PlaceOfDownloadFolder(const CString& downloadFolder)
-{
-    return downloadFolder.IsEmpty() ? nullptr : std::make_unique<CFolderPlace>(downloadFolder);
-}
-
 } // namespace
+
+std::shared_ptr<const CFolderPlace> DownloadFolderPlace(const CString& downloadFolder)
+{
+    return downloadFolder.IsEmpty() ? nullptr : std::make_shared<const CFolderPlace>(downloadFolder);
+}
 
 bool IsOwnFolder(const CString& resolvedFolder, const CString& recordName, const CString& downloadFolder)
 {
-    const auto download = PlaceOfDownloadFolder(downloadFolder);
+    const auto download = DownloadFolderPlace(downloadFolder);
     return IsOwnResolvedFolder(resolvedFolder, recordName, download.get(), WindowsFolder());
 }
 
 CString OwnedFilePath(const CString& filePath, const CString& recordName, const CString& downloadFolder)
 {
-    const auto download = PlaceOfDownloadFolder(downloadFolder);
+    const auto download = DownloadFolderPlace(downloadFolder);
     return OwnedResolvedPath(filePath, recordName, download.get(), WindowsFolder());
 }
 
@@ -168,7 +168,12 @@ bool IsImportedRecordUid(const CString& uid)
 }
 
 CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFolder)
-    : m_pDocument(pDocument), m_download(PlaceOfDownloadFolder(downloadFolder)), m_strWindowsFolder(WindowsFolder())
+    : CRecordFiles(pDocument, DownloadFolderPlace(downloadFolder))
+{
+}
+
+CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, std::shared_ptr<const CFolderPlace> download)
+    : m_pDocument(pDocument), m_download(std::move(download)), m_strWindowsFolder(WindowsFolder())
 {
 }
 

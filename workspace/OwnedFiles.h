@@ -35,6 +35,9 @@ CString OwnedFilePath(const CString& filePath, const CString& recordName, const 
 // The same with the download folder's place, asked of many files.
 CString OwnedFilePath(const CString& filePath, const CString& recordName, const CFolderPlace& download);
 
+// The place of the download folder in use, for CRecordFiles; none when there is no folder.
+std::shared_ptr<const CFolderPlace> DownloadFolderPlace(const CString& downloadFolder);
+
 // Whether a folder is the Windows folder, lies in it, or is the root of its drive: no library
 // is kept there.
 bool IsSystemFolder(const CString& folder);
@@ -57,6 +60,8 @@ public:
 
     // pDocument: a Document record; downloadFolder: the download folder in use.
     CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFolder);
+    // The same with the download folder's place (DownloadFolderPlace), asked for many records.
+    CRecordFiles(IXMLDOMNodePtr pDocument, std::shared_ptr<const CFolderPlace> download);
 
     // Takes the catalog items out of the record, in order, deleting each file that lies in
     // the record's own folder. A file that lies elsewhere stays on disk and is noted in
@@ -71,7 +76,7 @@ public:
 
 private:
     IXMLDOMNodePtr m_pDocument;
-    std::unique_ptr<CFolderPlace> m_download; // none without a download folder
+    std::shared_ptr<const CFolderPlace> m_download; // none without a download folder
     CString m_strWindowsFolder;                // resolved
     std::vector<CString> m_leftInPlace;
     std::vector<CString> m_ownFolders;

@@ -318,6 +318,16 @@ bool CProjectManagerContainer::MayChangeProject(CWnd* pOwner)
     return false;
 }
 
+bool CProjectManagerContainer::ConfirmKeptChange(const char* question, const char* caption, bool& bYes)
+{
+    bYes = false;
+    if (!MayChangeProject())
+        return false;
+    bYes = ConfirmOverMainWindow(question, caption);
+    // The file may have been taken while the question showed.
+    return !bYes || MayChangeProject();
+}
+
 LRESULT CProjectManagerContainer::OnCheckProjectChange(WPARAM, LPARAM)
 {
     return MayChangeProject() ? 0 : 1;
@@ -1538,16 +1548,14 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
     // Files deleted while Project.cfg cannot be written would leave records that name them
     // after the next start: nothing is deleted then. The file may be taken while the question
     // shows, so it is looked at again before the first file goes.
-    if (!MayChangeProject())
-        return 1;
-    const bool bDelete = ConfirmOverMainWindow(
-        "Are you sure you want to DELETE the selected documents?  This action cannot be undone.",
-        "Delete Selected Documents?");
-    if (bDelete && !MayChangeProject())
+    bool bDelete = false;
+    if (!ConfirmKeptChange("Are you sure you want to DELETE the selected documents?  This action cannot be undone.",
+                           "Delete Selected Documents?", bDelete))
         return 1;
     std::vector<CString> leftInPlace;
     if (bDelete) {
         IXMLDOMDocument2Ptr doc = m_Store.GetDocument();
+        const auto download = DownloadFolderPlace(CurrentDownloadFolder());
         // The rows are read as they stand before anything changes; the list is refilled at
         // the end only.
         for (int row : m_PatentManager.GetSelectedRows()) {
@@ -1566,7 +1574,7 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
             IXMLDOMNodePtr document = doc->selectSingleNode(_bstr_t(DocumentXPath(uid)));
             if (!document)
                 continue;
-            CRecordFiles files(document, CurrentDownloadFolder());
+            CRecordFiles files(document, download);
             const CRecordFiles::Outcome outcome = files.RemoveFiles(false);
             leftInPlace.insert(leftInPlace.end(), files.LeftInPlace().begin(), files.LeftInPlace().end());
             if (outcome != CRecordFiles::Outcome::AllGone)
@@ -1585,12 +1593,9 @@ LRESULT CProjectManagerContainer::OnUnlinkDocuments(WPARAM, LPARAM)
     IXMLDOMNodePtr documents, shorts;
     if (!RequireStoreLists("OnUnlinkDocuments", documents, shorts))
         return 1;
-    if (!MayChangeProject())
-        return 1;
-    const bool bUnlink = ConfirmOverMainWindow(
-        "Are you sure you want to UNLINK the selected documents?  This action cannot be undone.",
-        "Un-Link Selected Documents?");
-    if (bUnlink && !MayChangeProject())
+    bool bUnlink = false;
+    if (!ConfirmKeptChange("Are you sure you want to UNLINK the selected documents?  This action cannot be undone.",
+                           "Un-Link Selected Documents?", bUnlink))
         return 1;
     if (bUnlink) {
         // A shortcut row unlinks the document it shows. Its shortcuts go with it: none may
@@ -1699,11 +1704,12 @@ int CProjectManagerContainer::RemoveSelectedForRedownload(const CString& strNumb
     // No record's files go while the store could not write what became of them.
     if (documents && !MayChangeProject())
         return 0;
+    const auto download = documents ? DownloadFolderPlace(CurrentDownloadFolder()) : nullptr;
     for (int row : documents ? m_PatentManager.GetSelectedRows() : std::vector<int>()) {
         IXMLDOMNodePtr document = m_PatentManager.RowDocument(row);
         if (!document)
             continue;
-        CRecordFiles files(document, CurrentDownloadFolder());
+        CRecordFiles files(document, download);
         const CRecordFiles::Outcome outcome = files.RemoveFiles(true);
         leftInPlace.insert(leftInPlace.end(), files.LeftInPlace().begin(), files.LeftInPlace().end());
         if (outcome == CRecordFiles::Outcome::Locked) {

@@ -238,6 +238,10 @@ protected:
     virtual int ShowMessageBox(CWnd* pOwner, const CString& strText, const char* caption, UINT nType);
     // Yes and No with the exclamation icon over the main window: true for Yes.
     bool ConfirmOverMainWindow(const char* text, const char* caption);
+    // The question of a change to the library, asked only while the change can be kept, and
+    // looked at again after a Yes. False when the change is refused (the user told why);
+    // bYes: the answer.
+    bool ConfirmKeptChange(const char* question, const char* caption, bool& bYes);
 
     // RemoveSelectedForRedownload that adds the files left in place to the list, untold.
     int RemoveSelectedForRedownload(const CString& strNumber, std::vector<CString>& leftInPlace);
