@@ -69,9 +69,20 @@ void ProgramFolder::Start(Started& started, const char* args)
         line += CString(" ") + args;
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    ASSERT_TRUE(CreateProcessA(nullptr, line.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, m_path, &si,
-                               &started.pi))
-        << GetLastError();
+    // Wine now and then fails to bring up a new process with an internal error, before any of
+    // the program runs: that start is made once more.
+    BOOL bStarted = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 2 && !bStarted; ++attempt) {
+        bStarted = CreateProcessA(nullptr, line.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, m_path, &si,
+                                  &started.pi);
+        error = bStarted ? 0 : GetLastError();
+        if (!bStarted && error != ERROR_INTERNAL_ERROR)
+            break;
+        if (!bStarted)
+            Sleep(500);
+    }
+    ASSERT_TRUE(bStarted) << error;
 }
 
 HWND ProgramFolder::MainWindow(const Started& started, DWORD timeoutMs, DWORD* pShownAt)
