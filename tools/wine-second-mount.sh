@@ -26,8 +26,17 @@ export ZENTROVA_MOUNT_PAIR="C:\\zentrova-mount-$name\\library|C:\\zentrova-mount
 
 inside='
   mount --bind "$ZENTROVA_MOUNT_LIBRARY" "$ZENTROVA_MOUNT_ALIAS" || exit 90
-  # The Wine servers of the user are found through /tmp: a /tmp of its own hides them.
-  mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 90
+  # The Wine server of the prefix is found through its own folder in /tmp: empty folders
+  # mounted over the ones that may hold it hide it, so that the program starts a server of its
+  # own that sees the mount. Nothing else of /tmp is hidden: a checkout, build or prefix may
+  # lie there. Upstream Wine keeps its servers in /tmp/.wine-UID; the Debian build in a folder
+  # of the temporary folder that the prefix names in its file "wineserver".
+  own=$(cat "$WINEPREFIX/wineserver" 2>/dev/null)
+  case $own in wine-*) ;; *) own= ;; esac
+  for servers in "/tmp/.wine-$(id -u)" ${own:+"${TMPDIR:-/tmp}/$own"}; do
+    [ -d "$servers" ] || continue
+    mount -t tmpfs -o mode=700 tmpfs "$servers" || exit 90
+  done
   export ZENTROVA_SECOND_MOUNT=$ZENTROVA_MOUNT_PAIR
   bash "$0" "$@"
   rc=$?
