@@ -54,7 +54,9 @@ FileHandle OpenToRead(const CString& path)
     return FileHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
 }
 
-// The files directly in a folder (no folders), without the temporary files of copies.
+// The files directly in a folder (no folders), without the temporary files of copies and the
+// file a folder's place makes to be seen through another name (the move's own, for a moment:
+// it lies in the new folder while the move runs, and that may be a Reports folder).
 std::vector<CString> FilesIn(const CString& folder)
 {
     std::vector<CString> names;
@@ -65,7 +67,8 @@ std::vector<CString> FilesIn(const CString& folder)
     const int nSuffix = static_cast<int>(std::strlen(kMoveTemporarySuffix));
     do {
         const CString name = found.cFileName;
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.Right(nSuffix) != kMoveTemporarySuffix)
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.Right(nSuffix) != kMoveTemporarySuffix &&
+            !IsFolderMarkerName(name))
             names.push_back(name);
     } while (::FindNextFileA(hFind, &found));
     ::FindClose(hFind);

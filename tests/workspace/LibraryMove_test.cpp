@@ -1261,6 +1261,32 @@ TEST_F(LibraryMoveTest, EverySavedReportGoesWhereverAMoveLeftIt)
     EXPECT_EQ("mine.pdf\n", Listing(intoX + "Reports")) << "no saved report is left there";
 }
 
+// The move into the library's own Reports folder: the file the move makes in its new folder to
+// know that folder under other names is never taken for a saved report. It is not moved, it
+// goes with the move, and one left there by an older run stays where it lies, never carried on
+// by a later move.
+TEST_F(LibraryMoveTest, TheMovesOwnFileInItsNewFolderIsNeverTakenForASavedReport)
+{
+    const CString reports = Old() + "Reports\\";
+    const CString older = "~Zentrova-4242-171717-1.tmp";
+    Put(reports + older, "");
+    SetFileAttributesA(reports + older, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY);
+    const LibraryMoveOutcome into = Move(reports, Old()); // then OK
+    EXPECT_TRUE(into.bComplete) << LibraryMoveStopText(into).GetString();
+    EXPECT_EQ("Papers\\notes.doc\nReports\\Report one.pdf\nUS1000001\\US1000001.html\nUS1000001\\US1000001.pdf\n"
+              "US1000002\\US1000002.pdf\n" + std::string(older.GetString()) + "\n",
+              Listing(reports));
+    EXPECT_EQ(std::string::npos, RawBytes(CMoveJournal::Path()).find("~Zentrova-"));
+    m_lastStored = reports;
+    Restart();
+    const LibraryMoveOutcome on = Move(m_new->Path(), reports);
+    EXPECT_TRUE(on.bComplete) << LibraryMoveStopText(on).GetString();
+    EXPECT_EQ("Papers\\notes.doc\nReports\\Report one.pdf\nUS1000001\\US1000001.html\nUS1000001\\US1000001.pdf\n"
+              "US1000002\\US1000002.pdf\n",
+              Listing(m_new->Path()));
+    EXPECT_EQ("Reports\\" + std::string(older.GetString()) + "\n", Listing(m_old->Path()));
+}
+
 // Project.cfg that cannot be written (another program holds it): a move that cannot mark the
 // library moves nothing; one whose write fails in the middle stops, and its note and journal
 // stay until the records naming the new places are written: the next start puts them right.
