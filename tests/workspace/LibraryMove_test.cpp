@@ -1261,6 +1261,61 @@ TEST_F(LibraryMoveTest, EverySavedReportGoesWhereverAMoveLeftIt)
     EXPECT_EQ("mine.pdf\n", Listing(intoX + "Reports")) << "no saved report is left there";
 }
 
+// The library, on a drive of its own (m:), moved into the root of another drive (the Windows
+// drive's own, C:\, as a drive linked to it is, and n:), then on to a folder: every saved report
+// goes on with it, whether the root was stored as the download folder (OK) or not (Cancel).
+// A file of the user's in the root's Reports that no saved report names goes only from the
+// stored download folder's Reports, as from any other.
+TEST_F(LibraryMoveTest, EverySavedReportMovesOnFromTheRootOfADrive)
+{
+    LinkedDrive mapped('m', "C:\\zentrova-move-m"), rooted('n', "C:\\zentrova-move-n");
+    ASSERT_TRUE(mapped.Ready()) << "the test's drive m: is not linked (tools/wine-drive.sh)";
+    ASSERT_TRUE(rooted.Ready()) << "the test's drive n: is not linked (tools/wine-drive.sh)";
+    struct Case
+    {
+        const char* what;
+        CString root;
+        bool bStored;
+    };
+    const Case cases[] = {
+        {"the Windows drive's root, then OK", "C:\\", true},
+        {"the Windows drive's root, then Cancel", "C:\\", false},
+        {"a drive's root, then OK", rooted.Root(), true},
+    };
+    const auto clear = [](const CString& root) {
+        for (const char* name : {"US1000001", "US1000002", "Papers", "Reports"})
+            RemoveTree(root + name);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear(c.root);
+        FreshIn(mapped.Root() + "Library");
+        Make("Reports\\Report two.pdf", "%PDF report two");
+        const LibraryMoveOutcome into = Move(c.root, Old());
+        EXPECT_TRUE(into.bComplete) << LibraryMoveStopText(into).GetString();
+        EXPECT_EQ(3, into.nMoved);
+        if (c.bStored)
+            m_lastStored = c.root;
+        Restart();
+        EXPECT_EQ(c.root + "US1000002\\US1000002.pdf", PathOf("US1000002", "PDF"));
+        EXPECT_EQ("%PDF report two", RawBytes(c.root + "Reports\\Report two.pdf"));
+        ASSERT_TRUE(WriteBytes(c.root + "Reports\\mine.pdf", "%PDF the user's own"));
+
+        const LibraryMoveOutcome on = Move(m_new->Path(), m_lastStored); // then OK
+        EXPECT_TRUE(on.bComplete) << LibraryMoveStopText(on).GetString();
+        m_lastStored = New();
+        Restart();
+        EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+        EXPECT_EQ("%PDF report one", RawBytes(New() + "Reports\\Report one.pdf"));
+        EXPECT_EQ("%PDF report two", RawBytes(New() + "Reports\\Report two.pdf"));
+        EXPECT_EQ(c.bStored ? "" : "mine.pdf\n", Listing(c.root + "Reports"));
+        EXPECT_EQ(c.bStored, FileExists(New() + "Reports\\mine.pdf"));
+        clear(c.root);
+    }
+    EmptyFolder(mapped.Root() + "Library");
+    m_strOld.Empty();
+}
+
 // The move into the library's own Reports folder: the file the move makes in its new folder to
 // know that folder under other names is never taken for a saved report. It is not moved, it
 // goes with the move, and one left there by an older run stays where it lies, never carried on
