@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -400,19 +401,51 @@ bool IsLibraryEntry(IXMLDOMDocument2Ptr pDoc, const MoveJournalEntry& entry, con
     return false;
 }
 
+// Lines of the journal passed over: counted, and the first of them named in the progress log
+// (a journal handed over or grown by a fault can hold a million).
+struct PassedOver
+{
+    int n = 0;
+    CString strFirst;
+
+    void Add(const CString& what)
+    {
+        if (!n++)
+            strFirst = what;
+    }
+    void Log() const
+    {
+        if (!n)
+            return;
+        CString count;
+        count.Format("%d lines of the journal name files in places where no move of the library puts them; they are "
+                     "passed over (the first: ",
+                     n);
+        LibraryMoveLog(count + strFirst + ")");
+    }
+};
+
 // The temporary files of copies the journal's move made that are still there go: only a file
 // of the name the move gives a copy of a file of the library, whose file is still there and
-// shown to be another file. Answers how many lines named anything else (left as they are).
-int RemoveTemporaries(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, const std::vector<ReportSource>& sources)
+// shown to be another file. Lines that name anything else are left as they are and counted;
+// each file is looked at once, however many lines name it.
+void RemoveTemporaries(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, const std::vector<ReportSource>& sources,
+                       PassedOver& passedOver)
 {
-    int nPassedOver = 0;
+    std::map<std::string, bool> looked; // path: no copy the move made
     for (const CString& path : journal.Temporaries()) {
+        const auto it = looked.emplace(PathKey(path), false);
+        if (!it.second) {
+            if (it.first->second)
+                passedOver.Add(path);
+            continue;
+        }
         if (!IsFile(path))
             continue;
         const MoveJournalEntry* entry = journal.EntryOfTemporary(path);
         if (!entry || !IsLibraryEntry(pDoc, *entry, sources)) {
-            LibraryMoveLog(path + ", named by the journal as a copy, is no copy the move made; it is left as it is");
-            ++nPassedOver;
+            it.first->second = true;
+            passedOver.Add(path + ", named as a copy, is none the move made");
             continue;
         }
         // The bytes it copies are still whole at the old place, or at the new one.
@@ -428,7 +461,6 @@ int RemoveTemporaries(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, con
         else
             LibraryMoveLog(path + ", the copy of a move cut short, is kept (" + SystemErrorText(error) + ")");
     }
-    return nPassedOver;
 }
 
 // The Names of the records that name a file that is not there.
@@ -717,8 +749,10 @@ void CLibraryMove::StoppedByError(LibraryMoveOutcome& outcome, const CString& st
             PutRightFromJournal(m_pDoc, m_journal, m_mark.nBegan, records, names);
             for (IXMLDOMNodePtr record : records)
                 m_changed.push_back(record);
+            PassedOver passedOver;
             RemoveTemporaries(m_pDoc, m_journal,
-                              LibraryMoveSources(m_strStoredFolder, m_pDoc, m_journal, m_target));
+                              LibraryMoveSources(m_strStoredFolder, m_pDoc, m_journal, m_target), passedOver);
+            passedOver.Log();
         }
         Changed(nullptr, true);
         m_journal.RunStopped();
@@ -1312,14 +1346,13 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
     std::vector<ReportSource> sources = LibraryMoveSources(storedFolder, pDoc, journal, target);
     if (bJournal) {
         repair.bCutShort = journal.LastRunCutShort();
-        repair.nLinesPassedOver = RemoveTemporaries(pDoc, journal, sources);
-        for (const MoveJournalEntry& entry : journal.Entries()) {
-            if (!CMoveJournal::IsMovePlace(entry)) {
-                LibraryMoveLog("The journal names a move from " + entry.strFrom + " to " + entry.strTo +
-                               " that no move of the library makes; it is passed over");
-                ++repair.nLinesPassedOver;
-            }
-        }
+        PassedOver passedOver;
+        RemoveTemporaries(pDoc, journal, sources, passedOver);
+        for (const MoveJournalEntry& entry : journal.Entries())
+            if (!CMoveJournal::IsMovePlace(entry))
+                passedOver.Add("a move from " + entry.strFrom + " to " + entry.strTo);
+        passedOver.Log();
+        repair.nLinesPassedOver = passedOver.n;
         PutRightFromJournal(pDoc, journal, mark.nBegan, repair.records, repair.names);
     }
     // Cut short while it moved the saved reports: they would stay split between two folders.

@@ -230,11 +230,6 @@ std::vector<ReportSource> LibraryMoveSources(const CString& storedFolder, IXMLDO
 bool IsReportOfSource(const ReportSource& source, const CString& name, const std::set<std::string>& savedReports,
                       const CMoveJournal& journal)
 {
-    if (source.bEveryFile || savedReports.count(PathKey(name)))
-        return true;
-    const std::string place = PathKey(source.strFolder + "Reports\\" + name);
-    for (const MoveJournalEntry& entry : journal.Entries())
-        if (entry.bReport && PathKey(entry.strTo) == place && CMoveJournal::IsMovePlace(entry))
-            return true;
-    return false;
+    return source.bEveryFile || savedReports.count(PathKey(name)) ||
+           journal.PutReportAt(source.strFolder + "Reports\\" + name);
 }

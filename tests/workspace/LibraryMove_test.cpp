@@ -19,6 +19,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -1340,6 +1341,58 @@ TEST_F(LibraryMoveTest, TheMovesOwnFileInItsNewFolderIsNeverTakenForASavedReport
               "US1000002\\US1000002.pdf\n",
               Listing(m_new->Path()));
     EXPECT_EQ("Reports\\" + std::string(older.GetString()) + "\n", Listing(m_old->Path()));
+}
+
+// A journal of the move under way of about 50 MB whose every line names a place no move of the
+// library puts a file (handed over, or grown by a fault): lines of the records' files and of
+// saved reports, and with them lines of copies that are files of the user's. The start passes
+// its lines over and counts them, in its notice and in one line of the progress log, and
+// leaves the user's files as they are. Its time and the log's growth are printed ("FIGURE").
+TEST_F(LibraryMoveTest, ALongJournalOfLinesPassedOverIsCountedNotLoggedLineByLine)
+{
+    for (bool bCopies : {false, true}) {
+        SCOPED_TRACE(bCopies ? "with copies" : "files and saved reports");
+        Fresh();
+        m_files.nKillAfterRename = 1; // the saved report moved
+        EXPECT_THROW(Move(), Killed);
+        m_files = CSeamFiles();
+        const CString draft = User() + "draft.pdf.~moving";
+        Put(draft, "the user's draft");
+        std::string lines;
+        for (int i = 0; lines.size() < (1u << 20); ++i) {
+            CString line;
+            line.Format("F\tDOCUID%d\t14\t0000000000000000\t%sUS%07d\\US%07d.pdf\tC:\\elsewhere\\US%07d.pdf\r\n"
+                        "R\t\t15\t0000000000000000\t%sReports\\R%d.pdf\tC:\\elsewhere\\R%d.pdf\r\n",
+                        i % 3 + 1, Old().GetString(), i, i, i, Old().GetString(), i, i);
+            lines += line.GetString();
+            if (bCopies)
+                lines += "T\t" + std::string(draft.GetString()) + "\r\n";
+        }
+        std::string journal = RawBytes(CMoveJournal::Path());
+        for (int i = 0; i < 48; ++i)
+            journal += lines;
+        ASSERT_TRUE(WriteBytes(CMoveJournal::Path(), journal));
+        const CString log = GetAppDirectory() + "\\ProgressLog.txt";
+        const size_t logBefore = RawBytes(log).size();
+        const DWORD start = GetTickCount();
+        const LibraryMoveRepair repair = Restart();
+        const DWORD took = GetTickCount() - start;
+        const size_t logGrew = RawBytes(log).size() - logBefore;
+        std::printf("FIGURE start after a move whose journal of %u MB (%s) names places no move puts a file: %lu ms, "
+                    "the progress log grew by %u bytes\n",
+                    static_cast<unsigned>(journal.size() >> 20), bCopies ? "a third of them copies" : "no copies",
+                    took, static_cast<unsigned>(logGrew));
+        EXPECT_EQ(static_cast<int>(std::count(lines.begin(), lines.end(), '\n') * 48), repair.nLinesPassedOver);
+        EXPECT_LT(logGrew, 4096u) << "counted, not logged line by line";
+        EXPECT_EQ("the user's draft", RawBytes(draft));
+        CString passed;
+        passed.Format("The move's journal also named %d files in places where no move of your documents puts them; "
+                      "nothing was done with them.",
+                      repair.nLinesPassedOver);
+        EXPECT_NE(-1, InterruptedMoveText(repair).Find(passed)) << InterruptedMoveText(repair).GetString();
+        EXPECT_TRUE(Move().bComplete);
+        EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+    }
 }
 
 // Project.cfg that cannot be written (another program holds it): a move that cannot mark the
