@@ -838,7 +838,9 @@ TEST_F(LibraryMoveTest, ANoteOrJournalIsReadAsAFileThatMayBeDamagedOrComeFromEls
         bool bNoteAside = false;     // the note is kept aside as unreadable
         bool bJournalAside = false;  // the journal is kept aside as unreadable
         std::function<void(LibraryMoveTest&)> then = nullptr; // before the next Move
+        const char* also = "";       // what else the notice says ({new}: the new folder)
     };
+    const char* likelyThere = "These records name a file that is not there: US1000001. Their files are likely in {new}";
     const Case cases[] = {
         {"a damaged note after a move cut short",
          [&](LibraryMoveTest& t) {
@@ -908,7 +910,20 @@ TEST_F(LibraryMoveTest, ANoteOrJournalIsReadAsAFileThatMayBeDamagedOrComeFromEls
              killed(t);
              CMoveJournal::Remove();
          },
-         {}, "Move Documents...|A move of your documents into", LibraryMoveStop::None, {"US1000001"}},
+         {}, "Move Documents...|A move of your documents into", LibraryMoveStop::None, {"US1000001"}, false, false,
+         nullptr, likelyThere},
+        {"the journal lost the lines of files it moved",
+         [&](LibraryMoveTest& t) {
+             killed(t);
+             std::string text = RawBytes(CMoveJournal::Path());
+             for (size_t at; (at = text.find("F\tDOCUID1\t")) != std::string::npos;)
+                 text.erase(at, text.find("\r\n", at) + 2 - at);
+             ASSERT_TRUE(WriteBytes(CMoveJournal::Path(), text));
+         },
+         {}, "Move Documents...|Zentrova was ended while it moved your documents into", LibraryMoveStop::None,
+         {"US1000001"}, false, false, nullptr,
+         "The move's journal does not name the files of these documents, which lie in {new}, each in the folder of "
+         "its document's name, while their records still name where they were: US1000001."},
         {"the journal cut in the middle",
          [&](LibraryMoveTest& t) {
              killed(t);
@@ -918,14 +933,14 @@ TEST_F(LibraryMoveTest, ANoteOrJournalIsReadAsAFileThatMayBeDamagedOrComeFromEls
              ASSERT_TRUE(WriteBytes(CMoveJournal::Path(), text));
          },
          {}, "Not Read|The journal of a move of your documents in", LibraryMoveStop::None, {"US1000001"}, false,
-         true},
+         true, nullptr, likelyThere},
         {"the journal of random bytes",
          [&](LibraryMoveTest& t) {
              killed(t);
              ASSERT_TRUE(WriteBytes(CMoveJournal::Path(), RandomBytes(3000, 7)));
          },
          {}, "Not Read|The journal of a move of your documents in", LibraryMoveStop::None, {"US1000001"}, false,
-         true},
+         true, nullptr, likelyThere},
         {"the journal held open by another program",
          [&](LibraryMoveTest& t) {
              killed(t);
@@ -966,11 +981,10 @@ TEST_F(LibraryMoveTest, ANoteOrJournalIsReadAsAFileThatMayBeDamagedOrComeFromEls
         } else {
             EXPECT_EQ(std::vector<std::string>(), told);
         }
-        if (!c.takenUp.empty()) {
-            EXPECT_NE(std::string::npos, told[0].find("These records name a file that is not there: US1000001."))
-                << told[0];
-            EXPECT_NE(std::string::npos, told[0].find("Their files are likely in " + std::string(New().GetString())))
-                << told[0];
+        if (*c.also) {
+            CString also = c.also;
+            also.Replace("{new}", New());
+            EXPECT_NE(std::string::npos, told[0].find(also.GetString())) << told[0];
         }
         for (const auto& kept : canaries)
             EXPECT_EQ(kept.second, RawBytes(kept.first)) << "at the start: " << kept.first.GetString();
@@ -1341,6 +1355,37 @@ TEST_F(LibraryMoveTest, TheMovesOwnFileInItsNewFolderIsNeverTakenForASavedReport
               "US1000002\\US1000002.pdf\n",
               Listing(m_new->Path()));
     EXPECT_EQ("Reports\\" + std::string(older.GetString()) + "\n", Listing(m_old->Path()));
+}
+
+// Project.cfg put back from a copy made while a move ran, after the move had finished: its
+// records name where the files were, and the library shows the move under way with its journal
+// gone. The start counts what is where (the files in the new folder, their records not naming
+// them yet), and Move into that folder takes each file up, the user's imported file too.
+TEST_F(LibraryMoveTest, AProjectPutBackFromACopyMadeDuringAMoveIsToldWhereItsFilesAre)
+{
+    CString copy;
+    m_files.nErrorAfterRename = 4; // the report, US1000001 (its record written) and notes.doc moved
+    m_files.error = [&] { copy = m_stored; };
+    ASSERT_TRUE(Move().bComplete);
+    m_files = CSeamFiles();
+    m_lastStored = New(); // OK
+    Restart();
+    ASSERT_FALSE(copy.IsEmpty());
+    m_stored = copy;
+    const LibraryMoveRepair repair = Restart();
+    EXPECT_EQ((std::vector<CString>{"notes.doc", "US1000002"}), repair.pointingNowhere);
+    EXPECT_EQ((std::vector<CString>{"notes.doc", "US1000002"}), repair.leftInTarget);
+    const CString text = InterruptedMoveText(repair);
+    const CString counts = "3 of 3 documents are in " + New() +
+                           " now; the records of 2 of them still name where their files were, until Move in "
+                           "Preferences into that folder takes those files up.";
+    EXPECT_EQ(text.GetLength() - counts.GetLength(), text.Find(counts)) << text.GetString();
+    const LibraryMoveOutcome again = Move(m_new->Path(), New());
+    EXPECT_TRUE(again.bComplete) << LibraryMoveStopText(again).GetString();
+    EXPECT_EQ((std::vector<CString>{"notes.doc", "US1000002"}), again.takenUp);
+    Restart();
+    EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+    EXPECT_FALSE(FileExists(LibraryMoveNotePath()));
 }
 
 // A journal of the move under way of about 50 MB whose every line names a place no move of the
