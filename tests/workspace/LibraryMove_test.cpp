@@ -1332,9 +1332,9 @@ TEST_F(LibraryMoveTest, EverySavedReportMovesOnFromTheRootOfADrive)
 }
 
 // The move into the library's own Reports folder: the file the move makes in its new folder to
-// know that folder under other names is never taken for a saved report. It is not moved, it
-// goes with the move, and one left there by an older run stays where it lies, never carried on
-// by a later move.
+// know that folder under other names is never taken for a saved report. It is not moved and is
+// gone once the move ends; one an older run left there stays where it lies, never carried on by
+// a later move.
 TEST_F(LibraryMoveTest, TheMovesOwnFileInItsNewFolderIsNeverTakenForASavedReport)
 {
     const CString reports = Old() + "Reports\\";
