@@ -347,7 +347,9 @@ bool IsPlaceOfRecord(IXMLDOMDocument2Ptr pDoc, IXMLDOMNodePtr pRecord, const CSt
 // folder made since the move began), no newer than the move: it was there before and came
 // with the move, not written there since. bStrict allows no slack for another clock (a
 // share's) to the folder's making: where the journal reads well, a file none of its lines
-// names is taken for one of lines lost only then, never for a file that lay there before.
+// names is taken for one of lines lost only then, never for a file that lay there before (a
+// folder made within the grain of the file system's clock after the move began is missed,
+// which names nothing wrongly).
 bool LeftByMove(IXMLDOMDocument2Ptr pDoc, IXMLDOMNodePtr pRecord, const CString& strFrom, const CString& strTo,
                 ULONGLONG nBegan, bool bStrict = false)
 {

@@ -914,6 +914,10 @@ TEST_F(LibraryMoveTest, ANoteOrJournalIsReadAsAFileThatMayBeDamagedOrComeFromEls
          nullptr, likelyThere},
         {"the journal lost the lines of files it moved",
          [&](LibraryMoveTest& t) {
+             // The documents' folders made well after the move began, by any file system's grain
+             // of time: only then does a file no line names count as the move's.
+             t.m_files.nErrorAfterRename = 1;
+             t.m_files.error = [] { ::Sleep(100); };
              killed(t);
              std::string text = RawBytes(CMoveJournal::Path());
              for (size_t at; (at = text.find("F\tDOCUID1\t")) != std::string::npos;)
