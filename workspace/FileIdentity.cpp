@@ -1,11 +1,17 @@
 #include "FileIdentity.h"
 
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 IdentityBlind g_blind;
+
+// The name of the file a folder's place makes in it: the prefix, three numbers joined by "-",
+// the suffix.
+const char kMarkerPrefix[] = "~Zentrova-";
+const char kMarkerSuffix[] = ".tmp";
 
 // The path made full by the system's rules ("." and "..", "/", the trailing dots and blanks
 // of its last name).
@@ -378,8 +384,8 @@ const CString& CFolderPlace::Marker() const
     static LONG s_nMarkers = 0;
     for (int attempt = 0; attempt < 4; ++attempt) {
         CString name;
-        name.Format("~Zentrova-%lu-%lu-%ld.tmp", ::GetCurrentProcessId(), ::GetTickCount(),
-                    ::InterlockedIncrement(&s_nMarkers));
+        name.Format("%s%lu-%lu-%ld%s", kMarkerPrefix, ::GetCurrentProcessId(), ::GetTickCount(),
+                    ::InterlockedIncrement(&s_nMarkers), kMarkerSuffix);
         HANDLE h = ::CreateFileA(m_full + name, GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
@@ -451,6 +457,26 @@ bool CFolderPlace::Holds(const CString& path) const
             return true;
     }
     return false;
+}
+
+bool IsFolderMarkerName(const CString& name)
+{
+    const int nPrefix = static_cast<int>(strlen(kMarkerPrefix)), nSuffix = static_cast<int>(strlen(kMarkerSuffix));
+    if (name.GetLength() <= nPrefix + nSuffix || name.Left(nPrefix).CompareNoCase(kMarkerPrefix) != 0 ||
+        name.Right(nSuffix).CompareNoCase(kMarkerSuffix) != 0)
+        return false;
+    const CString numbers = name.Mid(nPrefix, name.GetLength() - nPrefix - nSuffix);
+    int nNumbers = 1;
+    for (int i = 0; i < numbers.GetLength(); ++i) {
+        const char c = numbers[i];
+        const bool bDash = c == '-';
+        if (bDash && (i == 0 || numbers[i - 1] == '-' || i + 1 == numbers.GetLength()))
+            return false;
+        if (!bDash && !std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+        nNumbers += bDash ? 1 : 0;
+    }
+    return nNumbers == 3;
 }
 
 IdentityBlind SetIdentityBlind(IdentityBlind blind)

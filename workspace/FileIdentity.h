@@ -156,6 +156,11 @@ private:
     mutable std::map<std::string, FileRelation> m_known;
 };
 
+// Whether a file name is of the kind CFolderPlace gives the file it makes in a folder
+// ("~Zentrova-<process>-<tick>-<n>.tmp"): such a file is the program's own for a moment, never
+// a user's file or a saved report.
+bool IsFolderMarkerName(const CString& name);
+
 // For tests: a function that, answering true for a full path, makes the file system's own
 // answers about that path's identity (final path, volume serial and file index) unavailable,
 // as on a share whose server gives none. Null: none. Answers the one replaced.

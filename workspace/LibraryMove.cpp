@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -54,7 +55,9 @@ FileHandle OpenToRead(const CString& path)
     return FileHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
 }
 
-// The files directly in a folder (no folders), without the temporary files of copies.
+// The files directly in a folder (no folders), without the temporary files of copies and the
+// file a folder's place makes to be seen through another name (the move's own, for a moment:
+// it lies in the new folder while the move runs, and that may be a Reports folder).
 std::vector<CString> FilesIn(const CString& folder)
 {
     std::vector<CString> names;
@@ -65,7 +68,8 @@ std::vector<CString> FilesIn(const CString& folder)
     const int nSuffix = static_cast<int>(std::strlen(kMoveTemporarySuffix));
     do {
         const CString name = found.cFileName;
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.Right(nSuffix) != kMoveTemporarySuffix)
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.Right(nSuffix) != kMoveTemporarySuffix &&
+            !IsFolderMarkerName(name))
             names.push_back(name);
     } while (::FindNextFileA(hFind, &found));
     ::FindClose(hFind);
@@ -337,6 +341,24 @@ bool IsPlaceOfRecord(IXMLDOMDocument2Ptr pDoc, IXMLDOMNodePtr pRecord, const CSt
     return MadeSince(folder, nBegan) && !IsSystemFolder(folder) && !NamedByAnotherRecord(pDoc, pRecord, path);
 }
 
+// Whether the file at strTo, the place a move into its folder gives the record's file at
+// strFrom, can only have come there with the move that began at nBegan: the record's file is
+// gone from strFrom, and the file lies where the record's file may lie (IsPlaceOfRecord: in a
+// folder made since the move began), no newer than the move: it was there before and came
+// with the move, not written there since. bStrict allows no slack for another clock (a
+// share's) to the folder's making: where the journal reads well, a file none of its lines
+// names is taken for one of lines lost only then, never for a file that lay there before (a
+// folder made within the grain of the file system's clock after the move began is missed,
+// which names nothing wrongly).
+bool LeftByMove(IXMLDOMDocument2Ptr pDoc, IXMLDOMNodePtr pRecord, const CString& strFrom, const CString& strTo,
+                ULONGLONG nBegan, bool bStrict = false)
+{
+    ULONGLONG size = 0, lastWrite = 0;
+    return nBegan && !IsFile(strFrom) && FileSizeAndTime(strTo, size, lastWrite) &&
+           lastWrite <= nBegan + kTimeSlack &&
+           IsPlaceOfRecord(pDoc, pRecord, strFrom, strTo, bStrict ? nBegan + kTimeSlack : nBegan);
+}
+
 // Records whose file is missing at its path and which the journal moved name the file it
 // moved for them, when that is still the file moved and lies where their file may lie;
 // answers those records and their Names.
@@ -397,19 +419,51 @@ bool IsLibraryEntry(IXMLDOMDocument2Ptr pDoc, const MoveJournalEntry& entry, con
     return false;
 }
 
+// Lines of the journal passed over: counted, and the first of them named in the progress log
+// (a journal handed over or grown by a fault can hold a million).
+struct PassedOver
+{
+    int n = 0;
+    CString strFirst;
+
+    void Add(const CString& what)
+    {
+        if (!n++)
+            strFirst = what;
+    }
+    void Log() const
+    {
+        if (!n)
+            return;
+        CString count;
+        count.Format("%d lines of the journal name files in places where no move of the library puts them; they are "
+                     "passed over (the first: ",
+                     n);
+        LibraryMoveLog(count + strFirst + ")");
+    }
+};
+
 // The temporary files of copies the journal's move made that are still there go: only a file
 // of the name the move gives a copy of a file of the library, whose file is still there and
-// shown to be another file. Answers how many lines named anything else (left as they are).
-int RemoveTemporaries(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, const std::vector<ReportSource>& sources)
+// shown to be another file. Lines that name anything else are left as they are and counted;
+// each file is looked at once, however many lines name it.
+void RemoveTemporaries(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, const std::vector<ReportSource>& sources,
+                       PassedOver& passedOver)
 {
-    int nPassedOver = 0;
+    std::map<std::string, bool> looked; // path: no copy the move made
     for (const CString& path : journal.Temporaries()) {
+        const auto it = looked.emplace(PathKey(path), false);
+        if (!it.second) {
+            if (it.first->second)
+                passedOver.Add(path);
+            continue;
+        }
         if (!IsFile(path))
             continue;
         const MoveJournalEntry* entry = journal.EntryOfTemporary(path);
         if (!entry || !IsLibraryEntry(pDoc, *entry, sources)) {
-            LibraryMoveLog(path + ", named by the journal as a copy, is no copy the move made; it is left as it is");
-            ++nPassedOver;
+            it.first->second = true;
+            passedOver.Add(path + ", named as a copy, is none the move made");
             continue;
         }
         // The bytes it copies are still whole at the old place, or at the new one.
@@ -425,7 +479,31 @@ int RemoveTemporaries(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, con
         else
             LibraryMoveLog(path + ", the copy of a move cut short, is kept (" + SystemErrorText(error) + ")");
     }
-    return nPassedOver;
+}
+
+// The Names of the records outside the target whose files the move that began at nBegan
+// left at their places in the target (LeftByMove, bStrict) while the records still name where
+// they were, each of their other files lying in the target already.
+std::vector<CString> RecordsLeftInTarget(IXMLDOMDocument2Ptr pDoc, const CFolderPlace& target,
+                                         const CFolderPlace& stored, ULONGLONG nBegan, bool bStrict)
+{
+    std::vector<CString> names;
+    for (IXMLDOMNodePtr record : Records(pDoc)) {
+        bool bLeft = false, bElsewhere = false;
+        for (IXMLDOMNodePtr item : MovableItems(record, stored)) {
+            Place place;
+            if (!PlaceOf(item, target.Full(), place) || target.Holds(place.from))
+                continue;
+            if (!LeftByMove(pDoc, record, place.from, place.to, nBegan, bStrict)) {
+                bElsewhere = true;
+                break;
+            }
+            bLeft = true;
+        }
+        if (bLeft && !bElsewhere)
+            names.push_back(NameOf(record));
+    }
+    return names;
 }
 
 // The Names of the records that name a file that is not there.
@@ -714,8 +792,10 @@ void CLibraryMove::StoppedByError(LibraryMoveOutcome& outcome, const CString& st
             PutRightFromJournal(m_pDoc, m_journal, m_mark.nBegan, records, names);
             for (IXMLDOMNodePtr record : records)
                 m_changed.push_back(record);
+            PassedOver passedOver;
             RemoveTemporaries(m_pDoc, m_journal,
-                              LibraryMoveSources(m_strStoredFolder, m_pDoc, m_journal, m_target));
+                              LibraryMoveSources(m_strStoredFolder, m_pDoc, m_journal, m_target), passedOver);
+            passedOver.Log();
         }
         Changed(nullptr, true);
         m_journal.RunStopped();
@@ -824,21 +904,10 @@ bool CLibraryMove::MoveReports(const ReportSource& source, LibraryMoveOutcome& o
     return true;
 }
 
-bool CLibraryMove::MayTakeUp(IXMLDOMNodePtr pRecord, const CString& strName, const CString& strFrom,
-                             const CString& strTo) const
+bool CLibraryMove::MayTakeUp(IXMLDOMNodePtr pRecord, const CString& strFrom, const CString& strTo) const
 {
-    if (!m_bMarked || !m_mark.bJournalLost || !m_mark.nBegan || IsImportedRecord(pRecord) || IsFile(strFrom) ||
-        !IsFile(strTo) || m_target.Compare(m_mark.strTarget) != FileRelation::One)
-        return false;
-    const CString folder = strTo.Left(strTo.ReverseFind('\\'));
-    if (!IsNamedForDocument(folder.Mid(folder.ReverseFind('\\') + 1), strName) ||
-        NamedByAnotherRecord(m_pDoc, pRecord, strTo))
-        return false;
-    // The folder was made after the move began, and the file is no newer than the move: it
-    // was there before and came with the move, not written there since.
-    ULONGLONG size = 0, lastWrite = 0;
-    return MadeSince(folder, m_mark.nBegan) && FileSizeAndTime(strTo, size, lastWrite) &&
-           lastWrite <= m_mark.nBegan + kTimeSlack;
+    return m_bMarked && m_mark.bJournalLost && m_target.Compare(m_mark.strTarget) == FileRelation::One &&
+           LeftByMove(m_pDoc, pRecord, strFrom, strTo, m_mark.nBegan);
 }
 
 bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcome)
@@ -865,7 +934,7 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
             // Moved there by this move: by this run for another record that names the same
             // file, or by a run cut short before its record was written.
             item.kind = Item::Record;
-        } else if (!bFrom && MayTakeUp(pRecord, name, place.from, place.to)) {
+        } else if (!bFrom && MayTakeUp(pRecord, place.from, place.to)) {
             item.kind = Item::Record;
             bTakenUp = true;
         } else if (!bFrom) {
@@ -1238,6 +1307,27 @@ CString RecordsWithoutJournalText(const LibraryMoveRepair& repair)
            "download folder.";
 }
 
+// How many documents lie in the target of a move that is not complete: those whose records
+// name them there, those whose files the move left there while their records still name where
+// they were, and those that stay where they were; and what Move does about them.
+CString RepairCountsText(const LibraryMoveRepair& repair)
+{
+    const int nLeft = static_cast<int>(repair.leftInTarget.size());
+    if (!nLeft)
+        return Counts(repair.nInFolder, repair.nDocuments, repair.strTarget) + "\r\nMove in Preferences moves the rest.";
+    const int nStay = repair.nDocuments - repair.nInFolder - nLeft;
+    CString text;
+    text.Format("%d of %d documents are in %s now; the records of %d of them still name where their files were, "
+                "until Move in Preferences into that folder takes those files up.",
+                repair.nInFolder + nLeft, repair.nDocuments, repair.strTarget.GetString(), nLeft);
+    if (nStay) {
+        CString stay;
+        stay.Format(" %d stay where they were, and that Move moves them too.", nStay);
+        text += stay;
+    }
+    return text;
+}
+
 // What the user reads of a journal that is missing or held open.
 CString JournalLostText(const LibraryMoveRepair& repair)
 {
@@ -1309,14 +1399,13 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
     std::vector<ReportSource> sources = LibraryMoveSources(storedFolder, pDoc, journal, target);
     if (bJournal) {
         repair.bCutShort = journal.LastRunCutShort();
-        repair.nLinesPassedOver = RemoveTemporaries(pDoc, journal, sources);
-        for (const MoveJournalEntry& entry : journal.Entries()) {
-            if (!CMoveJournal::IsMovePlace(entry)) {
-                LibraryMoveLog("The journal names a move from " + entry.strFrom + " to " + entry.strTo +
-                               " that no move of the library makes; it is passed over");
-                ++repair.nLinesPassedOver;
-            }
-        }
+        PassedOver passedOver;
+        RemoveTemporaries(pDoc, journal, sources, passedOver);
+        for (const MoveJournalEntry& entry : journal.Entries())
+            if (!CMoveJournal::IsMovePlace(entry))
+                passedOver.Add("a move from " + entry.strFrom + " to " + entry.strTo);
+        passedOver.Log();
+        repair.nLinesPassedOver = passedOver.n;
         PutRightFromJournal(pDoc, journal, mark.nBegan, repair.records, repair.names);
     }
     // Cut short while it moved the saved reports: they would stay split between two folders.
@@ -1336,6 +1425,16 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
         repair.bReportsFinished = true;
         if (bJournal)
             journal.Read(mark.strId);
+    }
+    // Files the move left in the new folder whose records still name where they were: named
+    // whatever the journal holds. A journal that reads but names none of them lost lines, and
+    // Move again takes them up as after a journal lost.
+    repair.leftInTarget = RecordsLeftInTarget(pDoc, target, stored, mark.nBegan, bJournal);
+    if (bJournal && !repair.leftInTarget.empty() && !mark.bJournalLost) {
+        mark.bJournalLost = true;
+        WriteLibraryMoveMark(pDoc, mark);
+        repair.bMarkChanged = true;
+        LibraryMoveLog("The journal of the move into " + mark.strTarget + " names no move of files the move left there");
     }
     CountRecords(pDoc, target, stored, repair.nDocuments, repair.nInFolder);
     repair.bComplete = repair.nInFolder == repair.nDocuments &&
@@ -1373,7 +1472,8 @@ CString InterruptedMoveText(const LibraryMoveRepair& repair)
     // A damaged journal is told with the other files that could not be read.
     if (repair.journal == MoveJournalState::Damaged || repair.journal == MoveJournalState::OtherMove)
         return CString();
-    if (bJournal ? repair.names.empty() && !repair.bReportsFinished && !repair.nLinesPassedOver
+    if (bJournal ? repair.names.empty() && !repair.bReportsFinished && !repair.nLinesPassedOver &&
+                      repair.leftInTarget.empty()
                  : repair.pointingNowhere.empty() && !repair.bReportsFinished)
         return CString();
     CString text;
@@ -1386,6 +1486,10 @@ CString InterruptedMoveText(const LibraryMoveRepair& repair)
     if (!repair.names.empty())
         text += "The files of these documents were found there, and their records now name them there: " +
                 NameList(repair.names) + ".\r\n\r\n";
+    if (bJournal && !repair.leftInTarget.empty())
+        text += "The move's journal does not name the files of these documents, which lie in " + repair.strTarget +
+                ", each in the folder of its document's name, while their records still name where they were: " +
+                NameList(repair.leftInTarget) + ".\r\n\r\n";
     if (repair.nLinesPassedOver) {
         CString passed;
         passed.Format("The move's journal also named %d files in places where no move of your documents puts them; "
@@ -1410,6 +1514,5 @@ CString InterruptedMoveText(const LibraryMoveRepair& repair)
         all.Format("All %d documents are in %s now.", repair.nDocuments, repair.strTarget.GetString());
         return text + all;
     }
-    return text + Counts(repair.nInFolder, repair.nDocuments, repair.strTarget) +
-           "\r\nMove in Preferences moves the rest.";
+    return text + RepairCountsText(repair);
 }

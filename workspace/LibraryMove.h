@@ -26,6 +26,8 @@
 //   file still is the one moved and lies where such a move puts it; the saved reports a move
 //   was cut short in are moved on (RepairInterruptedMove). A journal lost or damaged is kept
 //   aside and told, with the records that point nowhere and where their files likely are;
+//   records whose files the move left in the new folder are named whatever the journal holds,
+//   and Move again takes those files up where nothing but the move can have put them there;
 // - a file is renamed where it can be; across volumes it is copied under a temporary name,
 //   checked complete (same size), named and only then removed at its old place, and a copy
 //   whose old file cannot be removed is taken away again, so a file whose move fails leaves
@@ -161,8 +163,8 @@ private:
     bool Mark(const CString& strId);
     // Whether a record's file that no journal vouches for may be taken where it lies at its
     // place in the new folder: the move the library shows under way goes there, its journal
-    // was lost, and nothing but that move could have put the file there.
-    bool MayTakeUp(IXMLDOMNodePtr pRecord, const CString& strName, const CString& strFrom, const CString& strTo) const;
+    // was lost (or lacks lines), and nothing but that move could have put the file there.
+    bool MayTakeUp(IXMLDOMNodePtr pRecord, const CString& strFrom, const CString& strTo) const;
     // An error in the program stopped the move: every record names where its files lie, and
     // no temporary copy is left.
     void StoppedByError(LibraryMoveOutcome& outcome, const CString& strError);
@@ -237,6 +239,9 @@ struct LibraryMoveRepair
     CString strJournalAside;
     // Records that still name a file that is not there.
     std::vector<CString> pointingNowhere;
+    // Of the records outside the target, those whose files the move left there while the
+    // records still name where they were (whatever the journal holds); Move again takes them up.
+    std::vector<CString> leftInTarget;
     // Lines of the journal no move of the library would write (kept as they were, not acted on).
     int nLinesPassedOver = 0;
     // The note was not the one of this move (damaged, or another move's): it was kept aside, and

@@ -22,7 +22,8 @@ const char kMarkBegan[] = "MoveBegan";
 const char kMarkJournalLost[] = "MoveJournalLost";
 
 // The folders the library's downloaded documents lie in: the folder above a document's own
-// folder (named for it) that a record names.
+// folder (named for it) where a file a record names lies. A folder a record names but that
+// holds none of its files never held the library.
 std::vector<CString> DocumentFolders(IXMLDOMDocument2Ptr pDoc)
 {
     std::vector<CString> folders;
@@ -44,8 +45,11 @@ std::vector<CString> DocumentFolders(IXMLDOMDocument2Ptr pDoc)
             if (up < 0 || !IsNamedForDocument(holder.Mid(up + 1), name))
                 continue;
             const CString folder = holder.Left(up + 1);
-            if (IsFullPath(folder) && seen.insert(PathKey(folder)).second)
+            if (IsFullPath(folder) && !seen.count(PathKey(folder)) &&
+                ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
+                seen.insert(PathKey(folder));
                 folders.push_back(folder);
+            }
         }
     }
     return folders;
@@ -226,11 +230,6 @@ std::vector<ReportSource> LibraryMoveSources(const CString& storedFolder, IXMLDO
 bool IsReportOfSource(const ReportSource& source, const CString& name, const std::set<std::string>& savedReports,
                       const CMoveJournal& journal)
 {
-    if (source.bEveryFile || savedReports.count(PathKey(name)))
-        return true;
-    const std::string place = PathKey(source.strFolder + "Reports\\" + name);
-    for (const MoveJournalEntry& entry : journal.Entries())
-        if (entry.bReport && PathKey(entry.strTo) == place && CMoveJournal::IsMovePlace(entry))
-            return true;
-    return false;
+    return source.bEveryFile || savedReports.count(PathKey(name)) ||
+           journal.PutReportAt(source.strFolder + "Reports\\" + name);
 }

@@ -84,10 +84,10 @@ struct ReportSource
 // The file names (upper case) of the saved reports Reports.xml lists.
 std::set<std::string> SavedReportFileKeys();
 // The folders a move into the target leaves, whose saved reports go with the library: the
-// download folder as stored; the folder above a downloaded document's own folder that a
-// record names; and the folders the bound journal's runs moved into (journal: that of the
-// move the library shows under way, or none). Each once; never the target, the Windows folder,
-// anything in it or its drive's root.
+// download folder as stored; the folder above a downloaded document's own folder where a
+// record's file lies; and the folders the bound journal's runs moved into (journal: that of
+// the move the library shows under way, or none). Each once, a drive's root as any other
+// folder; never the target, the Windows folder or anything in it.
 std::vector<ReportSource> LibraryMoveSources(const CString& storedFolder, IXMLDOMDocument2Ptr pDoc,
                                              const CMoveJournal& journal, const CFolderPlace& target);
 // Whether a file of a source's Reports folder is one a move takes along.

@@ -98,6 +98,7 @@ void CMoveJournal::Forget()
     m_strId.Empty();
     m_entries.clear();
     m_byFrom.clear();
+    m_byTo.clear();
     m_temporaries.clear();
     m_runTargets.clear();
     m_strRunTarget.Empty();
@@ -247,6 +248,7 @@ DWORD CMoveJournal::Append(const CString& line)
 void CMoveJournal::Take(const MoveJournalEntry& entry)
 {
     m_byFrom.emplace(PathKey(entry.strFrom), m_entries.size());
+    m_byTo.emplace(PathKey(entry.strTo), m_entries.size());
     m_entries.push_back(entry);
     if (entry.bReport)
         m_bRunMovedReports = true;
@@ -354,9 +356,18 @@ const MoveJournalEntry* CMoveJournal::EntryOfTemporary(const CString& strTempora
     const CString suffix = kMoveTemporarySuffix;
     if (strTemporary.GetLength() <= suffix.GetLength() || strTemporary.Right(suffix.GetLength()) != suffix)
         return nullptr;
-    const std::string place = PathKey(strTemporary.Left(strTemporary.GetLength() - suffix.GetLength()));
-    for (const MoveJournalEntry& entry : m_entries)
-        if (PathKey(entry.strTo) == place && IsMovePlace(entry))
-            return &entry;
+    const auto range = m_byTo.equal_range(PathKey(strTemporary.Left(strTemporary.GetLength() - suffix.GetLength())));
+    for (auto it = range.first; it != range.second; ++it)
+        if (IsMovePlace(m_entries[it->second]))
+            return &m_entries[it->second];
     return nullptr;
+}
+
+bool CMoveJournal::PutReportAt(const CString& strPath) const
+{
+    const auto range = m_byTo.equal_range(PathKey(strPath));
+    for (auto it = range.first; it != range.second; ++it)
+        if (m_entries[it->second].bReport && IsMovePlace(m_entries[it->second]))
+            return true;
+    return false;
 }

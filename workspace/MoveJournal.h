@@ -111,6 +111,8 @@ public:
     // The entry whose copy a temporary file is (its place followed by the copy's suffix);
     // null when none is.
     const MoveJournalEntry* EntryOfTemporary(const CString& strTemporary) const;
+    // Whether a run of the move put a saved report at the path (by a line a move writes).
+    bool PutReportAt(const CString& strPath) const;
 
 private:
     DWORD Append(const CString& line);
@@ -121,6 +123,7 @@ private:
     CString m_strId;
     std::vector<MoveJournalEntry> m_entries;
     std::multimap<std::string, size_t> m_byFrom; // upper-case path: entries in order
+    std::multimap<std::string, size_t> m_byTo;
     std::vector<CString> m_temporaries;
     std::vector<CString> m_runTargets;
     CString m_strRunTarget; // of the run under way (read or written)

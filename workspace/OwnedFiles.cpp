@@ -150,10 +150,7 @@ bool IsSystemFolder(const CString& folder)
 {
     const CString windows = WindowsFolder();
     const CString resolved = ResolvedFolder(folder);
-    if (windows.IsEmpty() || resolved.IsEmpty())
-        return false;
-    const bool bDriveRoot = windows.GetLength() > 3 && windows[1] == ':' && resolved.CompareNoCase(windows.Left(3)) == 0;
-    return bDriveRoot || IsWithinResolved(resolved, windows);
+    return !windows.IsEmpty() && !resolved.IsEmpty() && IsWithinResolved(resolved, windows);
 }
 
 bool IsImportedRecord(IXMLDOMNodePtr pDocument)

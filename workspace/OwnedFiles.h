@@ -38,8 +38,8 @@ CString OwnedFilePath(const CString& filePath, const CString& recordName, const 
 // The place of the download folder in use, for CRecordFiles; none when there is no folder.
 std::shared_ptr<const CFolderPlace> DownloadFolderPlace(const CString& downloadFolder);
 
-// Whether a folder is the Windows folder, lies in it, or is the root of its drive: no library
-// is kept there.
+// Whether a folder is the Windows folder or lies in it: no library is kept there. (The root of
+// a drive, the Windows drive's too, may hold a library: a download folder can be "C:\".)
 bool IsSystemFolder(const CString& folder);
 
 // Whether a record is one of Import File To Folder, which names the user's own file; by the

@@ -19,6 +19,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -837,7 +838,9 @@ TEST_F(LibraryMoveTest, ANoteOrJournalIsReadAsAFileThatMayBeDamagedOrComeFromEls
         bool bNoteAside = false;     // the note is kept aside as unreadable
         bool bJournalAside = false;  // the journal is kept aside as unreadable
         std::function<void(LibraryMoveTest&)> then = nullptr; // before the next Move
+        const char* also = "";       // what else the notice says ({new}: the new folder)
     };
+    const char* likelyThere = "These records name a file that is not there: US1000001. Their files are likely in {new}";
     const Case cases[] = {
         {"a damaged note after a move cut short",
          [&](LibraryMoveTest& t) {
@@ -907,7 +910,24 @@ TEST_F(LibraryMoveTest, ANoteOrJournalIsReadAsAFileThatMayBeDamagedOrComeFromEls
              killed(t);
              CMoveJournal::Remove();
          },
-         {}, "Move Documents...|A move of your documents into", LibraryMoveStop::None, {"US1000001"}},
+         {}, "Move Documents...|A move of your documents into", LibraryMoveStop::None, {"US1000001"}, false, false,
+         nullptr, likelyThere},
+        {"the journal lost the lines of files it moved",
+         [&](LibraryMoveTest& t) {
+             // The documents' folders made well after the move began, by any file system's grain
+             // of time: only then does a file no line names count as the move's.
+             t.m_files.nErrorAfterRename = 1;
+             t.m_files.error = [] { ::Sleep(100); };
+             killed(t);
+             std::string text = RawBytes(CMoveJournal::Path());
+             for (size_t at; (at = text.find("F\tDOCUID1\t")) != std::string::npos;)
+                 text.erase(at, text.find("\r\n", at) + 2 - at);
+             ASSERT_TRUE(WriteBytes(CMoveJournal::Path(), text));
+         },
+         {}, "Move Documents...|Zentrova was ended while it moved your documents into", LibraryMoveStop::None,
+         {"US1000001"}, false, false, nullptr,
+         "The move's journal does not name the files of these documents, which lie in {new}, each in the folder of "
+         "its document's name, while their records still name where they were: US1000001."},
         {"the journal cut in the middle",
          [&](LibraryMoveTest& t) {
              killed(t);
@@ -917,14 +937,14 @@ TEST_F(LibraryMoveTest, ANoteOrJournalIsReadAsAFileThatMayBeDamagedOrComeFromEls
              ASSERT_TRUE(WriteBytes(CMoveJournal::Path(), text));
          },
          {}, "Not Read|The journal of a move of your documents in", LibraryMoveStop::None, {"US1000001"}, false,
-         true},
+         true, nullptr, likelyThere},
         {"the journal of random bytes",
          [&](LibraryMoveTest& t) {
              killed(t);
              ASSERT_TRUE(WriteBytes(CMoveJournal::Path(), RandomBytes(3000, 7)));
          },
          {}, "Not Read|The journal of a move of your documents in", LibraryMoveStop::None, {"US1000001"}, false,
-         true},
+         true, nullptr, likelyThere},
         {"the journal held open by another program",
          [&](LibraryMoveTest& t) {
              killed(t);
@@ -965,11 +985,10 @@ TEST_F(LibraryMoveTest, ANoteOrJournalIsReadAsAFileThatMayBeDamagedOrComeFromEls
         } else {
             EXPECT_EQ(std::vector<std::string>(), told);
         }
-        if (!c.takenUp.empty()) {
-            EXPECT_NE(std::string::npos, told[0].find("These records name a file that is not there: US1000001."))
-                << told[0];
-            EXPECT_NE(std::string::npos, told[0].find("Their files are likely in " + std::string(New().GetString())))
-                << told[0];
+        if (*c.also) {
+            CString also = c.also;
+            also.Replace("{new}", New());
+            EXPECT_NE(std::string::npos, told[0].find(also.GetString())) << told[0];
         }
         for (const auto& kept : canaries)
             EXPECT_EQ(kept.second, RawBytes(kept.first)) << "at the start: " << kept.first.GetString();
@@ -1259,6 +1278,170 @@ TEST_F(LibraryMoveTest, EverySavedReportGoesWhereverAMoveLeftIt)
     EXPECT_EQ("%PDF report one", RawBytes(Old() + "Reports\\Report one.pdf"));
     EXPECT_EQ("%PDF report two", RawBytes(Old() + "Reports\\Report two.pdf"));
     EXPECT_EQ("mine.pdf\n", Listing(intoX + "Reports")) << "no saved report is left there";
+}
+
+// The library, on a drive of its own (m:), moved into the root of another drive (the Windows
+// drive's own, C:\, as a drive linked to it is, and n:), then on to a folder: every saved report
+// goes on with it, whether the root was stored as the download folder (OK) or not (Cancel).
+// A file of the user's in the root's Reports that no saved report names goes only from the
+// stored download folder's Reports, as from any other.
+TEST_F(LibraryMoveTest, EverySavedReportMovesOnFromTheRootOfADrive)
+{
+    LinkedDrive mapped('m', "C:\\zentrova-move-m"), rooted('n', "C:\\zentrova-move-n");
+    ASSERT_TRUE(mapped.Ready()) << "the test's drive m: is not linked (tools/wine-drive.sh)";
+    ASSERT_TRUE(rooted.Ready()) << "the test's drive n: is not linked (tools/wine-drive.sh)";
+    struct Case
+    {
+        const char* what;
+        CString root;
+        bool bStored;
+    };
+    const Case cases[] = {
+        {"the Windows drive's root, then OK", "C:\\", true},
+        {"the Windows drive's root, then Cancel", "C:\\", false},
+        {"a drive's root, then OK", rooted.Root(), true},
+    };
+    const auto clear = [](const CString& root) {
+        for (const char* name : {"US1000001", "US1000002", "Papers", "Reports"})
+            RemoveTree(root + name);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear(c.root);
+        FreshIn(mapped.Root() + "Library");
+        Make("Reports\\Report two.pdf", "%PDF report two");
+        const LibraryMoveOutcome into = Move(c.root, Old());
+        EXPECT_TRUE(into.bComplete) << LibraryMoveStopText(into).GetString();
+        EXPECT_EQ(3, into.nMoved);
+        if (c.bStored)
+            m_lastStored = c.root;
+        Restart();
+        EXPECT_EQ(c.root + "US1000002\\US1000002.pdf", PathOf("US1000002", "PDF"));
+        EXPECT_EQ("%PDF report two", RawBytes(c.root + "Reports\\Report two.pdf"));
+        ASSERT_TRUE(WriteBytes(c.root + "Reports\\mine.pdf", "%PDF the user's own"));
+
+        const LibraryMoveOutcome on = Move(m_new->Path(), m_lastStored); // then OK
+        EXPECT_TRUE(on.bComplete) << LibraryMoveStopText(on).GetString();
+        m_lastStored = New();
+        Restart();
+        EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+        EXPECT_EQ("%PDF report one", RawBytes(New() + "Reports\\Report one.pdf"));
+        EXPECT_EQ("%PDF report two", RawBytes(New() + "Reports\\Report two.pdf"));
+        EXPECT_EQ(c.bStored ? "" : "mine.pdf\n", Listing(c.root + "Reports"));
+        EXPECT_EQ(c.bStored, FileExists(New() + "Reports\\mine.pdf"));
+        clear(c.root);
+    }
+    EmptyFolder(mapped.Root() + "Library");
+    m_strOld.Empty();
+}
+
+// The move into the library's own Reports folder: the file the move makes in its new folder to
+// know that folder under other names is never taken for a saved report. It is not moved and is
+// gone once the move ends; one an older run left there stays where it lies, never carried on by
+// a later move.
+TEST_F(LibraryMoveTest, TheMovesOwnFileInItsNewFolderIsNeverTakenForASavedReport)
+{
+    const CString reports = Old() + "Reports\\";
+    const CString older = "~Zentrova-4242-171717-1.tmp";
+    Put(reports + older, "");
+    SetFileAttributesA(reports + older, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY);
+    const LibraryMoveOutcome into = Move(reports, Old()); // then OK
+    EXPECT_TRUE(into.bComplete) << LibraryMoveStopText(into).GetString();
+    EXPECT_EQ("Papers\\notes.doc\nReports\\Report one.pdf\nUS1000001\\US1000001.html\nUS1000001\\US1000001.pdf\n"
+              "US1000002\\US1000002.pdf\n" + std::string(older.GetString()) + "\n",
+              Listing(reports));
+    EXPECT_EQ(std::string::npos, RawBytes(CMoveJournal::Path()).find("~Zentrova-"));
+    m_lastStored = reports;
+    Restart();
+    const LibraryMoveOutcome on = Move(m_new->Path(), reports);
+    EXPECT_TRUE(on.bComplete) << LibraryMoveStopText(on).GetString();
+    EXPECT_EQ("Papers\\notes.doc\nReports\\Report one.pdf\nUS1000001\\US1000001.html\nUS1000001\\US1000001.pdf\n"
+              "US1000002\\US1000002.pdf\n",
+              Listing(m_new->Path()));
+    EXPECT_EQ("Reports\\" + std::string(older.GetString()) + "\n", Listing(m_old->Path()));
+}
+
+// Project.cfg put back from a copy made while a move ran, after the move had finished: its
+// records name where the files were, and the library shows the move under way with its journal
+// gone. The start counts what is where (the files in the new folder, their records not naming
+// them yet), and Move into that folder takes each file up, the user's imported file too.
+TEST_F(LibraryMoveTest, AProjectPutBackFromACopyMadeDuringAMoveIsToldWhereItsFilesAre)
+{
+    CString copy;
+    m_files.nErrorAfterRename = 4; // the report, US1000001 (its record written) and notes.doc moved
+    m_files.error = [&] { copy = m_stored; };
+    ASSERT_TRUE(Move().bComplete);
+    m_files = CSeamFiles();
+    m_lastStored = New(); // OK
+    Restart();
+    ASSERT_FALSE(copy.IsEmpty());
+    m_stored = copy;
+    const LibraryMoveRepair repair = Restart();
+    EXPECT_EQ((std::vector<CString>{"notes.doc", "US1000002"}), repair.pointingNowhere);
+    EXPECT_EQ((std::vector<CString>{"notes.doc", "US1000002"}), repair.leftInTarget);
+    const CString text = InterruptedMoveText(repair);
+    const CString counts = "3 of 3 documents are in " + New() +
+                           " now; the records of 2 of them still name where their files were, until Move in "
+                           "Preferences into that folder takes those files up.";
+    EXPECT_EQ(text.GetLength() - counts.GetLength(), text.Find(counts)) << text.GetString();
+    const LibraryMoveOutcome again = Move(m_new->Path(), New());
+    EXPECT_TRUE(again.bComplete) << LibraryMoveStopText(again).GetString();
+    EXPECT_EQ((std::vector<CString>{"notes.doc", "US1000002"}), again.takenUp);
+    Restart();
+    EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+    EXPECT_FALSE(FileExists(LibraryMoveNotePath()));
+}
+
+// A journal of the move under way of about 50 MB whose every line names a place no move of the
+// library puts a file (handed over, or grown by a fault): lines of the records' files and of
+// saved reports, and with them lines of copies that are files of the user's. The start passes
+// its lines over and counts them, in its notice and in one line of the progress log, and
+// leaves the user's files as they are. Its time and the log's growth are printed ("FIGURE").
+TEST_F(LibraryMoveTest, ALongJournalOfLinesPassedOverIsCountedNotLoggedLineByLine)
+{
+    for (bool bCopies : {false, true}) {
+        SCOPED_TRACE(bCopies ? "with copies" : "files and saved reports");
+        Fresh();
+        m_files.nKillAfterRename = 1; // the saved report moved
+        EXPECT_THROW(Move(), Killed);
+        m_files = CSeamFiles();
+        const CString draft = User() + "draft.pdf.~moving";
+        Put(draft, "the user's draft");
+        std::string lines;
+        for (int i = 0; lines.size() < (1u << 20); ++i) {
+            CString line;
+            line.Format("F\tDOCUID%d\t14\t0000000000000000\t%sUS%07d\\US%07d.pdf\tC:\\elsewhere\\US%07d.pdf\r\n"
+                        "R\t\t15\t0000000000000000\t%sReports\\R%d.pdf\tC:\\elsewhere\\R%d.pdf\r\n",
+                        i % 3 + 1, Old().GetString(), i, i, i, Old().GetString(), i, i);
+            lines += line.GetString();
+            if (bCopies)
+                lines += "T\t" + std::string(draft.GetString()) + "\r\n";
+        }
+        std::string journal = RawBytes(CMoveJournal::Path());
+        for (int i = 0; i < 48; ++i)
+            journal += lines;
+        ASSERT_TRUE(WriteBytes(CMoveJournal::Path(), journal));
+        const CString log = GetAppDirectory() + "\\ProgressLog.txt";
+        const size_t logBefore = RawBytes(log).size();
+        const DWORD start = GetTickCount();
+        const LibraryMoveRepair repair = Restart();
+        const DWORD took = GetTickCount() - start;
+        const size_t logGrew = RawBytes(log).size() - logBefore;
+        std::printf("FIGURE start after a move whose journal of %u MB (%s) names places no move puts a file: %lu ms, "
+                    "the progress log grew by %u bytes\n",
+                    static_cast<unsigned>(journal.size() >> 20), bCopies ? "a third of them copies" : "no copies",
+                    took, static_cast<unsigned>(logGrew));
+        EXPECT_EQ(static_cast<int>(std::count(lines.begin(), lines.end(), '\n') * 48), repair.nLinesPassedOver);
+        EXPECT_LT(logGrew, 4096u) << "counted, not logged line by line";
+        EXPECT_EQ("the user's draft", RawBytes(draft));
+        CString passed;
+        passed.Format("The move's journal also named %d files in places where no move of your documents puts them; "
+                      "nothing was done with them.",
+                      repair.nLinesPassedOver);
+        EXPECT_NE(-1, InterruptedMoveText(repair).Find(passed)) << InterruptedMoveText(repair).GetString();
+        EXPECT_TRUE(Move().bComplete);
+        EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+    }
 }
 
 // Project.cfg that cannot be written (another program holds it): a move that cannot mark the
