@@ -3,7 +3,9 @@
 // large move across volumes shows how far it is; a move that meets a file of the same name,
 // a file held open or a file gone stops and says so, and Move again finishes it; a program
 // killed half way puts its records right at the next start and says so once; a move into the
-// download folder typed as another drive letter moves and deletes nothing. After each,
+// download folder typed as another drive letter moves and deletes nothing; a toolbar request sent
+// while the question shows waits for the move; a move that moved nothing, then OK, leaves the
+// download folder where the library lies. After each,
 // every record names a file that holds its own bytes. The screenshots show each step. With
 // ZENTROVA_SMALL_DISK naming a folder on a small file system, a move onto it meets a full
 // disk. The lines starting "FIGURE" give the times of the moves.
@@ -33,17 +35,6 @@ using namespace workspacetest;
 namespace {
 
 const char kMoveCaption[] = "Move Documents...";
-
-// What the program's Document Path box shows (the text of an edit of another process, which
-// GetWindowText does not read).
-CString DocumentPath(HWND hPreferences)
-{
-    char text[MAX_PATH * 2] = {};
-    DWORD_PTR got = 0;
-    SendMessageTimeoutA(GetDlgItem(hPreferences, IDC_PREF_SAVE_PATH), WM_GETTEXT, sizeof text,
-                        reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &got);
-    return CString(text);
-}
 
 // The system's message box of the program with that caption (not a balloon of that title), once
 // one shows; null after the time-out.
@@ -599,7 +590,7 @@ TEST_F(MoveProgramTest, AMoveWhileDownloadsRunWaitsForThemAndLeavesNothingBehind
     EXPECT_NE(-1, refused.Find("Document Path shows the download folder in use again:\r\n" + Save()))
         << refused.GetString();
     EXPECT_FALSE(FileExists(target + "\\" + Name(0))) << "nothing moved";
-    EXPECT_EQ(Save(), DocumentPath(hPreferences));
+    EXPECT_EQ(Save(), EditText(hPreferences, IDC_PREF_SAVE_PATH));
     SaveShot("move-refused-document-path.png");
     PressButton(hPreferences, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
@@ -612,7 +603,8 @@ TEST_F(MoveProgramTest, AMoveWhileDownloadsRunWaitsForThemAndLeavesNothingBehind
     ASSERT_TRUE(WaitUntil(filed, 120000, 200)) << m_folder.Log();
     ASSERT_TRUE(WaitUntil([&] { return RowCount(ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32")) == 0; },
                           30000));
-    MoveThroughPreferences(run, target, true, "move-after-downloads-ended.png", "8 documents after the downloads ended");
+    MoveThroughPreferences(run, target, true, "move-after-downloads-ended.png",
+                           "8 documents after the downloads ended");
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
 
     // After a restart: every file of every record lies in the download folder in use.
@@ -762,7 +754,7 @@ TEST_F(MoveProgramTest, AMoveThatMovedNothingThenOKLeavesTheDownloadFolderWhereT
         SaveShot(c.shot);
         PressButton(hBox, IDOK);
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
-        EXPECT_EQ(Save(), DocumentPath(hPreferences));
+        EXPECT_EQ(Save(), EditText(hPreferences, IDC_PREF_SAVE_PATH));
         PressButton(hPreferences, IDOK);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
         ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
@@ -778,6 +770,7 @@ TEST_F(MoveProgramTest, AMoveThatMovedNothingThenOKLeavesTheDownloadFolderWhereT
         EXPECT_EQ("%PDF saved report Gears", RawBytes(Save() + "Reports\\Gears.pdf"));
         EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
         EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.journal")));
-        EXPECT_EQ(std::string::npos, std::string(ReadDeciphered(m_folder.File("Project.cfg")).GetString()).find("MoveUnderWay"));
+        const CString project = ReadDeciphered(m_folder.File("Project.cfg"));
+        EXPECT_EQ(-1, project.Find("MoveUnderWay")) << "the library shows no move under way";
     }
 }

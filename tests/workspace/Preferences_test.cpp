@@ -482,12 +482,12 @@ TEST_F(PreferencesTest, MoveWaitsForTheWorkThatWritesIntoTheLibrary)
         {0, false, true, "Change Not Kept|"},
     };
     CTestPreferences dlg;
-    const Refusal* pBusy = nullptr;
-    dlg.m_fnLibraryBusy = [&] { return pBusy ? LibraryBusyText(pBusy->nDownloads, pBusy->bReport) : CString(); };
+    const Refusal* pRefusal = nullptr;
+    dlg.m_fnLibraryBusy = [&] { return pRefusal ? LibraryBusyText(pRefusal->nDownloads, pRefusal->bReport) : CString(); };
     std::unique_ptr<LockedFile> held;
     std::function<void()> whileAsked;
     dlg.onQuestion = [&] {
-        if (pBusy && pBusy->bProjectHeld)
+        if (pRefusal && pRefusal->bProjectHeld)
             held.reset(new LockedFile(AppFile("Project.cfg")));
         if (whileAsked)
             whileAsked();
@@ -498,7 +498,7 @@ TEST_F(PreferencesTest, MoveWaitsForTheWorkThatWritesIntoTheLibrary)
     int waiting = 0;
     ASSERT_EQ(IDCANCEL, Run(dlg, [&](HWND h) {
         for (const Refusal& r : refusals) {
-            pBusy = &r;
+            pRefusal = &r;
             ::SetDlgItemTextA(h, IDC_PREF_SAVE_PATH, target);
             Click(h, IDC_PREF_MOVE);
             held.reset();
@@ -507,13 +507,12 @@ TEST_F(PreferencesTest, MoveWaitsForTheWorkThatWritesIntoTheLibrary)
             pathAfter.push_back(Text(h, IDC_PREF_SAVE_PATH).GetString());
             whileBusy.push_back(FileExists(oldPdf) ? "kept" : "moved");
         }
-        pBusy = nullptr;
+        pRefusal = nullptr;
         // A browser toolbar asks for a document while the question shows.
         m_pPane->realDownloads = true;
         whileAsked = [&] {
             m_pPane->DownloadRequestedDocument("US3000001", -1);
-            const int row = queue.GetList().GetItemCount() - 1;
-            waitingRow = row >= 0 ? queue.GetList().GetItemText(row, 1) : CString();
+            waitingRow = queue.GetList().GetItemCount() == 1 ? queue.GetList().GetItemText(0, 1) : CString();
             waiting = queue.CountWaitingStarts();
         };
         ::SetDlgItemTextA(h, IDC_PREF_SAVE_PATH, target);
@@ -923,9 +922,10 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        const CString old = Old();
+        // The download folder, and every path in it.
+        const CString old = Old().Left(Old().GetLength() - 1);
         const IdentityBlind previous = SetIdentityBlind(
-            [&](const CString& full) { return c.bBlind && full.Left(old.GetLength() - 1).CompareNoCase(old.Left(old.GetLength() - 1)) == 0; });
+            [&](const CString& full) { return c.bBlind && full.Left(old.GetLength()).CompareNoCase(old) == 0; });
         CTestPreferences dlg;
         CString pathAfter;
         ASSERT_EQ(IDOK, Run(dlg, [&](HWND h) {
