@@ -41,6 +41,8 @@ const UINT_PTR kShutdownTimer = 1;
 const UINT kShutdownPollMs = 500;
 // Retry timers take ids above this one.
 const UINT_PTR kLastFixedTimer = 99;
+// The title of a row whose download waits for the move of the library to end.
+const char kWaitingForMove[] = "Waiting -- Documents Are Being Moved";
 
 enum Column
 {
@@ -328,7 +330,12 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
 
     thread->ResumeThread();
     thread->m_hOwner = m_hWnd;
-    thread->PostThreadMessage(UM_THREAD_START, 0, 0);
+    // While the library moves the thread waits, idle, to begin.
+    const bool bWaits = m_StartsOnHold.IsHeld();
+    if (bWaits)
+        m_StartsOnHold.Wait(thread->m_nDownloadID);
+    else
+        thread->PostThreadMessage(UM_THREAD_START, 0, 0);
 
     const int nDownloadID = thread->m_nDownloadID;
     const int row = m_List.InsertItem(0, " " + key);
@@ -336,6 +343,8 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
         m_List.SetProgress(row, colProgress, TRUE, nullptr);
         m_List.SetItemData(row, static_cast<DWORD_PTR>(static_cast<unsigned>(nDownloadID)));
     }
+    if (bWaits)
+        ShowWaiting(nDownloadID);
 
     auto* job = new DownloadJob;
     job->pThread = thread;
@@ -357,16 +366,69 @@ CString CDownloadManager::SaveFolder() const
 void CDownloadManager::RestartDownload(int nDownloadID)
 {
     DownloadJob* job = Job(nDownloadID);
-    if (job && !job->nStopping && job->pThread) {
-        // The library moved since the download began: this attempt writes where it lies now.
-        const CString folder = SaveFolder();
-        if (!folder.IsEmpty() && folder.CompareNoCase(job->strSaveFolder) != 0) {
-            job->pThread->MoveToSaveFolder(folder);
-            job->strSaveFolder = folder;
-        }
-        job->nFailed = 0;
-        job->pThread->PostThreadMessage(UM_THREAD_START, 0, 0);
+    // Only an idle thread is given another attempt, and its folder changed.
+    if (!job || job->nStopping || !job->pThread || !(job->nFailed || m_StartsOnHold.IsWaiting(nDownloadID)))
+        return;
+    if (!m_StartsOnHold.IsHeld()) {
+        BeginAttempt(*job);
+        return;
     }
+    m_StartsOnHold.Wait(nDownloadID);
+    ShowWaiting(nDownloadID);
+}
+
+void CDownloadManager::ShowWaiting(int nDownloadID)
+{
+    const int row = RowOf(nDownloadID);
+    for (int col = 0; row >= 0 && col < columnCount; ++col) {
+        if (col == colProgress)
+            m_List.SetItemText(row, col, nullptr, kNormalText, kNormalBack);
+        else
+            m_List.SetItemText(row, col, col == colTitle ? CString(kWaitingForMove) : m_List.GetItemText(row, col),
+                               kNormalText, kNormalBack);
+    }
+}
+
+void CDownloadManager::BeginAttempt(DownloadJob& job)
+{
+    m_StartsOnHold.Forget(job.nDownloadID);
+    // The library moved since the download was queued: this attempt writes where it lies now.
+    const CString folder = SaveFolder();
+    if (!folder.IsEmpty() && folder.CompareNoCase(job.strSaveFolder) != 0) {
+        job.pThread->MoveToSaveFolder(folder);
+        job.strSaveFolder = folder;
+    }
+    job.nFailed = 0;
+    job.pThread->PostThreadMessage(UM_THREAD_START, 0, 0);
+}
+
+void CDownloadManager::ReleaseStarts()
+{
+    for (int nDownloadID : m_StartsOnHold.Release()) {
+        DownloadJob* job = Job(nDownloadID);
+        if (!job || job->nStopping || !job->pThread)
+            continue;
+        const int row = RowOf(nDownloadID);
+        if (row >= 0)
+            m_List.SetItemText(row, colTitle, "", kNormalText, kNormalBack);
+        BeginAttempt(*job);
+    }
+    if (!m_StartsOnHold.IsHeld() && !m_bLookupBusy && !m_PendingLookups.IsEmpty())
+        BeginPctLookup(m_PendingLookups.RemoveHead());
+}
+
+int CDownloadManager::CountWaitingStarts() const
+{
+    int nWaiting = 0;
+    for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
+        const DownloadJob* job = m_Jobs.GetNext(pos);
+        if (!job->nStopping && job->pThread && !IsGivenUp(*job) && m_StartsOnHold.IsWaiting(job->nDownloadID))
+            ++nWaiting;
+    }
+    // Look-ups wait for the hold only while none runs; otherwise for the one that runs.
+    if (m_StartsOnHold.IsHeld() && !m_bLookupBusy)
+        nWaiting += static_cast<int>(m_PendingLookups.GetCount());
+    return nWaiting;
 }
 
 // ---------------------------------------------------------------- progress
@@ -645,6 +707,7 @@ int CDownloadManager::CountUnfinishedDownloads() const
 void CDownloadManager::CancelDownload(int nDownloadID)
 {
     RemoveRetry(nDownloadID);
+    m_StartsOnHold.Forget(nDownloadID);
     if (DownloadJob* job = Job(nDownloadID)) {
         if (job->nStopping)
             return;
@@ -774,6 +837,10 @@ void CDownloadManager::OnRetrySelected()
 {
     for (int row = m_List.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_List.GetNextItem(row, LVNI_SELECTED)) {
         const int nDownloadID = static_cast<int>(m_List.GetItemData(row));
+        // Only a failed download's thread is idle: a running one is left alone.
+        const DownloadJob* job = Job(nDownloadID);
+        if (!job || !job->nFailed || job->nStopping)
+            continue;
         RemoveRetry(nDownloadID);
         RestartDownload(nDownloadID);
     }
@@ -866,8 +933,9 @@ bool NumberInLookupAnswer(const CString& text, CString& number)
 
 void CDownloadManager::StartPctLookup(CString number)
 {
-    // From the start of a look-up until its answer has been read, later numbers wait.
-    if (m_bLookupBusy) {
+    // From the start of a look-up until its answer has been read, and while the library
+    // moves, later numbers wait.
+    if (m_bLookupBusy || m_StartsOnHold.IsHeld()) {
         if (number != m_strLookupNumber && !m_PendingLookups.Find(number))
             m_PendingLookups.AddTail(number);
         return;
@@ -936,7 +1004,7 @@ LRESULT CDownloadManager::OnWipoLinksReady(WPARAM /*wParam*/, LPARAM /*lParam*/)
     m_strLookupNumber.Empty();
     AddDownload(PctQueueNumber(number));
 
-    if (!m_PendingLookups.IsEmpty())
+    if (!m_PendingLookups.IsEmpty() && !m_StartsOnHold.IsHeld())
         BeginPctLookup(m_PendingLookups.RemoveHead());
     return 0;
 }

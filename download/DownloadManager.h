@@ -6,7 +6,8 @@
 // number of attempts. A download that failed for a cause no attempt can mend (the recipe
 // file cannot be read, the OPS keys are missing or refused) is not started again: its row
 // says why, and a message box tells the cause once until it changes. The context menu
-// retries or cancels the selected downloads.
+// retries or cancels the selected downloads. While the library is being moved into another
+// download folder, downloads and attempts wait to begin (HoldStarts).
 //
 // The owner (the project pane) creates the window, fills the public fields below and stops
 // every download with StopAllDownloads, polling IsStopped, before it destroys the window.
@@ -15,6 +16,7 @@
 #include "DocumentNumbers.h"
 #include "Framework.h"
 #include "SameDocument.h"
+#include "StartsOnHold.h"
 #include "XListCtrl.h"
 
 class CPatentThread;
@@ -111,8 +113,18 @@ public:
 
     // Stops one download; its row goes once its thread has ended.
     void CancelDownload(int nDownloadID);
-    // Runs a download's job again on its thread.
+    // Runs a download's job again on its thread, only while that thread is idle: its last
+    // attempt failed, or it waits to begin (HoldStarts). A running download is left alone.
     void RestartDownload(int nDownloadID);
+    // While the library is being moved (Move in Preferences, from its question to its end)
+    // nothing begins to write into the download folder: downloads queued, attempts that come
+    // (a retry timer, Retry) and PCT look-ups wait, their rows saying so, and begin once the
+    // last hold is let go, where SaveFolder says then. Holds nest.
+    void HoldStarts() { m_StartsOnHold.Hold(); }
+    void ReleaseStarts();
+    // The downloads and look-ups that wait for the hold to end: unfinished
+    // (CountUnfinishedDownloads), but writing nothing yet.
+    int CountWaitingStarts() const;
     // The folder the library was moved to while the download folder option does not name it
     // yet (Move in Preferences, until the dialog ends): downloads and look-ups that begin, and
     // attempts of a download begun in another folder, write there. Empty: the option's folder.
@@ -211,6 +223,10 @@ private:
     // Hands a finished job's record to the owner: a record taken ends the job, one that waits
     // (kRecordWaits) marks the job and its row.
     void HandOverRecord(DownloadJob& job);
+    // The job's thread, idle, runs its job (again), in the folder downloads are written into now.
+    void BeginAttempt(DownloadJob& job);
+    // The download's row says that it waits for the move of the library, in the normal colours.
+    void ShowWaiting(int nDownloadID);
     // Starts the look-up thread of a PCT number.
     void BeginPctLookup(const CString& number);
     // The running look-up's end of job: the thread is told to quit and the answer read.
@@ -228,6 +244,7 @@ private:
     UINT_PTR m_nNextRetryTimerID = 100;
     CStringList m_JobFaultMessages;  // messages waiting for UM_SHOW_JOB_FAULT
     CSameDocument m_SameDocument;    // the kinds the numbers alone stand for, as learnt
+    CStartsOnHold m_StartsOnHold;    // the downloads waiting while the library moves
 
     // The PCT look-up.
     CPatentThread* m_pLookup = nullptr;          // the running look-up's thread

@@ -112,7 +112,7 @@ void CPatentThread::MoveToSaveFolder(const CString& saveFolder)
         return;
     const CString folderName = m_strTempFolder.Mid(m_strTempFolder.ReverseFind('\\') + 1);
     WriteTraceLine("CPatentThread::MoveToSaveFolder()-" + folderName + " is written into " + saveFolder +
-                   " from now on, where the library lies");
+                   " from now on, the download folder in use");
     PlaceDocumentFolder(saveFolder, folderName);
 }
 

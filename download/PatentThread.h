@@ -33,9 +33,9 @@ public:
     // mode and the bare number are set: country code, document number, application flag and
     // the document's folder from the number as queued.
     void ParseDocumentNumber(CString number);
-    // While the thread is idle (its last attempt failed): its next attempt writes the
-    // document's folder into that save folder (ending in "\") instead, the folder where the
-    // library now lies.
+    // Only while the thread is idle (its last attempt failed, or it has not begun): its next
+    // attempt writes the document's folder into that save folder (ending in "\") instead, the
+    // download folder in use now.
     void MoveToSaveFolder(const CString& saveFolder);
 
     // Stops the running job: aborts the running page fetch (in file-wrapper mode the

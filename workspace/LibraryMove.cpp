@@ -162,7 +162,23 @@ std::vector<IXMLDOMNodePtr> MovableItems(IXMLDOMNodePtr pRecord, const CFolderPl
     return movable;
 }
 
-// The files records name that a move leaves where they are, as the records name them.
+// Whether a file a record names lies outside a folder named for its document: in another
+// folder, in the download folder itself or in a folder of the system. A file in a folder named
+// for it that the file system cannot tell apart from the download folder (where no file can be
+// made to tell them apart, as in a folder that cannot be written) is not moved either, but lies
+// where the document's files lie: it is no file outside.
+bool LiesOutsideOwnFolder(IXMLDOMNodePtr pRecord, const CString& path, const CFolderPlace& stored)
+{
+    CString resolved = ResolvedPath(path);
+    if (resolved.IsEmpty())
+        resolved = path;
+    const CString folder = resolved.Left(std::max(resolved.ReverseFind('\\'), 0));
+    return !IsNamedForDocument(folder.Mid(folder.ReverseFind('\\') + 1), NameOf(pRecord)) ||
+           stored.Compare(folder) == FileRelation::One || IsSystemFolder(folder);
+}
+
+// The files records name outside the folders named for their documents, which a move leaves
+// where they are, as the records name them.
 std::vector<CString> FilesLeftInPlace(IXMLDOMDocument2Ptr pDoc, const CFolderPlace& stored)
 {
     std::vector<CString> left;
@@ -170,7 +186,7 @@ std::vector<CString> FilesLeftInPlace(IXMLDOMDocument2Ptr pDoc, const CFolderPla
         for (IXMLDOMNodePtr item : Items(record)) {
             CString path;
             if (GetXmlAttribute(item, "FilePath", path) && IsFile(path) && !MayMove(record, path, stored) &&
-                std::find(left.begin(), left.end(), path) == left.end())
+                LiesOutsideOwnFolder(record, path, stored) && std::find(left.begin(), left.end(), path) == left.end())
                 left.push_back(path);
         }
     }
@@ -699,8 +715,12 @@ bool CLibraryMove::Mark(const CString& strId)
 
 void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
 {
-    if (!ReadUnderWay(outcome))
+    const bool bRead = ReadUnderWay(outcome);
+    m_bMarkedBefore = m_bMarked;
+    if (!bRead) {
+        outcome.bMovedNothing = !m_bMarkedBefore;
         return;
+    }
     m_savedReports = SavedReportFileKeys();
     const std::vector<ReportSource> sources = LibraryMoveSources(m_strStoredFolder, m_pDoc, m_journal, m_target);
     outcome.bIntoInUse = !m_strStoredFolder.IsEmpty() && m_target.IsSameAs(m_strStoredFolder);
@@ -728,6 +748,7 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
             CountRecords(m_pDoc, m_target, m_stored, outcome.nDocuments, outcome.nInFolder);
             LibraryMoveLog("The move into " + m_strTarget + " was not begun: " + unwritten + " could not be written (" +
                            SystemErrorText(error) + ")");
+            outcome.bMovedNothing = !m_bMarkedBefore;
             return;
         }
         m_journal.RunBegins(m_strTarget);
@@ -753,6 +774,8 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
     if (!outcome.bComplete) {
         LibraryMoveLog(counts + m_strTarget + "; the move stopped at " + outcome.strWhat + " (" + outcome.strFile + ": " +
                        SystemErrorText(outcome.dwError) + ")");
+        if (!m_bMarkedBefore && !m_bMovedAny && m_nReportsMoved == 0)
+            ForgetMoveOfNothing(outcome);
         return;
     }
     LibraryMoveLog(counts + m_strTarget + (outcome.bAlreadyThere ? "; nothing was to be moved there" : ""));
@@ -775,6 +798,28 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
     }
     m_bMarked = false;
     RemoveLibraryMoveNote();
+}
+
+void CLibraryMove::ForgetMoveOfNothing(LibraryMoveOutcome& outcome)
+{
+    outcome.bMovedNothing = true;
+    if (!m_bMarked)
+        return;
+    m_journal.Close();
+    // A copy this run could not take away again is named by the journal, which then stays.
+    for (const CString& path : m_journal.Temporaries())
+        if (Exists(path))
+            return;
+    ClearLibraryMoveMark(m_pDoc);
+    if (m_fnSave && !m_fnSave({m_pDoc->GetdocumentElement()})) {
+        WriteLibraryMoveMark(m_pDoc, m_mark);
+        return;
+    }
+    m_bMarked = false;
+    CMoveJournal::Remove();
+    ::DeleteFileA(LibraryMoveNotePath());
+    LibraryMoveLog("Nothing was moved into " + m_strTarget +
+                   "; the library lies where it was, and the move's note and journal are removed");
 }
 
 void CLibraryMove::StoppedByError(LibraryMoveOutcome& outcome, const CString& strError)
@@ -1137,6 +1182,8 @@ bool CLibraryMove::LeftByThisMove(const CString& strFrom, const CString& strTemp
 
 bool CLibraryMove::Changed(IXMLDOMNodePtr pRecord, bool bNow)
 {
+    if (pRecord)
+        m_bMovedAny = true;
     if (pRecord && (m_changed.empty() || m_changed.back() != pRecord))
         m_changed.push_back(pRecord);
     const DWORD now = ::GetTickCount();

@@ -106,9 +106,13 @@ struct LibraryMoveOutcome
     // document lies in it already.
     bool bAlreadyThere = false;
     bool bIntoInUse = false; // the new folder is the download folder in use, named another way
+    // The move stopped before anything of the library went into the new folder, in this run or
+    // an earlier one of it: the library lies where it was, and no mark, note or journal of the
+    // move is left (unless Project.cfg could not be written, or a copy could not be taken away).
+    bool bMovedNothing = false;
     CString strInUse;       // the download folder in use, as stored
-    // Files downloaded documents' records name outside the documents' own folders, which no
-    // move takes away (as the records name them).
+    // Files downloaded documents' records name outside the folders named for their documents,
+    // which no move takes away (as the records name them); not the files a stop left behind.
     std::vector<CString> leftInPlace;
     // Records whose files lay in the new folder, not vouched for by a journal that was lost,
     // and taken up because only the move could have put them there.
@@ -161,6 +165,9 @@ private:
     bool ReadUnderWay(LibraryMoveOutcome& outcome);
     // Marks the library with the move and writes it; false when it could not be written.
     bool Mark(const CString& strId);
+    // A move that stopped before anything of the library moved, in this run or an earlier one,
+    // leaves nothing of itself: the library's mark, the note and the journal go.
+    void ForgetMoveOfNothing(LibraryMoveOutcome& outcome);
     // Whether a record's file that no journal vouches for may be taken where it lies at its
     // place in the new folder: the move the library shows under way goes there, its journal
     // was lost (or lacks lines), and nothing but that move could have put the file there.
@@ -204,6 +211,8 @@ private:
     CMoveJournal m_journal;
     bool m_bJournal = false;      // m_journal is the journal of the move the library shows under way
     bool m_bMarked = false;       // the library shows a move under way (m_mark)
+    bool m_bMarkedBefore = false; // it did before this run: an earlier run moved into its folder
+    bool m_bMovedAny = false;     // this run changed a record
     LibraryMoveMark m_mark;
     std::set<std::string> m_savedReports;
     bool m_bSaveFailed = false;

@@ -79,6 +79,30 @@ private:
     std::function<void()> m_atEnd;
 };
 
+// Holds back every download of the queue that would begin while it lives (the move is asked
+// or runs): they begin once it is let go, where the library lies then.
+class CStartsHeld
+{
+public:
+    explicit CStartsHeld(CDownloadManager* pQueue) : m_pQueue(pQueue)
+    {
+        if (m_pQueue)
+            m_pQueue->HoldStarts();
+    }
+    ~CStartsHeld() { Release(); }
+    CStartsHeld(const CStartsHeld&) = delete;
+    CStartsHeld& operator=(const CStartsHeld&) = delete;
+    void Release()
+    {
+        if (m_pQueue)
+            m_pQueue->ReleaseStarts();
+        m_pQueue = nullptr;
+    }
+
+private:
+    CDownloadManager* m_pQueue;
+};
+
 // Closes the balloons of this thread that show under the caption (the outcome of an earlier
 // move), so that the next one takes their place: under Wine a second balloon shown over one
 // that is still up is left undrawn (black), and so is the dialog beneath them.
@@ -414,23 +438,35 @@ void CPreferences::ShowMoveLabel(const CString& strText)
     ::RedrawWindow(m_hWnd, &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+CString CPreferences::FolderInUse() const
+{
+    return m_pProjectManager ? m_pProjectManager->GetDownloadManager().SaveFolder()
+                             : CProgramOptions().GetOptionValue("SavePath");
+}
+
+void CPreferences::ShowFolderInUse()
+{
+    m_editSavePath.SetWindowText(FolderInUse());
+}
+
 void CPreferences::OnMoveDocuments()
 {
-    // A library that is not read is not moved; OK then keeps the folder in use.
-    if (m_pProjectManager && !m_pProjectManager->KeepsChanges()) {
-        m_editSavePath.SetWindowText(CProgramOptions().GetOptionValue("SavePath"));
+    // Nothing begins to write into the library while the move is asked and while it runs: a
+    // download that comes meanwhile (a toolbar request, a retry) waits, and begins where the
+    // library lies once the move has ended or was refused.
+    CStartsHeld held(m_pProjectManager ? &m_pProjectManager->GetDownloadManager() : nullptr);
+    // A library that is not read is not moved; the Document Path shows the folder in use
+    // again, so that OK keeps it. Looked at again once the user said Yes: another program may
+    // have taken Project.cfg while the question showed.
+    const auto keepsChanges = [this] {
+        if (!m_pProjectManager || m_pProjectManager->KeepsChanges())
+            return true;
+        ShowFolderInUse();
         m_pProjectManager->RefuseChange(this, true);
+        return false;
+    };
+    if (!keepsChanges())
         return;
-    }
-    // Downloads and a report write into the download folder in use when they end: a move now
-    // would leave them behind.
-    if (m_fnLibraryBusy) {
-        const CString busy = m_fnLibraryBusy();
-        if (!busy.IsEmpty()) {
-            ShowMessageBox(this, busy, kMoveCaption, MB_OK | MB_ICONINFORMATION);
-            return;
-        }
-    }
     CString target;
     m_editSavePath.GetWindowText(target);
     CWnd* pMain = MainWindow();
@@ -441,8 +477,18 @@ void CPreferences::OnMoveDocuments()
     // Owned by the dialog, which stays in front when the question closes and shows how far
     // the move is: a question owned by the main window gives the main window the front, over
     // the dialog that is still open.
-    if (ShowMessageBox(this, question, "Are you sure..?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (ShowMessageBox(this, question, "Are you sure..?", MB_YESNO | MB_ICONQUESTION) != IDYES || !keepsChanges())
         return;
+    // Downloads and a report that had begun before write into the download folder in use when
+    // they end: a move now would leave them behind. Those waiting for this move do not count.
+    if (m_fnLibraryBusy) {
+        const CString busy = m_fnLibraryBusy();
+        if (!busy.IsEmpty()) {
+            ShowFolderInUse();
+            ShowMessageBox(this, busy + FolderInUseText(), kMoveCaption, MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+    }
     // The target must be a folder there is or can be: an empty one would be the drive's root.
     const CString folder = CheckedDownloadFolder();
     if (folder.IsEmpty() || !m_pProjectManager)
@@ -486,11 +532,25 @@ void CPreferences::OnMoveDocuments()
             outcome = LibraryMoveErrorOutcome(folder, e);
         }
     }
+    // The downloads that waited begin, where the library lies now (a complete move named it
+    // to the queue).
+    held.Release();
+    // A move that moved nothing leaves the download folder where the library is.
+    if (outcome.bMovedNothing)
+        ShowFolderInUse();
     CloseShownBalloons(kMoveCaption);
-    ShowBalloon(kMoveCaption,
-                moved ? LibraryMoveDoneText(outcome)
-                      : "An error occured attempting to move your files.\r\n\r\n" + LibraryMoveStopText(outcome),
-                point, pMain);
+    const CString stopped = "An error occured attempting to move your files.\r\n\r\n" + LibraryMoveStopText(outcome);
+    ShowBalloon(kMoveCaption, moved ? LibraryMoveDoneText(outcome) : stopped, point, pMain);
+    // The balloon stands over the main window, behind the dialog: why the move stopped is told
+    // in front of the dialog too, with the files left in place, in one box.
+    CString inFront = moved ? CString() : stopped + (outcome.bMovedNothing ? FolderInUseText() : CString());
     if (!outcome.leftInPlace.empty())
-        ShowMessageBox(this, LeftInPlaceText(outcome.leftInPlace), kLeftInPlaceCaption, MB_OK | MB_ICONINFORMATION);
+        inFront += (inFront.IsEmpty() ? "" : "\r\n\r\n") + LeftInPlaceText(outcome.leftInPlace);
+    if (!inFront.IsEmpty())
+        ShowMessageBox(this, inFront, moved ? kLeftInPlaceCaption : kMoveCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+CString CPreferences::FolderInUseText() const
+{
+    return "\r\n\r\nDocument Path shows the download folder in use again:\r\n" + FolderInUse();
 }

@@ -29,7 +29,8 @@ public:
     CProjectManagerContainer* m_pProjectManager = nullptr;
     CProgramOptions* m_pOptions = nullptr;
     // What writes into the library now (downloads not finished, a report being made), as the
-    // user reads why Move waits for it; empty when nothing does. Move is refused meanwhile.
+    // user reads why Move waits for it; empty when nothing does. Asked once the user said Yes
+    // to the move; the move is refused meanwhile.
     std::function<CString()> m_fnLibraryBusy;
 
     // The largest retry count and wait (in seconds) the dialog takes.
@@ -52,6 +53,13 @@ protected:
     // The download folder as typed, checked and made: "" (after telling the user) when it
     // is empty or cannot be made; else the folder ending in a backslash.
     CString CheckedDownloadFolder();
+    // The folder downloads are written into now: the download folder in use, or where a
+    // complete Move of this dialog put the library.
+    CString FolderInUse() const;
+    // After a Move that moved nothing: the Document Path shows that folder again, so that OK
+    // keeps it; and the words that tell the user so.
+    void ShowFolderInUse();
+    CString FolderInUseText() const;
     // The text beside Move: its own, or how far a move is.
     void ShowMoveLabel(const CString& strText);
     // The sound file the open-file dialog gives, into the edit.

@@ -927,7 +927,9 @@ void CZentrovaDlg::OnPreferences()
     preferences.m_pOptions = &m_Options;
     preferences.m_fnLibraryBusy = [this] {
         const bool bReport = m_SearchPane.m_hWnd && m_SearchPane.GetSavedReportsPage().IsBusy();
-        return LibraryBusyText(CountUnfinishedDownloads(), bReport);
+        // The downloads that wait for the move to begin do not hold it up.
+        return LibraryBusyText(CountUnfinishedDownloads() - m_ProjectPane.GetDownloadManager().CountWaitingStarts(),
+                               bReport);
     };
     preferences.DoModal();
     // Whatever the dialog ended with: OK saved the options, Cancel read them back; downloads

@@ -698,6 +698,79 @@ TEST_F(DownloadQueueTest, RetryFromTheMenuStartsTheAttemptsAgain)
     EXPECT_TRUE(RowColoured("US6666666", kYellow, kRed));
 }
 
+// Retry acts only on a failed download, whose thread is idle: a running one is left alone, its
+// folder and its attempt as they were.
+TEST_F(DownloadQueueTest, RetryOnARunningRowChangesNothing)
+{
+    FixturePlan("/queue/3333333.html", "size=40000&slow=100&chunk=1000");
+    ASSERT_EQ(1, m_queue.AddDownload("US3333333"));
+    ASSERT_TRUE(WaitForRequests("/queue/3333333.html", 1));
+    const int id = IdOf("US3333333");
+    TempDir moved;
+    m_queue.SetLibraryFolder(moved.Path() + "\\");
+    List().SetItemState(Row("US3333333"), LVIS_SELECTED, LVIS_SELECTED);
+    m_queue.SendMessage(WM_COMMAND, ID_DOWNLOAD_RETRY, 0);
+    EXPECT_EQ(SaveFolder() + "US3333333\\", m_queue.GetThread(id)->m_strTempFolderSlash);
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 30000));
+    const CString pdf = RecordPdf(m_owner.m_records[0].first);
+    const CString folder = SaveFolder() + "US3333333\\";
+    EXPECT_EQ(0, pdf.Left(folder.GetLength()).CompareNoCase(folder)) << pdf.GetString();
+    EXPECT_TRUE(WaitUntilGone("US3333333"));
+    EXPECT_EQ(1u, Requests("/queue/3333333.html")) << "no second attempt";
+}
+
+// ------------------------------------------------------------------ while the library moves
+
+// While the library is being moved nothing begins to write into the download folder: a
+// download queued then, the next attempt of a failed one and a PCT look-up wait, the rows
+// saying so; they count as unfinished, and as waiting. Once the hold is let go they begin in
+// the folder the library was moved to.
+TEST_F(DownloadQueueTest, WhileTheLibraryMovesDownloadsWaitAndThenBeginWhereItLies)
+{
+    const CString kWaiting = "Waiting -- Documents Are Being Moved";
+    // A download that failed and waits a second for its next attempt.
+    FixturePlan("/queue/1111111.html", "fault=empty");
+    m_queue.m_nRetryFailed = 1;
+    m_queue.m_nWaitBetweenAttempts = 1000;
+    m_queue.m_nAttemptLimit = 3;
+    ASSERT_EQ(1, m_queue.AddDownload("US1111111"));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_errorSounds.size() == 1; }, 15000));
+
+    m_queue.HoldStarts();
+    ASSERT_EQ(1, m_queue.AddDownload("US2222222"));
+    EXPECT_EQ(kWaiting, Cell("US2222222", 1));
+    // A look-up begins by taking away the answer an earlier one left.
+    ASSERT_TRUE(WriteBytes(SaveFolder() + "WipoLinks.html", "an earlier answer"));
+    m_queue.StartPctLookup("PCT/US2099/000001");
+    std::string answer;
+    ASSERT_TRUE(PumpUntil([&] { return Cell("US1111111", 1) == kWaiting; }, 5000)) << "the retry timer fired";
+    PumpMessages(500);
+    EXPECT_TRUE(RowColoured("US1111111", kBlack, kWhite));
+    EXPECT_EQ(1u, Requests("/queue/1111111.html"));
+    EXPECT_EQ(0u, Requests("/queue/2222222.html"));
+    EXPECT_TRUE(ReadBytes(SaveFolder() + "WipoLinks.html", answer) && answer == "an earlier answer");
+    EXPECT_EQ(-1, Row("US2099000001"));
+    EXPECT_EQ(3, m_queue.CountUnfinishedDownloads()) << "the close question counts them";
+    EXPECT_EQ(3, m_queue.CountWaitingStarts());
+
+    TempDir moved;
+    const CString library = moved.Path() + "\\";
+    m_queue.SetLibraryFolder(library);
+    m_queue.ReleaseStarts();
+    EXPECT_EQ(0, m_queue.CountWaitingStarts());
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 2; }, 30000));
+    for (const auto& record : m_owner.m_records) {
+        const CString pdf = RecordPdf(record.first);
+        EXPECT_EQ(0, pdf.Left(library.GetLength()).CompareNoCase(library)) << pdf.GetString();
+    }
+    EXPECT_FALSE(FileExists(SaveFolder() + "US1111111"));
+    EXPECT_FALSE(FileExists(SaveFolder() + "US2222222"));
+    // The look-up ran in the library's folder, found no answer there and queued the number.
+    ASSERT_TRUE(PumpUntil([&] { return Row("US2099000001") >= 0; }, 30000));
+    EXPECT_TRUE(ReadBytes(SaveFolder() + "WipoLinks.html", answer) && answer == "an earlier answer");
+    ::DeleteFileA(SaveFolder() + "WipoLinks.html");
+}
+
 // ------------------------------------------------------------------ causes no attempt can mend
 
 namespace {

@@ -512,14 +512,6 @@ std::string HeldBytes(HANDLE holder)
     return bytes;
 }
 
-// The text of an edit of another process's dialog, as the edit holds it.
-CString EditText(HWND hDlg, int id)
-{
-    char text[1024] = {};
-    SendDlgItemMessageA(hDlg, id, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return CString(text);
-}
-
 } // namespace
 
 // Project.cfg held open by another program through the start and after it: the start says

@@ -497,7 +497,11 @@ TEST_F(LibraryMoveTest, AMoveThatStopsNamesTheDocumentAndWhyAndMoveAgainMovesThe
         EXPECT_FALSE(FileExists(New() + "Reports\\Report one.pdf.~moving"));
         EXPECT_EQ(c.nInFolder ? "%PDF report one" : "", RawBytes(New() + "Reports\\Report one.pdf"));
         EXPECT_EQ(c.nInFolder ? "" : "%PDF report one", RawBytes(Old() + "Reports\\Report one.pdf"));
-        EXPECT_TRUE(FileExists(LibraryMoveNotePath())) << "the move is noted as under way";
+        // The move is noted as under way once something moved; one that moved nothing leaves
+        // nothing of itself.
+        EXPECT_EQ(c.nInFolder > 0, FileExists(LibraryMoveNotePath()));
+        EXPECT_EQ(c.nInFolder > 0, FileExists(CMoveJournal::Path()));
+        EXPECT_EQ(c.nInFolder == 0, stopped.bMovedNothing);
         c.remove(*this);
         const LibraryMoveRepair repair = Restart();
         EXPECT_TRUE(repair.records.empty()) << "every moved record was written";

@@ -3,7 +3,9 @@
 // large move across volumes shows how far it is; a move that meets a file of the same name,
 // a file held open or a file gone stops and says so, and Move again finishes it; a program
 // killed half way puts its records right at the next start and says so once; a move into the
-// download folder typed as another drive letter moves and deletes nothing. After each,
+// download folder typed as another drive letter moves and deletes nothing; a toolbar request sent
+// while the question shows waits for the move; a move that moved nothing, then OK, leaves the
+// download folder where the library lies. After each,
 // every record names a file that holds its own bytes. The screenshots show each step. With
 // ZENTROVA_SMALL_DISK naming a folder on a small file system, a move onto it meets a full
 // disk. The lines starting "FIGURE" give the times of the moves.
@@ -11,6 +13,7 @@
 
 #include "PathForms.h"
 #include "ProgramDownloadTest.h"
+#include "ToolbarClient.h"
 #include "WindowBench.h"
 #include "XmlHelpers.h"
 #include "resource.h"
@@ -19,10 +22,12 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace testsupport;
 using namespace workspacetest;
@@ -30,6 +35,26 @@ using namespace workspacetest;
 namespace {
 
 const char kMoveCaption[] = "Move Documents...";
+
+// The system's message box of the program with that caption (not a balloon of that title), once
+// one shows; null after the time-out.
+HWND SystemBox(DWORD pid, const char* caption, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND h = FindWindowExA(nullptr, nullptr, "#32770", caption); h && !found;
+                 h = FindWindowExA(nullptr, h, "#32770", caption)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(h, &owner);
+                if (owner == pid && IsWindowVisible(h))
+                    found = h;
+            }
+            return found != nullptr;
+        },
+        timeoutMs, 20);
+    return found;
+}
 
 // A folder of its own on /dev/shm, a file system of its own under Wine's drive Z:: a move into
 // it goes across volumes. Removed with what it holds; empty when there is none.
@@ -129,20 +154,56 @@ protected:
         if (shot)
             Shot(shot);
         m_dwMoveStarted = GetTickCount();
+        m_earlierBalloons = ProgramBalloons(run.pi.dwProcessId, kMoveCaption);
+        m_nStopsLogged = StopsLogged();
         PressButton(hQuestion, IDYES);
         return true;
     }
 
-    // The move's balloon, once it shows (its screenshot), and the dialog ended with OK or
+    // How many moves the progress log says stopped.
+    int StopsLogged() const
+    {
+        const std::string log = m_folder.Log();
+        int stops = 0;
+        for (const char* stopped : {"; the move stopped at ", " was not begun: "})
+            for (size_t at = log.find(stopped); at != std::string::npos; at = log.find(stopped, at + 1))
+                ++stops;
+        return stops;
+    }
+
+    // Whether the balloon of the move begun last shows: the balloon of an earlier move, which
+    // the new one replaces, does not count.
+    bool MoveBalloonShows(const Started& run) const
+    {
+        for (HWND hBalloon : ProgramBalloons(run.pi.dwProcessId, kMoveCaption))
+            if (std::find(m_earlierBalloons.begin(), m_earlierBalloons.end(), hBalloon) == m_earlierBalloons.end())
+                return true;
+        return false;
+    }
+
+    // The move's balloon, once it shows (its screenshot), the box that says in front of the
+    // dialog why a move stopped (its text kept in m_strStopBox), and the dialog ended with OK or
     // Cancel.
     void EndMove(const Started& run, HWND hPreferences, const char* shot, bool bOK, const char* what)
     {
-        if (!WaitUntil([&] { return BalloonShows(run.pi.dwProcessId, kMoveCaption); }, 120000, 20)) {
+        if (!WaitUntil([&] { return MoveBalloonShows(run); }, 120000, 20)) {
             Shot("move-no-balloon.png");
             FAIL() << "no balloon\n" << m_folder.Log();
         }
         std::printf("FIGURE move of %s: %lu ms\n", what, GetTickCount() - m_dwMoveStarted);
-        Shot(shot);
+        // A move that stopped (the log says so before the balloon shows) says why in front of
+        // the dialog too.
+        m_strStopBox.Empty();
+        if (StopsLogged() > m_nStopsLogged) {
+            HWND hBox = SystemBox(run.pi.dwProcessId, kMoveCaption, 10000);
+            ASSERT_NE(nullptr, hBox) << "why the move stopped, in front of the dialog";
+            m_strStopBox = ControlText(hBox, 0xFFFF);
+            Shot(shot);
+            PressButton(hBox, IDOK);
+            EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
+        } else {
+            Shot(shot);
+        }
         PostMessageA(GetDlgItem(hPreferences, bOK ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
     }
@@ -200,6 +261,9 @@ protected:
 
     int m_nDocuments = 0;
     DWORD m_dwMoveStarted = 0;
+    CString m_strStopBox; // what the box in front of the dialog said of the last move that stopped
+    std::vector<HWND> m_earlierBalloons; // the balloons of moves shown when the last move began
+    int m_nStopsLogged = 0;              // StopsLogged when the last move began
     CString m_strLibrary; // a download folder of the test's own, in place of m_save
 };
 
@@ -489,9 +553,10 @@ TEST_F(MoveProgramTest, ANoteOfNoMoveTheLibraryShowsDoesNothingAtTheStart)
 }
 
 // Downloads running when the user moves the library write into the download folder in use when
-// they end: Move says so and moves nothing, before its question. Once they have ended, Move
-// takes them with the rest, and after OK and a restart every record names a file in the
-// download folder in use and none is left behind.
+// they end: once the user said Yes, Move says so in front of the dialog, moves nothing and shows
+// the download folder in use again, which OK keeps. Once they have ended, Move takes them with
+// the rest, and after OK and a restart every record names a file in the download folder in use
+// and none is left behind.
 TEST_F(MoveProgramTest, AMoveWhileDownloadsRunWaitsForThemAndLeavesNothingBehind)
 {
     MakeLibrary(5);
@@ -514,19 +579,22 @@ TEST_F(MoveProgramTest, AMoveWhileDownloadsRunWaitsForThemAndLeavesNothingBehind
                           10000));
     HWND hPreferences = OpenPreferences(run);
     ASSERT_NE(nullptr, hPreferences);
-    SendMessageA(GetDlgItem(hPreferences, IDC_PREF_SAVE_PATH), WM_SETTEXT, 0,
-                 reinterpret_cast<LPARAM>(target.GetString()));
-    PostMessageA(GetDlgItem(hPreferences, IDC_PREF_MOVE), BM_CLICK, 0, 0);
-    // The system's message box, over the dialog: its text is the static control 0xFFFF.
-    HWND hRefusal = ShownWindow(run.pi.dwProcessId, kMoveCaption, 10000);
+    ASSERT_TRUE(StartMove(run, hPreferences, target));
+    HWND hRefusal = SystemBox(run.pi.dwProcessId, kMoveCaption, 10000);
     ASSERT_NE(nullptr, hRefusal);
     const CString refused = ControlText(hRefusal, 0xFFFF);
     SaveShot("move-refused-downloads-run.png");
     PressButton(hRefusal, IDOK);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hRefusal) || !IsWindowVisible(hRefusal); }, 5000));
     EXPECT_EQ(0, refused.Find("Nothing was moved: 3 downloads are not finished.")) << refused.GetString();
+    EXPECT_NE(-1, refused.Find("Document Path shows the download folder in use again:\r\n" + Save()))
+        << refused.GetString();
     EXPECT_FALSE(FileExists(target + "\\" + Name(0))) << "nothing moved";
-    EXPECT_EQ(nullptr, ShownWindow(run.pi.dwProcessId, "Are you sure..?", 500)) << "no question";
+    EXPECT_EQ(Save(), EditText(hPreferences, IDC_PREF_SAVE_PATH));
+    SaveShot("move-refused-document-path.png");
+    PressButton(hPreferences, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
+    EXPECT_EQ(Save(), m_folder.Option("SavePath")) << "OK keeps the folder the library lies in";
     // The downloads end and are filed into the folder in use.
     const auto filed = [&] {
         IXMLDOMDocument2Ptr project = Project();
@@ -535,8 +603,8 @@ TEST_F(MoveProgramTest, AMoveWhileDownloadsRunWaitsForThemAndLeavesNothingBehind
     ASSERT_TRUE(WaitUntil(filed, 120000, 200)) << m_folder.Log();
     ASSERT_TRUE(WaitUntil([&] { return RowCount(ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32")) == 0; },
                           30000));
-    ASSERT_TRUE(StartMove(run, hPreferences, target));
-    EndMove(run, hPreferences, "move-after-downloads-ended.png", true, "8 documents after the downloads ended");
+    MoveThroughPreferences(run, target, true, "move-after-downloads-ended.png",
+                           "8 documents after the downloads ended");
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
 
     // After a restart: every file of every record lies in the download folder in use.
@@ -556,4 +624,153 @@ TEST_F(MoveProgramTest, AMoveWhileDownloadsRunWaitsForThemAndLeavesNothingBehind
     EXPECT_GE(nFiles, 8);
     for (const char* folder : {"US1111111", "US2222222", "US3333333"})
         EXPECT_FALSE(FileExists(Save() + folder)) << "left behind: " << folder;
+}
+
+// A browser toolbar asks for a document while the Move's question shows: the request waits, its
+// row says so, and once the user said Yes and the library moved, it is downloaded where the
+// library lies. After OK and a restart its record names its files there.
+TEST_F(MoveProgramTest, AToolbarRequestWhileTheMoveIsAskedWaitsAndIsFiledWhereTheLibraryLies)
+{
+    SystemIdScope systemId(kSystemId);
+    MakeLibrary(5);
+    InstallQueueRecipe();
+    if (HasFatalFailure())
+        return;
+    TempDir moved;
+    const CString target = moved.Path() + "\\Moved";
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    HWND hPreferences = OpenPreferences(run);
+    ASSERT_NE(nullptr, hPreferences);
+    SendMessageA(GetDlgItem(hPreferences, IDC_PREF_SAVE_PATH), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(target.GetString()));
+    PostMessageA(GetDlgItem(hPreferences, IDC_PREF_MOVE), BM_CLICK, 0, 0);
+    HWND hQuestion = ShownWindow(run.pi.dwProcessId, "Are you sure..?", 10000);
+    ASSERT_NE(nullptr, hQuestion);
+    {
+        Toolbar toolbar;
+        ASSERT_TRUE(toolbar.Connected());
+        EXPECT_EQ(40u, toolbar.Greeting().size());
+        toolbar.Send(ToolbarRequest(kSystemId, "1111111", -1));
+        EXPECT_TRUE(toolbar.ClosedByProgram());
+    }
+    HWND hList = ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32");
+    EXPECT_TRUE(WaitUntil(
+        [&] { return RowCount(hList) == 1 && ListItemText(hList, 0, 1) == "Waiting -- Documents Are Being Moved"; },
+        10000))
+        << RowCount(hList) << " rows";
+    Shot("move-question-request-waiting.png");
+    EXPECT_EQ(nullptr, Record("US1111111"));
+    EXPECT_FALSE(FileExists(Save() + "US1111111")) << "nothing written into the library yet";
+    m_dwMoveStarted = GetTickCount();
+    m_earlierBalloons = ProgramBalloons(run.pi.dwProcessId, kMoveCaption);
+    m_nStopsLogged = StopsLogged();
+    PressButton(hQuestion, IDYES);
+    EndMove(run, hPreferences, "move-done-request-waited.png", true, "5 documents with a request waiting");
+    EXPECT_EQ("", m_strStopBox);
+    ASSERT_TRUE(WaitForRecord("US1111111")) << m_folder.Log();
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ(target + "\\", m_folder.Option("SavePath"));
+    EXPECT_EQ(5, RecordsIn(target, "US1111111"));
+    const std::vector<IXMLDOMNodePtr> items =
+        SelectNodes(Project(), L"/Project/Documents/Document[@Name='US1111111']/XMLCatalog/CatalogItem");
+    EXPECT_FALSE(items.empty());
+    for (IXMLDOMNodePtr item : items) {
+        const CString path = ReadAttribute(item, "FilePath");
+        EXPECT_EQ(0, path.Left(target.GetLength() + 1).CompareNoCase(target + "\\")) << path.GetString();
+        EXPECT_TRUE(FileExists(path)) << path.GetString();
+    }
+    EXPECT_FALSE(FileExists(Save() + "US1111111")) << "nothing of it in the old folder";
+}
+
+// A Move that moved nothing, because it stopped at its first file, then OK: the download folder
+// stays where the library lies, with its saved reports, and after a restart no mark, note or
+// journal of the move is left. Why it stopped is told in front of the dialog.
+TEST_F(MoveProgramTest, AMoveThatMovedNothingThenOKLeavesTheDownloadFolderWhereTheLibraryLies)
+{
+    TempDir targets, libraries;
+    int nCase = 0;
+    const struct
+    {
+        const char* name;
+        const char* shot;
+        std::function<CString()> target; // empty: the case cannot be made here
+    } cases[] = {
+        {"a saved report of the same name in the new folder", "move-stopped-first-file-document-path.png",
+         [&] {
+             const CString folder = targets.Path() + "\\Taken";
+             CreateDirectoryA(folder, nullptr);
+             CreateDirectoryA(folder + "\\Reports", nullptr);
+             WriteBytes(folder + "\\Reports\\Gears.pdf", "theirs");
+             return folder;
+         }},
+        // Under Wine, where the tests run as root, /sys is a folder nothing can be written into.
+        {"a folder that cannot be written", "move-stopped-read-only-document-path.png",
+         [] {
+             const CString folder = "Z:\\sys\\kernel";
+             const bool bWritable = CreateDirectoryA(folder + "\\zentrova-probe", nullptr) != FALSE;
+             if (bWritable)
+                 RemoveDirectoryA(folder + "\\zentrova-probe");
+             return GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES && !bWritable ? folder : CString();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString target = c.target();
+        if (target.IsEmpty()) {
+            std::printf("skipped: %s (no such folder here)\n", c.name);
+            continue;
+        }
+        // A library of its own for each case.
+        m_strLibrary.Format("%s\\Library %d", libraries.Path().GetString(), ++nCase);
+        ASSERT_TRUE(CreateDirectoryA(m_strLibrary, nullptr));
+        m_folder.SetOption("SavePath", Save());
+        MakeLibrary(10);
+        if (HasFatalFailure())
+            return;
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        HWND hPreferences = OpenPreferences(run);
+        ASSERT_NE(nullptr, hPreferences);
+        ASSERT_TRUE(StartMove(run, hPreferences, target));
+        if (!WaitUntil([&] { return MoveBalloonShows(run); }, 60000, 20))
+            FAIL() << "no balloon\n" << m_folder.Log();
+        HWND hBox = SystemBox(run.pi.dwProcessId, kMoveCaption, 10000);
+        ASSERT_NE(nullptr, hBox) << "why it stopped, in front of the dialog";
+        const CString told = ControlText(hBox, 0xFFFF);
+        EXPECT_EQ(0, told.Find("An error occured attempting to move your files.")) << told.GetString();
+        EXPECT_NE(-1, told.Find("0 of 10 documents are in ")) << told.GetString();
+        EXPECT_EQ(-1, told.Find("These files lie outside")) << told.GetString();
+        SaveShot(c.shot);
+        PressButton(hBox, IDOK);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
+        EXPECT_EQ(Save(), EditText(hPreferences, IDC_PREF_SAVE_PATH));
+        PressButton(hPreferences, IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+        Started again;
+        StartProgram(again);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(nullptr, ShownWindow(again.pi.dwProcessId, kMoveCaption, 2000)) << "nothing to put right";
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+        EXPECT_EQ(Save(), m_folder.Option("SavePath"));
+        EXPECT_EQ(10, RecordsIn(m_strLibrary));
+        EXPECT_EQ("%PDF saved report Gears", RawBytes(Save() + "Reports\\Gears.pdf"));
+        EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
+        EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.journal")));
+        const CString project = ReadDeciphered(m_folder.File("Project.cfg"));
+        EXPECT_EQ(-1, project.Find("MoveUnderWay")) << "the library shows no move under way";
+    }
 }

@@ -10,6 +10,7 @@
 #include "DataFileNotices.h"
 #include "DialogBackground.h"
 #include "LibraryMove.h"
+#include "PatentThread.h"
 #include "Preferences.h"
 #include "SaveFilesTo.h"
 
@@ -48,12 +49,15 @@ public:
     std::vector<CWnd*> balloonParents;
     std::vector<CWnd*> boxOwners;
     int answer = IDYES;
+    std::function<void()> onQuestion; // runs while the move's question shows
 
 protected:
     int ShowMessageBox(CWnd* pOwner, const CString& strText, const char* caption, UINT /*nType*/) override
     {
         boxOwners.push_back(pOwner);
         boxes.push_back(std::string(caption) + "|" + strText.GetString());
+        if (onQuestion && std::string(caption) == "Are you sure..?")
+            onQuestion();
         return answer;
     }
     void ShowBalloon(const char* caption, const CString& strText, const CPoint& ptAnchor, CWnd* pParent) override
@@ -454,52 +458,91 @@ TEST_F(PreferencesTest, MoveAsksThenMovesTheLibraryAndSaysHowItWent)
 }
 
 // Downloads not finished, or a report being made, write into the download folder in use when
-// they end: Move says so and waits for them, moving nothing. Once they have ended it moves, and
-// downloads that begin before the dialog ends are written where the library lies now.
+// they end: Move says so once the user said Yes, moves nothing and shows the folder in use
+// again, so that OK keeps it; so does a Project.cfg taken by another program while the question
+// showed. A download that comes while the question shows waits for the move, which it does
+// not hold up, and begins where the library lies once it has moved.
 TEST_F(PreferencesTest, MoveWaitsForTheWorkThatWritesIntoTheLibrary)
 {
     TempDir targets;
     const CString target = targets.Path() + "\\Moved";
     const CString oldPdf = Downloads() + "US2000001\\US2000001.pdf";
-    struct Busy
+    struct Refusal
     {
         int nDownloads;
         bool bReport;
+        bool bProjectHeld; // another program takes Project.cfg while the question shows
         const char* what;
     };
-    const Busy busy[] = {
-        {7, false, "Nothing was moved: 7 downloads are not finished."},
-        {1, true, "Nothing was moved: 1 download is not finished, and a search report is being made."},
-        {0, true, "Nothing was moved: a search report is being made."},
+    const Refusal refusals[] = {
+        {7, false, false, "Move Documents...|Nothing was moved: 7 downloads are not finished."},
+        {1, true, false, "Move Documents...|Nothing was moved: 1 download is not finished, and a search report is "
+                         "being made."},
+        {0, true, false, "Move Documents...|Nothing was moved: a search report is being made."},
+        {0, false, true, "Change Not Kept|"},
     };
     CTestPreferences dlg;
-    size_t nBusy = 0;
-    dlg.m_fnLibraryBusy = [&] {
-        return nBusy < std::size(busy) ? LibraryBusyText(busy[nBusy].nDownloads, busy[nBusy].bReport) : CString();
+    const Refusal* pRefusal = nullptr;
+    dlg.m_fnLibraryBusy = [&] { return pRefusal ? LibraryBusyText(pRefusal->nDownloads, pRefusal->bReport) : CString(); };
+    std::unique_ptr<LockedFile> held;
+    std::function<void()> whileAsked;
+    dlg.onQuestion = [&] {
+        if (pRefusal && pRefusal->bProjectHeld)
+            held.reset(new LockedFile(AppFile("Project.cfg")));
+        if (whileAsked)
+            whileAsked();
     };
-    std::vector<std::string> whileBusy;
-    CString writtenInto;
+    CDownloadManager& queue = m_pPane->GetDownloadManager();
+    std::vector<std::string> refused, pathAfter, whileBusy;
+    CString waitingRow, writtenInto, requestFolder;
+    int waiting = 0;
     ASSERT_EQ(IDCANCEL, Run(dlg, [&](HWND h) {
-        ::SetDlgItemTextA(h, IDC_PREF_SAVE_PATH, target);
-        for (nBusy = 0; nBusy < std::size(busy); ++nBusy) {
+        for (const Refusal& r : refusals) {
+            pRefusal = &r;
+            ::SetDlgItemTextA(h, IDC_PREF_SAVE_PATH, target);
             Click(h, IDC_PREF_MOVE);
+            held.reset();
+            const std::vector<std::string>& told = r.bProjectHeld ? m_pPane->messageBoxes : dlg.boxes;
+            refused.push_back(told.empty() ? std::string() : told.back());
+            pathAfter.push_back(Text(h, IDC_PREF_SAVE_PATH).GetString());
             whileBusy.push_back(FileExists(oldPdf) ? "kept" : "moved");
         }
+        pRefusal = nullptr;
+        // A browser toolbar asks for a document while the question shows.
+        m_pPane->realDownloads = true;
+        whileAsked = [&] {
+            m_pPane->DownloadRequestedDocument("US3000001", -1);
+            waitingRow = queue.GetList().GetItemCount() == 1 ? queue.GetList().GetItemText(0, 1) : CString();
+            waiting = queue.CountWaitingStarts();
+        };
+        ::SetDlgItemTextA(h, IDC_PREF_SAVE_PATH, target);
         Click(h, IDC_PREF_MOVE);
-        writtenInto = m_pPane->GetDownloadManager().SaveFolder();
+        writtenInto = queue.SaveFolder();
+        const int id = static_cast<int>(queue.GetList().GetItemData(0));
+        const CPatentThread* thread = queue.GetThread(id);
+        requestFolder = thread ? thread->m_strTempFolderSlash : CString();
+        queue.CancelDownload(id); // there is no recipe to download it with
         Click(h, IDCANCEL);
     }));
-    ASSERT_EQ(std::size(busy) + 1, dlg.boxes.size()) << "three refusals, then the question";
-    for (size_t i = 0; i < std::size(busy); ++i) {
-        SCOPED_TRACE(busy[i].what);
-        EXPECT_EQ(0u, dlg.boxes[i].find(std::string("Move Documents...|") + busy[i].what)) << dlg.boxes[i];
-        EXPECT_NE(std::string::npos, dlg.boxes[i].find("a move now would leave them behind")) << dlg.boxes[i];
+    for (size_t i = 0; i < std::size(refusals); ++i) {
+        SCOPED_TRACE(refusals[i].what);
+        EXPECT_EQ(0u, refused[i].find(refusals[i].what)) << refused[i];
+        EXPECT_EQ(std::string(Downloads().GetString()), pathAfter[i]) << "the folder in use, which OK keeps";
         EXPECT_EQ("kept", whileBusy[i]);
     }
-    EXPECT_EQ(0u, dlg.boxes.back().find("Are you sure..?|"));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NE(std::string::npos, refused[i].find("a move now would leave them behind")) << refused[i];
+    // The question, then the refusal, three times; the question of the held Project.cfg, whose
+    // refusal is the pane's; the last question.
+    ASSERT_EQ(8u, dlg.boxes.size());
+    for (size_t i : {0, 2, 4, 6, 7})
+        EXPECT_EQ(0u, dlg.boxes[i].find("Are you sure..?|")) << dlg.boxes[i];
+    EXPECT_EQ("Waiting -- Documents Are Being Moved", waitingRow);
+    EXPECT_EQ(1, waiting);
     ASSERT_EQ(1u, dlg.balloons.size());
     EXPECT_EQ("Move Documents...|Your documents were moved successfully!", dlg.balloons[0]);
     EXPECT_EQ(target + "\\", writtenInto) << "a download that begins now goes where the library lies";
+    EXPECT_EQ(target + "\\US3000001\\", requestFolder) << "the request that waited too";
     EXPECT_EQ(Downloads(), CProgramOptions().GetOptionValue("SavePath"));
 }
 
@@ -520,10 +563,16 @@ public:
     ULONGLONG nRoom = ~0ULL;
     int nKillAfterRename = 0;
     int nRenames = 0;
+    // Renames from this one on (counted from 1) are refused, as by a folder that cannot be
+    // written; 0: none is.
+    int nDeniedFrom = 0;
+    int nAsked = 0;
     std::function<void()> onRename, onWrite;
 
     DWORD Rename(const CString& from, const CString& to) override
     {
+        if (nDeniedFrom && ++nAsked >= nDeniedFrom)
+            return ERROR_ACCESS_DENIED;
         if (bAcrossVolumes && from.Right(8) != ".~moving")
             return ERROR_NOT_SAME_DEVICE;
         const DWORD error = CLibraryFiles::Rename(from, to);
@@ -834,6 +883,84 @@ TEST_F(MoveTest, EachMoveSaysWhatBecameOfItAndEveryRecordNamesItsFileAfterAResta
         EXPECT_EQ("%PDF report", RawBytes(New() + "Reports\\Report one.pdf"));
         EXPECT_FALSE(FileExists(Old() + "Reports\\Report one.pdf"));
         EXPECT_FALSE(FileExists(LibraryMoveNotePath()));
+    }
+}
+
+// A Move that moved nothing (it stopped at its first file) leaves the download folder where the
+// library is: the Document Path shows the folder in use again (after a complete Move of the same
+// dialog, the folder the library went to), so that OK keeps it, and no mark, note or journal of
+// the move stays. Why it stopped is told in front of the dialog as well as in the balloon, in one
+// box with the files left outside their documents' folders, never with the files it did not get
+// to. A move that moved part of the library, and Move again after it, leave the Document Path
+// as typed and the move's journal in place.
+TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
+{
+    TempDir third;
+    struct Move
+    {
+        std::function<CString(MoveTest&)> folder;
+        int nDeniedFrom; // CMoveFiles::nDeniedFrom
+    };
+    const auto toNew = [](MoveTest& t) { return t.New(); };
+    const struct Case
+    {
+        const char* name;
+        bool bBlind; // the file system cannot tell the download folder from its documents' folders
+        std::vector<Move> moves;
+        std::function<CString(MoveTest&)> folderAfter; // the Document Path after the last move, OK keeps it
+        bool bNothingMoved;                              // by the last move, nor by an earlier run of it
+    } cases[] = {
+        {"a new folder where nothing can be written", false, {{toNew, 1}}, [](MoveTest& t) { return t.Old(); }, true},
+        {"after a complete move of the same dialog", false,
+         {{toNew, 0}, {[&](MoveTest&) { return third.Path() + "\\"; }, 1}}, toNew, true},
+        {"a move that moved part, then Move again that moves nothing more", false, {{toNew, 3}, {toNew, 1}}, toNew,
+         false},
+        {"a download folder that cannot be told from its documents' folders", true, {{toNew, 1}},
+         [](MoveTest& t) { return t.Old(); }, true},
+    };
+    FilesInPlace inPlace(&m_files);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        // The download folder, and every path in it.
+        const CString old = Old().Left(Old().GetLength() - 1);
+        const IdentityBlind previous = SetIdentityBlind(
+            [&](const CString& full) { return c.bBlind && full.Left(old.GetLength()).CompareNoCase(old) == 0; });
+        CTestPreferences dlg;
+        CString pathAfter;
+        ASSERT_EQ(IDOK, Run(dlg, [&](HWND h) {
+            for (const Move& move : c.moves) {
+                m_files = CMoveFiles();
+                m_files.nDeniedFrom = move.nDeniedFrom;
+                ::SetDlgItemTextA(h, IDC_PREF_SAVE_PATH, move.folder(*this));
+                Click(h, IDC_PREF_MOVE);
+            }
+            pathAfter = Text(h, IDC_PREF_SAVE_PATH);
+            Click(h, IDOK);
+        }));
+        SetIdentityBlind(previous);
+        const CString folderAfter = c.folderAfter(*this);
+        EXPECT_EQ(folderAfter, pathAfter);
+        ASSERT_FALSE(dlg.boxes.empty());
+        const std::string box = dlg.boxes.back();
+        EXPECT_EQ(static_cast<CWnd*>(&dlg), dlg.boxOwners.back()) << "in front of the dialog";
+        EXPECT_EQ(0u, box.find("Move Documents...|An error occured attempting to move your files.\r\n\r\n")) << box;
+        EXPECT_NE(std::string::npos, box.find(" was not moved: its file")) << box;
+        EXPECT_EQ(std::string::npos, box.find("These files lie outside")) << box;
+        const std::string inUse = std::string("\r\n\r\nDocument Path shows the download folder in use again:\r\n") +
+                                  folderAfter.GetString();
+        EXPECT_EQ(c.bNothingMoved, box.size() > inUse.size() && box.substr(box.size() - inUse.size()) == inUse)
+            << box;
+        ASSERT_FALSE(dlg.balloons.empty());
+        EXPECT_EQ(box, dlg.balloons.back() + (c.bNothingMoved ? inUse : std::string())) << "the balloon says the same";
+
+        EXPECT_EQ(std::vector<std::string>(), Restart());
+        EXPECT_EQ(folderAfter, CProgramOptions().GetOptionValue("SavePath"));
+        EXPECT_EQ("%PDF report", RawBytes(folderAfter + "Reports\\Report one.pdf")) << "with its saved reports";
+        LibraryMoveMark mark;
+        EXPECT_EQ(!c.bNothingMoved, ReadLibraryMoveMark(StoredProject(), mark));
+        EXPECT_EQ(!c.bNothingMoved, FileExists(LibraryMoveNotePath()));
+        EXPECT_EQ(!c.bNothingMoved, FileExists(CMoveJournal::Path()));
     }
 }
 

@@ -265,6 +265,15 @@ CString ControlText(HWND hDlg, int id)
     return WindowText(GetDlgItem(hDlg, id));
 }
 
+CString EditText(HWND hDlg, int id)
+{
+    char text[1024] = {};
+    DWORD_PTR got = 0;
+    SendMessageTimeoutA(GetDlgItem(hDlg, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                        5000, &got);
+    return CString(text);
+}
+
 void PressButton(HWND hDlg, int id)
 {
     DWORD_PTR result = 0;

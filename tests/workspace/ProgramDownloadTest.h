@@ -44,6 +44,8 @@ HWND ShownWindow(DWORD pid, const char* caption, DWORD timeoutMs);
 // The text of a window of another process, and of a control of another process's dialog.
 CString WindowText(HWND hWnd);
 CString ControlText(HWND hDlg, int id);
+// What an edit of another process's dialog holds (which GetWindowText does not read).
+CString EditText(HWND hDlg, int id);
 // Presses a button of another program's dialog as the user does.
 void PressButton(HWND hDlg, int id);
 // A message box the program shows (a visible dialog with a message text and no menu); null
