@@ -5,6 +5,7 @@
 #include "PaintDC.h"
 #include "WinApp.h"
 #include "WindowDC.h"
+#include "WrappedText.h"
 
 #include <shellapi.h>
 
@@ -607,19 +608,20 @@ CSize CBalloonHelp::DrawHeader(CDC* pDC, BOOL bDraw)
     const CString& strTitle = m_strTitle;
     if (!strTitle.IsEmpty() && m_pTitleFont) {
         CFont* pOldFont = pDC->SelectObject(m_pTitleFont);
-        CRect rectTitle(0, 0, 0, 0);
-        pDC->DrawText(strTitle, &rectTitle, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE);
+        CWrappedText title;
+        title.Layout(pDC, strTitle, 0);
+        const CSize sizeTitle = title.GetSize();
         if (size.cx > 0)
             size.cx += Margin;
-        size.cx += rectTitle.Width();
-        size.cy = std::max(size.cy, static_cast<LONG>(rectTitle.Height()));
+        size.cx += sizeTitle.cx;
+        size.cy = std::max(size.cy, sizeTitle.cy);
         if (bDraw) {
-            rectTitle = rectClient;
+            CRect rectTitle = rectClient;
             rectTitle.left += cxIcon;
             rectTitle.right -= cxClose;
             pDC->SetBkMode(TRANSPARENT);
             pDC->SetTextColor(m_crForeground);
-            pDC->DrawText(strTitle, &rectTitle, DT_CENTER | DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE);
+            title.Draw(pDC, rectTitle, true);
         }
         pDC->SelectObject(pOldFont);
     }
@@ -630,20 +632,20 @@ CSize CBalloonHelp::DrawContent(CDC* pDC, int nTop, BOOL bDraw)
 {
     if (m_strContent.IsEmpty() || !m_pContentFont)
         return CSize(0, 0);
-    CRect rect;
-    GetAnchorScreenBounds(rect);
-    rect.OffsetRect(-rect.left, -rect.top);
-    rect.right = rect.left + rect.Width() / 2;
-    rect.top = nTop;
+    // The message wraps at half the width of the anchor's work area.
+    CRect bounds;
+    GetAnchorScreenBounds(bounds);
     CFont* pOldFont = pDC->SelectObject(m_pContentFont);
-    pDC->DrawText(m_strContent, &rect, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK);
+    CWrappedText content;
+    content.Layout(pDC, m_strContent, bounds.Width() / 2);
+    const CSize size = content.GetSize();
     if (bDraw) {
         pDC->SetBkMode(TRANSPARENT);
         pDC->SetTextColor(m_crForeground);
-        pDC->DrawText(m_strContent, &rect, DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK);
+        content.Draw(pDC, CRect(0, nTop, size.cx, nTop + size.cy));
     }
     pDC->SelectObject(pOldFont);
-    return CSize(rect.Width(), rect.Height());
+    return size;
 }
 
 // ---------------------------------------------------------------- mouse on the balloon

@@ -383,6 +383,107 @@ TEST_F(BalloonTest, MeasuredItHasTheSizeItIsShownAt)
     }
 }
 
+// Pixels of the rectangle of a DC that differ from the background.
+int InkIn(HDC hdc, const CRect& rect, COLORREF crBackground)
+{
+    int ink = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            ink += ::GetPixel(hdc, x, y) != crBackground;
+    return ink;
+}
+
+// The ink of every letter of a text drawn alone in the font: what a drawing of the text
+// that cuts nothing shows.
+int LetterInk(HFONT hFont, const CString& text)
+{
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hdc = ::CreateCompatibleDC(hScreen);
+    HBITMAP hbm = ::CreateCompatibleBitmap(hScreen, 64, 64);
+    ::ReleaseDC(nullptr, hScreen);
+    HGDIOBJ oldBitmap = ::SelectObject(hdc, hbm);
+    HGDIOBJ oldFont = ::SelectObject(hdc, hFont);
+    int ink[256] = {};
+    for (int c = '!'; c < 256; ++c) {
+        const char letter = static_cast<char>(c);
+        CRect all(0, 0, 64, 64);
+        ::FillRect(hdc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ::ExtTextOutA(hdc, 16, 16, 0, nullptr, &letter, 1, nullptr);
+        ink[c] = InkIn(hdc, all, RGB(255, 255, 255));
+    }
+    ::SelectObject(hdc, oldFont);
+    ::SelectObject(hdc, oldBitmap);
+    ::DeleteObject(hbm);
+    ::DeleteDC(hdc);
+    int sum = 0;
+    for (int i = 0; i < text.GetLength(); ++i)
+        sum += ink[static_cast<unsigned char>(text[i])];
+    return sum;
+}
+
+// Every letter of a balloon's title and message is drawn whole inside its client area, also
+// on long wrapped lines full of commas, which the display draws wider than it measures them.
+TEST_F(BalloonTest, EveryLetterIsDrawnWholeInsideTheBalloon)
+{
+    CString names, manyNames;
+    for (int i = 1; i <= 120; ++i) {
+        CString name;
+        name.Format("%sUS%07d", i > 1 ? ", " : "", 3000000 + i);
+        if (i >= 85 && i <= 94)
+            names += name;
+        manyNames += name;
+    }
+    names.Delete(0, 2);
+    const CString moved = "Your documents were moved successfully!\r\n\r\nTaken up without the journal, because only "
+                          "the move that was cut short can have put their files in F:\\Library\\:\r\n" +
+                          names + " and 206 more.";
+    struct Case
+    {
+        const char* title;
+        CString content;
+    } cases[] = {
+        {"", moved},
+        {"", "Taken up without the journal:\r\n" + manyNames + " and 206 more."},
+        {"Documents EP3200001, EP3200002, EP3200003, EP3200004...", ""},
+    };
+    LOGFONTA lf{};
+    ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    HFONT hContentFont = ::CreateFontIndirectA(&lf);
+    lf.lfWeight = FW_BOLD;
+    HFONT hTitleFont = ::CreateFontIndirectA(&lf);
+    const COLORREF crBackground = ::GetSysColor(COLOR_INFOBK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        HWND h = Launch(0, CPoint(200, 50), c.title, c.content, "", 0, nullptr);
+        ASSERT_NE(nullptr, h);
+        CRect client;
+        ::GetClientRect(h, &client);
+        // The client area drawn into a bitmap with room to its right.
+        CRect room(0, 0, client.Width() + 64, client.Height());
+        HDC hScreen = ::GetDC(nullptr);
+        HDC hdc = ::CreateCompatibleDC(hScreen);
+        HBITMAP hbm = ::CreateCompatibleBitmap(hScreen, room.Width(), room.Height());
+        ::ReleaseDC(nullptr, hScreen);
+        HGDIOBJ old = ::SelectObject(hdc, hbm);
+        HBRUSH hbrBackground = ::CreateSolidBrush(crBackground);
+        ::FillRect(hdc, &room, hbrBackground);
+        ::DeleteObject(hbrBackground);
+        ::SendMessageA(h, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hdc), PRF_CLIENT | PRF_ERASEBKGND);
+
+        EXPECT_EQ(LetterInk(hTitleFont, c.title) + LetterInk(hContentFont, c.content), InkIn(hdc, room, crBackground))
+            << "a letter was cut";
+        EXPECT_EQ(0, InkIn(hdc, CRect(client.right, 0, room.right, room.bottom), crBackground))
+            << "drawn beyond the client area";
+        ::SelectObject(hdc, old);
+        ::DeleteObject(hbm);
+        ::DeleteDC(hdc);
+        ::SendMessageA(h, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(Gone(h));
+    }
+    ::DeleteObject(hContentFont);
+    ::DeleteObject(hTitleFont);
+}
+
 TEST_F(BalloonTest, FollowsItsAnchorWindow)
 {
     HWND h = Launch(0x400, CPoint(200, 50));

@@ -1,4 +1,5 @@
-// A screenshot of the test dialog with its skinned controls and an open balloon, for review.
+// Screenshots for review: the test dialog with its skinned controls and an open balloon, and
+// balloons whose messages hold long wrapped lists of numbers.
 #include "BalloonHelp.h"
 #include "SkinForm.h"
 #include "WindowBench.h"
@@ -9,6 +10,19 @@
 #include <cstdlib>
 
 namespace {
+
+// Saves the screen as screenshots/<name> in the build folder and prints where; answers why
+// no screenshot was taken, empty when one was.
+CString SaveScreen(const char* name)
+{
+    const char* build = std::getenv("ZENTROVA_BUILD");
+    const CString path = CString(build ? build : "/tmp") + "/screenshots/" + name;
+    CString why;
+    if (!testsupport::SaveScreenshot(path, &why))
+        return why.IsEmpty() ? CString("unknown reason") : why;
+    std::printf("screenshot: %s\n", path.GetString());
+    return CString();
+}
 
 TEST(ControlsScreenshot, SkinnedFormWithABalloon)
 {
@@ -40,14 +54,42 @@ TEST(ControlsScreenshot, SkinnedFormWithABalloon)
     if (std::getenv("REDRAW")) dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     testsupport::PumpMessages(std::getenv("HOLD") ? 8000 : 500);
 
-    const char* build = std::getenv("ZENTROVA_BUILD");
-    CString path = CString(build ? build : "/tmp") + "/screenshots/controls-skinned-form.png";
-    CString why;
-    bool saved = testsupport::SaveScreenshot(path, &why);
+    const CString why = SaveScreen("controls-skinned-form.png");
     dlg.DestroyWindow();
-    if (!saved)
+    if (!why.IsEmpty())
         GTEST_SKIP() << "no screenshot: " << why.GetString();
-    std::printf("screenshot: %s\n", path.GetString());
+}
+
+// Two balloons of a move's report over the test dialog: ten numbers and how many more, and a
+// hundred and twenty numbers; every line ends inside its balloon.
+TEST(ControlsScreenshot, BalloonsWithLongListsOfNumbers)
+{
+    testsupport::InitControls();
+    CSkinFormDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_SKIN_FORM));
+    dlg.SetWindowPos(&CWnd::wndTop, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    CString ten, many;
+    for (int i = 1; i <= 120; ++i) {
+        CString name;
+        name.Format("%sUS%07d", i > 1 ? ", " : "", 3000000 + i);
+        if (i <= 10)
+            ten += name;
+        many += name;
+    }
+    const CString taken = "\r\n\r\nTaken up without the journal, because only the move that was cut short can have "
+                          "put their files in F:\\Library\\:\r\n";
+    const unsigned options = 0x400 | 0x800 | 0x1000;
+    CBalloonHelp::LaunchBalloon("Move Documents...", "Your documents were moved successfully!" + taken + ten +
+                                " and 206 more.", CPoint(60, 250), IDI_APPLICATION, options, &dlg, "", 0);
+    CBalloonHelp::LaunchBalloon("Move Documents...", "Your documents were moved successfully!" + taken + many + ".",
+                                CPoint(60, 410), IDI_APPLICATION, options | CBalloonHelp::ShowBelowAnchor, &dlg, "",
+                                0);
+    testsupport::PumpMessages(500);
+
+    const CString why = SaveScreen("controls-balloons-long-lists.png");
+    dlg.DestroyWindow();
+    if (!why.IsEmpty())
+        GTEST_SKIP() << "no screenshot: " << why.GetString();
 }
 
 } // namespace
