@@ -17,10 +17,11 @@
 
 namespace {
 
+// Whether the text ends in the ending, without regard to case.
 bool EndsWith(const CString& text, const char* ending)
 {
     const int n = static_cast<int>(std::strlen(ending));
-    return text.GetLength() >= n && text.Right(n) == ending;
+    return text.GetLength() >= n && text.Right(n).CompareNoCase(ending) == 0;
 }
 
 bool IsPdfType(const CString& type)
@@ -40,8 +41,8 @@ int FileSize(const CString& path)
     return size == INVALID_FILE_SIZE || size > 0x7FFFFFFF ? -1 : static_cast<int>(size);
 }
 
-// The page PDF of a page image: its ".tif" or ".tiff" ending replaced by ".pdf", or ".pdf"
-// added to a name with neither.
+// The page PDF of a page image: its ".tif" or ".tiff" ending (in any case) replaced by
+// ".pdf", or ".pdf" added to a name with neither.
 CString PagePdfPath(const CString& tiffPath)
 {
     if (EndsWith(tiffPath, ".tiff"))
@@ -83,6 +84,10 @@ int CDocumentThread::ConvertImagesToPdf()
         CString tiffPath = file->m_strFilePath;
         tiffPath.MakeLower();
         const CString pdfPath = PagePdfPath(tiffPath);
+        if (!MakeRoomFor(PagePdfPath(file->m_strFilePath))) {
+            nResult = 0;  // the page keeps its image; a file of the user's has the page PDF's name
+            continue;
+        }
         JudgePage(tiffPath);
         const int rc = writer.convertTiffToPdf(tiffPath, pdfPath, nullptr, nullptr, nullptr, nullptr,
                                                nullptr, nullptr, nullptr);
@@ -137,7 +142,7 @@ int CDocumentThread::MergePagePdfs()
         inputs.push_back(file->m_strFilePath);
     }
     // A page that cannot be read would be missing from the merged file: nothing is merged.
-    if (nResult == 0 || inputs.empty())
+    if (nResult == 0 || inputs.empty() || !MakeRoomFor(output))
         return 0;
 
     CPdfMerge merge;
@@ -195,6 +200,7 @@ void CDocumentThread::DiscardLocationFiles()
         ::DeleteFileA(m_CatalogFiles[i]->m_strFilePath);
     for (INT_PTR i = 0; i < m_PageCopies.GetSize(); ++i)
         ::DeleteFileA(m_PageCopies[i]);
+    m_DocumentFolder.PutBackKept();
     ClearCatalogFiles();
     BuildDocumentXml();
     m_nBusy = 0;

@@ -162,11 +162,6 @@ bool IsImportedRecord(IXMLDOMNodePtr pDocument)
     return GetXmlAttribute(pDocument, "UID", uid) && IsImportedRecordUid(uid);
 }
 
-bool IsImportedRecordUid(const CString& uid)
-{
-    return uid.Left(3).CompareNoCase("AOF") == 0;
-}
-
 CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFolder)
     : CRecordFiles(pDocument, DownloadFolderPlace(downloadFolder))
 {

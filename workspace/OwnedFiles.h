@@ -10,6 +10,7 @@
 
 #include "FileIdentity.h"
 #include "Msxml.h"
+#include "ProjectIds.h"
 #include "String.h"
 
 #include <memory>
@@ -42,10 +43,9 @@ std::shared_ptr<const CFolderPlace> DownloadFolderPlace(const CString& downloadF
 // is kept there.
 bool IsSystemFolder(const CString& folder);
 
-// Whether a record is one of Import File To Folder, which names the user's own file; by the
-// record, or by its UID.
+// Whether a record is one of Import File To Folder, which names the user's own file
+// (IsImportedRecordUid).
 bool IsImportedRecord(IXMLDOMNodePtr pDocument);
-bool IsImportedRecordUid(const CString& uid);
 
 // The removal of one record's files, for Delete and for Download Entire Patent.
 class CRecordFiles
