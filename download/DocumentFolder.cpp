@@ -108,9 +108,16 @@ CString KeptFilesText(const CString& document, const std::vector<KeptFile>& kept
     if (kept.empty())
         return CString();
     const CString& first = kept.front().strPath;
-    CString text = "The download of " + document + " did not write over files of yours in " +
-                   first.Left(first.ReverseFind('\\') + 1) +
-                   " that had the names of its files. They were renamed and lie in the same folder:\n\n";
+    const CString folder = first.Left(first.ReverseFind('\\') + 1);
+    CString text;
+    if (kept.size() == 1) {
+        text = "The download of " + document + " did not write over a file of yours in " + folder +
+               " that had the name of one of its files. Yours was renamed and lies in the same folder:\n\n";
+    } else {
+        text.Format("The download of %s did not write over %d files of yours in %s that had the names of its files. "
+                    "They were renamed and lie in the same folder:\n\n",
+                    document.GetString(), static_cast<int>(kept.size()), folder.GetString());
+    }
     for (const KeptFile& file : kept)
         text += NameOf(file.strPath) + " is now \"" + file.strKeptName + "\"\n";
     return text;
@@ -127,16 +134,21 @@ std::vector<CString> RecordFilesIn(IXMLDOMDocument2Ptr project, const CString& f
     const CString xpath = "/Project/Documents/Document/XMLCatalog/CatalogItem[contains(translate(@FilePath, "
                           "'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), " +
                           XPathLiteral(folderName) + ")]";
-    for (IXMLDOMNodePtr item : SelectNodes(project, _bstr_t(xpath))) {
-        CString path, uid;
-        GetXmlAttribute(item, "FilePath", path);
-        path.Replace('/', '\\');
-        const int slash = path.ReverseFind('\\');
-        IXMLDOMNodePtr record = item->GetparentNode() ? item->GetparentNode()->GetparentNode() : nullptr;
-        if (slash < 0 || path.Left(slash).CompareNoCase(folder) != 0 ||
-            (record && GetXmlAttribute(record, "UID", uid) && IsImportedRecordUid(uid)))
-            continue;
-        names.push_back(path.Mid(slash + 1));
+    try {
+        for (IXMLDOMNodePtr item : SelectNodes(project, _bstr_t(xpath))) {
+            CString path, uid;
+            GetXmlAttribute(item, "FilePath", path);
+            path.Replace('/', '\\');
+            const int slash = path.ReverseFind('\\');
+            IXMLDOMNodePtr record = item->GetparentNode() ? item->GetparentNode()->GetparentNode() : nullptr;
+            if (slash < 0 || path.Left(slash).CompareNoCase(folder) != 0 ||
+                (record && GetXmlAttribute(record, "UID", uid) && IsImportedRecordUid(uid)))
+                continue;
+            names.push_back(path.Mid(slash + 1));
+        }
+    } catch (_com_error&) {
+        // Without the names every file in the way is set aside: nothing is lost.
+        names.clear();
     }
     return names;
 }

@@ -17,11 +17,10 @@
 
 namespace {
 
-// Whether the text ends in the ending, without regard to case.
 bool EndsWith(const CString& text, const char* ending)
 {
     const int n = static_cast<int>(std::strlen(ending));
-    return text.GetLength() >= n && text.Right(n).CompareNoCase(ending) == 0;
+    return text.GetLength() >= n && text.Right(n) == ending;
 }
 
 bool IsPdfType(const CString& type)
@@ -41,8 +40,8 @@ int FileSize(const CString& path)
     return size == INVALID_FILE_SIZE || size > 0x7FFFFFFF ? -1 : static_cast<int>(size);
 }
 
-// The page PDF of a page image: its ".tif" or ".tiff" ending (in any case) replaced by
-// ".pdf", or ".pdf" added to a name with neither.
+// The page PDF of a page image: its ".tif" or ".tiff" ending replaced by ".pdf", or ".pdf"
+// added to a name with neither.
 CString PagePdfPath(const CString& tiffPath)
 {
     if (EndsWith(tiffPath, ".tiff"))
@@ -84,7 +83,7 @@ int CDocumentThread::ConvertImagesToPdf()
         CString tiffPath = file->m_strFilePath;
         tiffPath.MakeLower();
         const CString pdfPath = PagePdfPath(tiffPath);
-        if (!MakeRoomFor(PagePdfPath(file->m_strFilePath))) {
+        if (!MakeRoomFor(pdfPath)) {
             nResult = 0;  // the page keeps its image; a file of the user's has the page PDF's name
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "DocumentNumbers.h"
 #include "FileIdentity.h"
+#include "ProjectIds.h"
 #include "SafeNames.h"
 #include "TextHelpers.h"
 #include "XmlHelpers.h"

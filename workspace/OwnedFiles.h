@@ -10,7 +10,6 @@
 
 #include "FileIdentity.h"
 #include "Msxml.h"
-#include "ProjectIds.h"
 #include "String.h"
 
 #include <memory>
@@ -43,8 +42,7 @@ std::shared_ptr<const CFolderPlace> DownloadFolderPlace(const CString& downloadF
 // is kept there.
 bool IsSystemFolder(const CString& folder);
 
-// Whether a record is one of Import File To Folder, which names the user's own file
-// (IsImportedRecordUid).
+// Whether a record is one of Import File To Folder, which names the user's own file.
 bool IsImportedRecord(IXMLDOMNodePtr pDocument);
 
 // The removal of one record's files, for Delete and for Download Entire Patent.

@@ -58,12 +58,16 @@ TEST(DocumentFolderNames, KeptNamesSayWhatTheFileIs)
     EXPECT_EQ(CString(".profile (kept)"), KeptFileName(".profile", 1));
     EXPECT_EQ(CString("a.b (kept).c"), KeptFileName("a.b.c", 1));
 
-    EXPECT_EQ(CString("The download of EP3100150 did not write over files of yours in C:\\Patent Downloads\\EP3100150\\ "
+    EXPECT_EQ(CString("The download of EP3100150 did not write over 2 files of yours in C:\\Patent Downloads\\EP3100150\\ "
                       "that had the names of its files. They were renamed and lie in the same folder:\n\n"
                       "EP3100150.pdf is now \"EP3100150 (kept).pdf\"\n"
                       "EP3100150.html is now \"EP3100150 (kept 2).html\"\n"),
               KeptFilesText("EP3100150", {{"C:\\Patent Downloads\\EP3100150\\EP3100150.pdf", "EP3100150 (kept).pdf"},
                                           {"C:\\Patent Downloads\\EP3100150\\EP3100150.html", "EP3100150 (kept 2).html"}}));
+    EXPECT_EQ(CString("The download of EP3100150 did not write over a file of yours in C:\\Patent Downloads\\EP3100150\\ "
+                      "that had the name of one of its files. Yours was renamed and lies in the same folder:\n\n"
+                      "EP3100150.pdf is now \"EP3100150 (kept).pdf\"\n"),
+              KeptFilesText("EP3100150", {{"C:\\Patent Downloads\\EP3100150\\EP3100150.pdf", "EP3100150 (kept).pdf"}}));
     EXPECT_EQ(CString(), KeptFilesText("EP3100150", {}));
 }
 

@@ -553,8 +553,8 @@ TEST_F(LibraryProgramTest, DownloadsFileDocumentsBesideTheUsersOwnFilesInTheirFo
     TypeNumber(m_hBox, "EP3100141");
     HWND hBox = ShownWindow(pid, "Your Files Were Kept", 60000);
     ASSERT_NE(nullptr, hBox) << m_folder.Log();
-    EXPECT_EQ("The download of EP3100141 did not write over files of yours in " + folder141 +
-                  "\\ that had the names of its files. They were renamed and lie in the same folder:\n\n"
+    EXPECT_EQ("The download of EP3100141 did not write over a file of yours in " + folder141 +
+                  "\\ that had the name of one of its files. Yours was renamed and lies in the same folder:\n\n"
                   "EP3100141.pdf is now \"EP3100141 (kept).pdf\"\n",
               MessageBoxText(hBox));
     Shot("download-kept-users-file.png");
