@@ -90,9 +90,34 @@ void CDocumentThread::RunJob()
     }
 
     m_nBusy = 0;
-    if (!m_Status.m_nSuccess && bHasFolder && !IsLookupJob())
-        ::RemoveDirectoryA(Fields().folder);
+    if (bHasFolder && !IsLookupJob()) {
+        // Files set aside for files of the job's that are gone again (page PDFs merged, or a
+        // document not filed) get their names back.
+        m_DocumentFolder.PutBackKept();
+        if (!m_Status.m_nSuccess)
+            m_DocumentFolder.RemoveIfMade();
+    }
     m_Status.m_nDone = 1;
+}
+
+bool CDocumentThread::MakeRoomFor(const CString& path)
+{
+    if (!m_documentRules.bUsersFolder || IsLookupJob() || IsAttemptFile(path))
+        return true;
+    return m_DocumentFolder.MakeRoom(path);
+}
+
+bool CDocumentThread::IsAttemptFile(const CString& path) const
+{
+    for (INT_PTR i = 0; i < m_CatalogFiles.GetSize(); ++i) {
+        if (m_CatalogFiles[i]->m_strFilePath.CompareNoCase(path) == 0)
+            return true;
+    }
+    for (INT_PTR i = 0; i < m_PageCopies.GetSize(); ++i) {
+        if (m_PageCopies[i].CompareNoCase(path) == 0)
+            return true;
+    }
+    return false;
 }
 
 void CDocumentThread::NoteJobFault()

@@ -13,6 +13,7 @@
 // hooks below; it answers its owner itself once the job has ended (RunJob).
 #pragma once
 
+#include "DocumentFolder.h"
 #include "DownloadRecords.h"
 #include "RecipeThread.h"
 #include "WebGrab.h"
@@ -36,6 +37,10 @@ struct DocumentRules
     bool bSourceNeedsFile = false;
     // The page PDFs stay on disk and in the catalog beside the merged file.
     bool bKeepPagePdfs = false;
+    // The document's folder may hold the user's own files: a file of a name the job writes,
+    // which the attempt did not write and no record names, is set aside, not written over
+    // (CDocumentFolder). Without, the folder is the job's alone.
+    bool bUsersFolder = true;
 };
 
 class CDocumentThread : public CRecipeThread
@@ -76,7 +81,8 @@ public:
     void AppendCatalogItems(CString title, CString filePath, CString sourceName, CString fileSize,
                             CString fileType);
     // After a source failed: its files (the first-pages copies among them) are deleted, the
-    // catalog emptied and the record rebuilt; the busy flag is left 0.
+    // files set aside for them get their names back, the catalog is emptied and the record
+    // rebuilt; the busy flag is left 0.
     void DiscardLocationFiles();
     void ClearCatalogFiles();
     // A fresh document record text with a new identifier and download date.
@@ -98,6 +104,9 @@ public:
     HWND m_hOwner = nullptr;             // hears of the job's end
     CArray<CatalogFile*, CatalogFile*> m_CatalogFiles;  // this attempt's files, owned
     CStringArray m_PageCopies;  // this attempt's first-pages copies ("xTT.pdf"), not in the catalog
+    // The document's folder: made, cleared of leftovers and removed again by the job's rules;
+    // after a job, the files it set aside for the user (Kept).
+    CDocumentFolder m_DocumentFolder;
 
     // Why a failed job could fetch no document at all, whatever its number: the recipe file
     // cannot be read, or the OPS service refused the keys its requests were sent with.
@@ -116,9 +125,10 @@ protected:
     CDocumentThread(const RecipeRules& recipeRules, const DocumentRules& documentRules);
 
     // The job up to its end: the record begun, the folder prepared, the variables set, the
-    // recipe's sources walked and, without success, the attempt's files and the empty folder
-    // removed; the status's done flag is then 1. No exception leaves it. The thread then
-    // tells its owner.
+    // recipe's sources walked and, without success, the attempt's files removed and the folder
+    // removed when the job made it and it is empty; files the job set aside get their names
+    // back where these are free again. The status's done flag is then 1. No exception leaves
+    // it. The thread then tells its owner.
     void RunJob();
 
     // Writes the bytes as a file of the document (CreateFileA with the disposition) and
@@ -126,6 +136,10 @@ protected:
     // written file is deleted).
     bool WriteCatalogFile(const CString& path, const CString& bytes, DWORD dwDisposition,
                           const CString& sourceName, const CString& type);
+
+    // Before the job writes a file at path: true when it may (CDocumentFolder::MakeRoom, where
+    // the rules say the folder may hold the user's files and the attempt did not write it).
+    bool MakeRoomFor(const CString& path);
 
     // The title, the inventor and the assignee put into the record's placeholders: the
     // title cleaned and trimmed, each value escaped.
@@ -217,6 +231,9 @@ private:
     bool TriesAnotherSource(int nTurn) const;
     // COUNTRYCODE and DOCUMENTNUMBER from their fields again.
     void RestoreNumberVariables();
+
+    // Whether this attempt wrote the file: a catalog file or a first-pages copy.
+    bool IsAttemptFile(const CString& path) const;
 
     // Notes the cause of a failed job that no attempt can mend (see m_nJobFault).
     void NoteJobFault();

@@ -1,5 +1,6 @@
 #include "DownloadManager.h"
 
+#include "DocumentFolder.h"
 #include "DownloadManagerMessages.h"
 #include "FaultNotices.h"
 #include "NewMenu.h"
@@ -22,8 +23,9 @@ BEGIN_MESSAGE_MAP(CDownloadManager, CDialog)
     ON_MESSAGE(UM_LIST_RBUTTONDOWN, &ThisClass::OnListRButtonDown)
     ON_MESSAGE(UM_CANCEL_DOWNLOAD, &ThisClass::OnCancelDownloadMessage)
     ON_MESSAGE(UM_WIPO_LINKS_READY, &ThisClass::OnWipoLinksReady)
-    ON_MESSAGE(UM_SHOW_JOB_FAULT, &ThisClass::OnShowJobFault)
+    ON_MESSAGE(UM_SHOW_WAITING_BOXES, &ThisClass::OnShowWaitingBoxes)
     ON_MESSAGE(UM_DOCUMENT_KIND_FOUND, &ThisClass::OnDocumentKindFound)
+    ON_MESSAGE(UM_RECORD_FILES_WANTED, &ThisClass::OnRecordFilesWanted)
     ON_WM_TIMER()
     ON_WM_SIZE()
     ON_COMMAND(ID_DOWNLOAD_RETRY, &ThisClass::OnRetrySelected)
@@ -476,6 +478,7 @@ LRESULT CDownloadManager::OnDownloadProgress(WPARAM wParam, LPARAM /*lParam*/)
     }
 
     if (bFinished && status.m_nSuccess == 1) {
+        TellKeptFiles(*job);
         HandOverRecord(*job);
         return 1;
     }
@@ -613,17 +616,38 @@ void CDownloadManager::TellJobFault(const CPatentThread& thread)
         thread.m_nJobFault == CPatentThread::JobFaultRecipe ? FaultTopic::Recipe : FaultTopic::OpsKeys;
     if (!TakeFaultNotice(topic, thread.m_strJobFault))
         return;
-    // Shown once the thread, which waits in its SendMessage, has been let go.
-    m_JobFaultMessages.AddTail(thread.m_strJobFault);
-    PostMessage(UM_SHOW_JOB_FAULT, 0, 0);
+    ShowLater({thread.m_strJobFault, "Download Failed", MB_OK | MB_ICONWARNING});
 }
 
-LRESULT CDownloadManager::OnShowJobFault(WPARAM, LPARAM)
+void CDownloadManager::TellKeptFiles(const DownloadJob& job)
 {
-    while (!m_JobFaultMessages.IsEmpty()) {
-        const CString text = m_JobFaultMessages.RemoveHead();
-        s_pfnMessageBox(::GetAncestor(m_hWnd, GA_ROOT), text, "Download Failed", MB_OK | MB_ICONWARNING);
+    const CString text = KeptFilesText(job.strKey, job.pThread->m_DocumentFolder.Kept());
+    if (!text.IsEmpty())
+        ShowLater({text, kKeptFilesCaption, MB_OK | MB_ICONINFORMATION});
+}
+
+void CDownloadManager::ShowLater(const WaitingBox& box)
+{
+    // Shown once the thread, which waits in its SendMessage, has been let go.
+    m_WaitingBoxes.push_back(box);
+    PostMessage(UM_SHOW_WAITING_BOXES, 0, 0);
+}
+
+LRESULT CDownloadManager::OnShowWaitingBoxes(WPARAM, LPARAM)
+{
+    while (!m_WaitingBoxes.empty()) {
+        const WaitingBox box = m_WaitingBoxes.front();
+        m_WaitingBoxes.erase(m_WaitingBoxes.begin());
+        s_pfnMessageBox(::GetAncestor(m_hWnd, GA_ROOT), box.strText, box.strCaption, box.nType);
     }
+    return 0;
+}
+
+LRESULT CDownloadManager::OnRecordFilesWanted(WPARAM wParam, LPARAM lParam)
+{
+    auto* names = reinterpret_cast<std::vector<CString>*>(lParam);
+    if (names && m_ppProjectDocument)
+        *names = RecordFilesIn(*m_ppProjectDocument, reinterpret_cast<const char*>(wParam));
     return 0;
 }
 

@@ -5,9 +5,12 @@
 // started again after a wait when the user asked for retries, and given up after the set
 // number of attempts. A download that failed for a cause no attempt can mend (the recipe
 // file cannot be read, the OPS keys are missing or refused) is not started again: its row
-// says why, and a message box tells the cause once until it changes. The context menu
-// retries or cancels the selected downloads. While the library is being moved into another
-// download folder, downloads and attempts wait to begin (HoldStarts).
+// says why, and a message box tells the cause once until it changes. A download writes over
+// no file of the user's in its document's folder: the queue names the files that records
+// of the library name there, which it may write over, and tells the user of files it set
+// aside instead. The context menu retries or cancels the selected downloads. While the
+// library is being moved into another download folder, downloads and attempts wait to begin
+// (HoldStarts).
 //
 // The owner (the project pane) creates the window, fills the public fields below and stops
 // every download with StopAllDownloads, polling IsStopped, before it destroys the window.
@@ -18,6 +21,8 @@
 #include "SameDocument.h"
 #include "StartsOnHold.h"
 #include "XListCtrl.h"
+
+#include <vector>
 
 class CPatentThread;
 
@@ -178,11 +183,13 @@ protected:
     // A PCT look-up has ended: its answer is read and the number it names is queued; the
     // next waiting look-up starts.
     afx_msg LRESULT OnWipoLinksReady(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnShowJobFault(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowWaitingBoxes(WPARAM wParam, LPARAM lParam);
     // A download has learnt from the service which publication it fetches: when that is a
     // document the project holds, or another download of the queue fetches, the download
     // stops and the owner hears of it (UM_SAME_DOCUMENT_FOUND).
     afx_msg LRESULT OnDocumentKindFound(WPARAM wParam, LPARAM lParam);
+    // A download asks which files of its document's folder records of the project name.
+    afx_msg LRESULT OnRecordFilesWanted(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnRetrySelected();
@@ -215,6 +222,16 @@ private:
     // A download failed for its job's fault: the message is shown unless its cause has been
     // told already.
     void TellJobFault(const CPatentThread& thread);
+    // A finished download set files of the user's aside: the user is told which, and where.
+    void TellKeptFiles(const DownloadJob& job);
+    // A message box shown once the window's thread is free (UM_SHOW_WAITING_BOXES).
+    struct WaitingBox
+    {
+        CString strText;
+        CString strCaption;
+        UINT nType;
+    };
+    void ShowLater(const WaitingBox& box);
     // Asks every stopping thread again to end, and removes those that have ended with their
     // rows. True when no stopping thread is left.
     bool ReapStoppedThreads();
@@ -242,7 +259,7 @@ private:
     CRect m_rectClient;
     int m_nInitialized = 0;
     UINT_PTR m_nNextRetryTimerID = 100;
-    CStringList m_JobFaultMessages;  // messages waiting for UM_SHOW_JOB_FAULT
+    std::vector<WaitingBox> m_WaitingBoxes;  // boxes waiting for UM_SHOW_WAITING_BOXES
     CSameDocument m_SameDocument;    // the kinds the numbers alone stand for, as learnt
     CStartsOnHold m_StartsOnHold;    // the downloads waiting while the library moves
 

@@ -19,13 +19,19 @@ const UINT UM_CANCEL_DOWNLOAD = WM_APP + 4;
 // that is a document the project holds or another download fetches: it has then stopped the
 // download (the thread's quit flag is set). Else 0.
 const UINT UM_DOCUMENT_KIND_FOUND = WM_APP + 8;
+// Download thread -> download queue window, before each attempt: which files of the
+// document's folder records of the library name (the download may write over those as the
+// library's own); wParam the folder (const char*, without a trailing "\"), lParam a
+// std::vector<CString>* that the window fills with their names. Answers 0.
+const UINT UM_RECORD_FILES_WANTED = WM_APP + 9;
 
 // Download queue window -> itself, posted once a PCT look-up's thread has ended its job: read
 // the look-up's answer (WipoLinks.html) and queue the number it names; wParam and lParam 0.
 const UINT UM_WIPO_LINKS_READY = WM_APP + 5;
-// Download queue window -> itself, posted when a download failed for a cause no attempt can
-// mend that has not been told yet: show the waiting messages; wParam and lParam 0.
-const UINT UM_SHOW_JOB_FAULT = WM_APP + 6;
+// Download queue window -> itself, posted when a message box waits to be shown (a download
+// failed for a cause no attempt can mend that has not been told yet, a download set files of
+// the user's aside): show the waiting boxes; wParam and lParam 0.
+const UINT UM_SHOW_WAITING_BOXES = WM_APP + 6;
 
 // Download queue window -> project pane: a document has been downloaded; wParam the text of
 // its Document record (const char*, valid during the call), lParam 1 when it was the last row

@@ -83,6 +83,10 @@ int CDocumentThread::ConvertImagesToPdf()
         CString tiffPath = file->m_strFilePath;
         tiffPath.MakeLower();
         const CString pdfPath = PagePdfPath(tiffPath);
+        if (!MakeRoomFor(pdfPath)) {
+            nResult = 0;  // the page keeps its image; a file of the user's has the page PDF's name
+            continue;
+        }
         JudgePage(tiffPath);
         const int rc = writer.convertTiffToPdf(tiffPath, pdfPath, nullptr, nullptr, nullptr, nullptr,
                                                nullptr, nullptr, nullptr);
@@ -137,7 +141,7 @@ int CDocumentThread::MergePagePdfs()
         inputs.push_back(file->m_strFilePath);
     }
     // A page that cannot be read would be missing from the merged file: nothing is merged.
-    if (nResult == 0 || inputs.empty())
+    if (nResult == 0 || inputs.empty() || !MakeRoomFor(output))
         return 0;
 
     CPdfMerge merge;
@@ -195,6 +199,7 @@ void CDocumentThread::DiscardLocationFiles()
         ::DeleteFileA(m_CatalogFiles[i]->m_strFilePath);
     for (INT_PTR i = 0; i < m_PageCopies.GetSize(); ++i)
         ::DeleteFileA(m_PageCopies[i]);
+    m_DocumentFolder.PutBackKept();
     ClearCatalogFiles();
     BuildDocumentXml();
     m_nBusy = 0;

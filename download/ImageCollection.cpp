@@ -194,7 +194,7 @@ bool CDocumentThread::StorePage(const PageRun& run, int page, const CString& rep
 
     if (run.plan.bFirstPages) {
         const CString copy = FirstPagesCopyPath(path);
-        if (!copy.IsEmpty() && ::CopyFileA(path, copy, FALSE))
+        if (!copy.IsEmpty() && MakeRoomFor(copy) && ::CopyFileA(path, copy, FALSE))
             m_PageCopies.Add(copy);
     }
     return true;
@@ -242,6 +242,8 @@ CDocumentThread::TransferResult CDocumentThread::TransferPage(const CString& url
 bool CDocumentThread::WriteCatalogFile(const CString& path, const CString& bytes, DWORD dwDisposition,
                                        const CString& sourceName, const CString& type)
 {
+    if (!MakeRoomFor(path))
+        return false;
     HANDLE h = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, dwDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;

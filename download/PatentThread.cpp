@@ -1,6 +1,5 @@
 #include "PatentThread.h"
 
-#include "DataFiles.h"
 #include "DocumentNumbers.h"
 #include "DocumentRecord.h"
 #include "DownloadManagerMessages.h"
@@ -10,8 +9,6 @@
 #include "SafeNames.h"
 #include "TextHelpers.h"
 #include "TraceLine.h"
-
-#include <shellapi.h>
 
 #include <vector>
 
@@ -79,9 +76,9 @@ void CPatentThread::ParseDocumentNumber(CString number)
     }
     // The document's folder is named after the number and the kind code. Neither may lead
     // out of the save folder or name it, nor name the saved reports' folder there, nor be a
-    // link or junction that leads elsewhere (the job empties its folder first, and would
-    // empty the one it leads to): a number without a usable folder gets none, and its job
-    // then fails without touching the disk.
+    // link or junction that leads elsewhere (the job clears its leftovers and writes there,
+    // and would do so in the folder it leads to): a number without a usable folder gets
+    // none, and its job then fails without touching the disk.
     CString fileName = StripSlashes(work);
     if (m_bFileWrapperMode)
         fileName = "FW" + fileName;
@@ -141,10 +138,15 @@ void CPatentThread::PrepareJob(bool bHasFolder)
         // The library is the only source.
         m_strLocationUID.Empty();
     }
-    // A look-up works in the folder it was given, which is never emptied.
+    // A look-up works in the folder it was given. A document's folder may hold the user's
+    // files beside the library's: the owner names the library's, which the job may write over.
     if (bHasFolder && !m_bLookupMode) {
-        DeleteTempFolder(m_strTempFolder, false);
-        ::CreateDirectoryA(m_strTempFolder, nullptr);
+        std::vector<CString> recordFiles;
+        if (m_hOwner)
+            ::SendMessageA(m_hOwner, UM_RECORD_FILES_WANTED, reinterpret_cast<WPARAM>(m_strTempFolder.GetString()),
+                           reinterpret_cast<LPARAM>(&recordFiles));
+        m_DocumentFolder.SetRecordFiles(recordFiles);
+        m_DocumentFolder.Prepare(m_strTempFolder, true);
     }
 }
 
@@ -230,9 +232,4 @@ void CPatentThread::BuildDocumentXml()
 CString CPatentThread::EscapeXml(CString text)
 {
     return ::EscapeXml(text);
-}
-
-bool CPatentThread::DeleteTempFolder(CString folder, bool bPermanent)
-{
-    return RunShellFileOperation(nullptr, FO_DELETE, folder, CString(), !bPermanent);
 }

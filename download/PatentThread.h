@@ -57,8 +57,6 @@ public:
     // Asks the page-image judge (Vostrel.dll in the program folder) about the image; an
     // unusable one is overwritten with replace.tif. 1 replaced, 0 kept (also without judge).
     int TestImage(CString imagePath);
-    // Deletes the folder with everything in it (to the recycle bin unless bPermanent).
-    bool DeleteTempFolder(CString folder, bool bPermanent);
     // The source of file-wrapper mode: the file-wrapper library fetches the document as one
     // PDF into the document's folder, which becomes its only catalog file. 1 recorded, 0 the
     // source failed (not found, cancelled, or no file left behind).

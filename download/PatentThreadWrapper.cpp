@@ -15,6 +15,8 @@ CString CPatentThread::FileWrapperOutputPath() const
 int CPatentThread::DownloadFileWrapper()
 {
     const CString path = FileWrapperOutputPath();
+    if (!MakeRoomFor(path))
+        return 0;
     if (m_Wrapper.StartSearch(AnsiToUtf16(m_strWrapperNumber).c_str(), static_cast<UINT_PTR>(m_dwMainWindow), 0) == 1)
         return 0;
 

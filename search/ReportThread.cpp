@@ -32,7 +32,8 @@ RecipeRules ReportRecipeRules()
 }
 
 // Its job: every priority in turn, "EP" numbers by the international priorities, a source
-// delivers only with a file, no look-ahead, and the page PDFs kept beside the merged file.
+// delivers only with a file, no look-ahead, the page PDFs kept beside the merged file, and
+// folders of the run's own, which hold no file of the user's.
 DocumentRules ReportDocumentRules()
 {
     DocumentRules rules;
@@ -41,6 +42,7 @@ DocumentRules ReportDocumentRules()
     rules.bLookAhead = false;
     rules.bSourceNeedsFile = true;
     rules.bKeepPagePdfs = true;
+    rules.bUsersFolder = false;
     return rules;
 }
 
@@ -167,7 +169,7 @@ void CReportThread::OnDownloadDocument(WPARAM, LPARAM)
 void CReportThread::PrepareJob(bool bHasFolder)
 {
     if (bHasFolder)
-        ::CreateDirectoryA(m_strDocumentFolder, nullptr);
+        m_DocumentFolder.Prepare(m_strDocumentFolder, false);
 }
 
 bool CReportThread::IsWorkStopped() const

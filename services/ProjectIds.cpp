@@ -14,3 +14,8 @@ CString FormatDocumentUID(CString name, CTimeSpan sinceEpoch)
 {
     return "DOCUID" + name + sinceEpoch.Format("%D%H%M%S");
 }
+
+bool IsImportedRecordUid(const CString& uid)
+{
+    return uid.Left(3).CompareNoCase("AOF") == 0;
+}

@@ -16,3 +16,7 @@ CTimeSpan SinceProjectEpoch(CTime now = CTime::GetCurrentTime());
 // A downloaded document's identifier: "DOCUID", the record's Name, then the span as
 // "%D%H%M%S" (whole days, then hours, minutes and seconds with two digits each).
 CString FormatDocumentUID(CString name, CTimeSpan sinceEpoch);
+
+// Whether a record's identifier is one that Import File To Folder gives ("AOF..."): such a
+// record names the user's own file, not a download of the library's.
+bool IsImportedRecordUid(const CString& uid);

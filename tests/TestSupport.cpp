@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -176,6 +177,98 @@ int ThreadCount(unsigned long processId)
         count += entry.th32OwnerProcessID == owner ? 1 : 0;
     CloseHandle(snapshot);
     return count;
+}
+
+namespace {
+
+// The Trash's info folder as a Windows path: $XDG_DATA_HOME/Trash/info, or the home folder's
+// .local/share/Trash/info; empty outside Wine.
+CString TrashInfoFolder()
+{
+    char value[MAX_PATH] = "";
+    CString share;
+    if (GetEnvironmentVariableA("XDG_DATA_HOME", value, MAX_PATH) && value[0] == '/') {
+        share = CString("Z:") + value;
+    } else if (GetEnvironmentVariableA("WINEHOMEDIR", value, MAX_PATH)) {
+        share = value;
+        if (share.Left(4) == "\\??\\")
+            share = share.Mid(4);
+        share += "/.local/share";
+    } else {
+        return CString();
+    }
+    share.Replace('/', '\\');
+    return share + "\\Trash\\info";
+}
+
+// A Trash info file's path: "%XX" escapes undone.
+std::string UnescapeTrashPath(const std::string& text)
+{
+    std::string path;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            path += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += text[i];
+        }
+    }
+    return path;
+}
+
+} // namespace
+
+TrashWatch::TrashWatch(const CString& folder)
+{
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    wchar_t wide[MAX_PATH] = L"";
+    MultiByteToWideChar(CP_ACP, 0, folder, -1, wide, MAX_PATH);
+    if (char* name = unixName ? unixName(wide) : nullptr) {
+        m_unixFolder = name;
+        HeapFree(GetProcessHeap(), 0, name);
+    }
+    while (!m_unixFolder.empty() && m_unixFolder.back() == '/')
+        m_unixFolder.pop_back();
+    m_before = Entries();
+}
+
+std::vector<CString> TrashWatch::Entries() const
+{
+    std::vector<CString> paths;
+    const CString info = TrashInfoFolder();
+    if (info.IsEmpty() || m_unixFolder.empty())
+        return paths;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(info + "\\*.trashinfo", &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return paths;
+    do {
+        std::string text;
+        if (!ReadBytes(info + "\\" + fd.cFileName, text))
+            continue;
+        const size_t at = text.find("\nPath=");
+        if (at == std::string::npos)
+            continue;
+        const size_t end = text.find('\n', at + 1);
+        const std::string path = UnescapeTrashPath(text.substr(at + 6, end == std::string::npos ? end : end - at - 6));
+        if (path == m_unixFolder || path.compare(0, m_unixFolder.size() + 1, m_unixFolder + "/") == 0)
+            paths.push_back(CString(path.c_str()) + " (" + fd.cFileName + ")");
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return paths;
+}
+
+std::vector<CString> TrashWatch::Added() const
+{
+    std::vector<CString> added;
+    for (const CString& entry : Entries()) {
+        if (std::find(m_before.begin(), m_before.end(), entry) == m_before.end())
+            added.push_back(entry);
+    }
+    return added;
 }
 
 } // namespace testsupport

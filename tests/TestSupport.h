@@ -86,4 +86,24 @@ std::vector<CString> FileNamesIn(const CString& folder);
 // when no snapshot can be taken.
 int ThreadCount(unsigned long processId = 0);
 
+// What the shell sends to the Recycle Bin from a folder, watched from now on. Under Wine the
+// Recycle Bin is the Trash of the Linux user (in $XDG_DATA_HOME, by default
+// ~/.local/share): each entry's info file names the Linux path it came from. Other programs
+// share that Trash, so only entries that came from the folder and were not there before
+// count.
+class TrashWatch
+{
+public:
+    explicit TrashWatch(const CString& folder);
+    // The Linux paths of the entries that came from the folder (or are the folder) since the
+    // watch began.
+    std::vector<CString> Added() const;
+
+private:
+    std::vector<CString> Entries() const;
+
+    std::string m_unixFolder;
+    std::vector<CString> m_before;
+};
+
 } // namespace testsupport

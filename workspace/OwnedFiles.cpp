@@ -2,6 +2,7 @@
 
 #include "DocumentNumbers.h"
 #include "FileIdentity.h"
+#include "ProjectIds.h"
 #include "SafeNames.h"
 #include "TextHelpers.h"
 #include "XmlHelpers.h"
@@ -157,11 +158,6 @@ bool IsImportedRecord(IXMLDOMNodePtr pDocument)
 {
     CString uid;
     return GetXmlAttribute(pDocument, "UID", uid) && IsImportedRecordUid(uid);
-}
-
-bool IsImportedRecordUid(const CString& uid)
-{
-    return uid.Left(3).CompareNoCase("AOF") == 0;
 }
 
 CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFolder)

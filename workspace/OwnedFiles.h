@@ -42,10 +42,8 @@ std::shared_ptr<const CFolderPlace> DownloadFolderPlace(const CString& downloadF
 // a drive, the Windows drive's too, may hold a library: a download folder can be "C:\".)
 bool IsSystemFolder(const CString& folder);
 
-// Whether a record is one of Import File To Folder, which names the user's own file; by the
-// record, or by its UID.
+// Whether a record is one of Import File To Folder, which names the user's own file.
 bool IsImportedRecord(IXMLDOMNodePtr pDocument);
-bool IsImportedRecordUid(const CString& uid);
 
 // The removal of one record's files, for Delete and for Download Entire Patent.
 class CRecordFiles

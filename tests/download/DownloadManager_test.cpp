@@ -6,6 +6,7 @@
 #include "DownloadManager.h"
 
 #include "DataFiles.h"
+#include "DocumentFolder.h"
 #include "DownloadManagerMessages.h"
 #include "FileCrypt.h"
 #include "FixtureServer.h"
@@ -99,8 +100,12 @@ void InstallQueueRecipe()
 // The queue's recipe and the options with the save folder.
 void InstallDataFiles(const CString& saveFolder)
 {
-    InstallQueueRecipe();
-    ASSERT_TRUE(::CopyFileA(BuildFile("bin/config2.cfg"), GetAppDirectory() + "\\config2.cfg", FALSE));
+    static bool installed = false;
+    if (!installed) {
+        InstallQueueRecipe();
+        ASSERT_TRUE(::CopyFileA(BuildFile("bin/config2.cfg"), GetAppDirectory() + "\\config2.cfg", FALSE));
+        installed = true;
+    }
     CProgramOptions options;
     ASSERT_EQ(options.SetOptionValue("SavePath", saveFolder), 1);
     options.Save();
@@ -146,23 +151,15 @@ protected:
             lockMade = true;
         }
         ::CoInitialize(nullptr);
-        s_pSave = new TempDir;
     }
-    static void TearDownTestSuite()
-    {
-        delete s_pSave;
-        s_pSave = nullptr;
-        ::CoUninitialize();
-    }
+    static void TearDownTestSuite() { ::CoUninitialize(); }
 
     void SetUp() override
     {
         FixtureTest::SetUp();
-        static bool installed = false;
-        if (!installed) {
-            InstallDataFiles(SaveFolder());
-            installed = true;
-        }
+        // A save folder of each test's own: what an earlier test filed there would be files
+        // of the user's to this one's downloads.
+        InstallDataFiles(SaveFolder());
         InitControls();
         ASSERT_TRUE(m_owner.CreateEx(0, nullptr, "Download queue", WS_POPUP | WS_VISIBLE | WS_CAPTION, 20, 20, 760, 250,
                                      nullptr, nullptr));
@@ -185,7 +182,7 @@ protected:
         m_owner.DestroyWindow();
     }
 
-    static CString SaveFolder() { return s_pSave->Path() + "\\"; }
+    CString SaveFolder() const { return m_save.Path() + "\\"; }
 
     CXListCtrl& List() { return m_queue.GetList(); }
     // The row of a queued key ("US1111111"), or -1.
@@ -294,13 +291,12 @@ protected:
         }
     }
 
-    static TempDir* s_pSave;
+    TempDir m_save;
     IXMLDOMDocument2Ptr m_project;
     CQueueOwner m_owner;
     CDownloadManager m_queue;
 };
 
-TempDir* DownloadQueueTest::s_pSave = nullptr;
 
 } // namespace
 
@@ -948,6 +944,131 @@ TEST_F(DownloadQueueTest, StopAllDownloadsEndsEveryThread)
     EXPECT_TRUE(m_owner.m_errorSounds.empty());
 }
 
+// ------------------------------------------------------------------ the user's files
+
+// What a user keeps in a document's folder stays there with its bytes whatever the download
+// of its number does, and nothing goes to the Recycle Bin: files and a folder of the user's
+// beside a document filed, files of the very names the download writes (set aside, and told
+// once the document is filed), a number the service does not have, a folder that was the
+// user's and empty, and a download tried again after a failure while a file was put in. A
+// file a record of the project names is the library's, and is written over without a word.
+TEST_F(DownloadQueueTest, TheUsersFilesInADocumentsFolderStayWhateverItsDownloadDoes)
+{
+    QueueBoxes boxes;
+    TrashWatch trash(SaveFolder());
+    const CString recorded = SaveFolder() + "US3333333\\US3333333.pdf";
+    m_project = CreateDomDocument();
+    ASSERT_EQ(VARIANT_TRUE, m_project->loadXML(_bstr_t("<Project><Documents><Document Name=\"US3333333\" "
+                                                       "UID=\"DOCUIDUS3333333\"><XMLCatalog><CatalogItem FilePath=\"" +
+                                                       recorded + "\"/></XMLCatalog></Document></Documents></Project>")));
+    m_queue.m_ppProjectDocument = std::addressof(m_project);
+    const struct
+    {
+        const char* what;
+        const char* key;
+        std::vector<const char*> users;  // the user's files and folders before; none: no folder
+        bool filed;
+        std::vector<KeptFile> kept;      // names only
+        bool failsFirst;                 // fails once, then is tried again
+    } cases[] = {
+        {"the user's folder of a number with no record", "US1111111",
+         {"notes.txt", "analysis.docx", "drafts\\", "drafts\\draft 1.txt", "drafts\\1234_1_0.pdf"}, true, {}, false},
+        {"files of the names the download writes", "US2222222", {"notes.txt", "US2222222.html", "US2222222.pdf"}, true,
+         {{"US2222222.html", "US2222222 (kept).html"}, {"US2222222.pdf", "US2222222 (kept).pdf"}}, false},
+        {"a number the service does not have", "US6666661", {"notes.txt", "drafts\\", "drafts\\draft 1.txt"}, false, {},
+         false},
+        {"the user's empty folder, a number the service does not have", "US6666662", {"drafts\\"}, false, {}, false},
+        {"no folder before, a number the service does not have", "US6666663", {}, false, {}, false},
+        {"tried again after a failure", "US4444444", {"notes.txt"}, true, {}, true},
+        {"a file a record names", "US3333333", {}, true, {}, false},
+    };
+    auto bytesOf = [](const CString& path) {
+        std::string bytes;
+        return ReadBytes(path, bytes) ? bytes : std::string("<missing>");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_queueBoxes.clear();
+        m_owner.m_records.clear();
+        m_owner.m_errorSounds.clear();
+        const CString folder = SaveFolder() + c.key;
+        std::vector<CString> expected;  // the file names in the folder afterwards
+        for (const char* name : c.users) {
+            const CString path = folder + "\\" + name;
+            if (path.Right(1) == "\\") {
+                ASSERT_TRUE(CreateDirectoryA(folder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+                ASSERT_TRUE(CreateDirectoryA(path, nullptr));
+                continue;
+            }
+            ASSERT_TRUE(CreateDirectoryA(folder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+            ASSERT_TRUE(WriteBytes(path, std::string("the user's ") + name));
+            if (CString(name).Find('\\') < 0)
+                expected.push_back(CString(name).MakeLower());
+        }
+        if (c.key == CString("US3333333")) {
+            ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+            ASSERT_TRUE(WriteBytes(recorded, "the library's first pages"));
+        }
+        for (const KeptFile& kept : c.kept) {
+            expected.erase(std::find(expected.begin(), expected.end(), CString(kept.strPath).MakeLower()));
+            expected.push_back(CString(kept.strKeptName).MakeLower());
+        }
+        if (c.filed) {
+            expected.push_back(CString(c.key).MakeLower() + ".html");
+            expected.push_back(CString(c.key).MakeLower() + ".pdf");
+        }
+        std::sort(expected.begin(), expected.end());
+
+        m_queue.m_nRetryFailed = c.failsFirst ? 1 : 0;
+        m_queue.m_nWaitBetweenAttempts = 1000;
+        m_queue.m_nAttemptLimit = 3;
+        if (c.failsFirst)
+            FixturePlan(CString("/queue/") + CString(c.key).Mid(2) + ".html", "fault=empty");
+        ASSERT_EQ(1, m_queue.AddDownload(c.key));
+        if (c.failsFirst) {
+            ASSERT_TRUE(PumpUntil([&] { return m_owner.m_errorSounds.size() == 1; }, 20000));
+            // Put in while the download waits for its next attempt.
+            ASSERT_TRUE(WriteBytes(folder + "\\later.txt", "the user's later.txt"));
+            expected.insert(std::lower_bound(expected.begin(), expected.end(), CString("later.txt")), "later.txt");
+        }
+        if (c.filed) {
+            ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 30000));
+            EXPECT_TRUE(WaitUntilGone(c.key));
+            EXPECT_EQ(0, (folder + "\\" + c.key + ".pdf").CompareNoCase(RecordPdf(m_owner.m_records[0].first)));
+            EXPECT_EQ(0u, bytesOf(folder + "\\" + c.key + ".pdf").find("%PDF-")) << "the document filed whole";
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return m_owner.m_errorSounds.size() == 1; }, 20000));
+            EXPECT_EQ(CString("Download Failed"), Cell(c.key, 1));
+        }
+        PumpMessages(200);  // the boxes are shown once the thread has been let go
+
+        EXPECT_EQ(expected, FileNamesIn(folder));
+        for (const char* name : c.users) {
+            if (CString(name).Right(1) == "\\") {
+                EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder + "\\" + name)) << name;
+            } else if (c.kept.empty() || CString(name).Find(c.key) < 0) {
+                EXPECT_EQ(std::string("the user's ") + name, bytesOf(folder + "\\" + name)) << name;
+            }
+        }
+        std::vector<KeptFile> told;
+        for (const KeptFile& kept : c.kept) {
+            EXPECT_EQ(std::string("the user's ") + kept.strPath.GetString(), bytesOf(folder + "\\" + kept.strKeptName));
+            told.push_back({folder + "\\" + kept.strPath, kept.strKeptName});
+        }
+        if (c.kept.empty()) {
+            EXPECT_TRUE(g_queueBoxes.empty());
+        } else {
+            ASSERT_EQ(1u, g_queueBoxes.size());
+            EXPECT_EQ(CString(kKeptFilesCaption), g_queueBoxes[0].caption);
+            EXPECT_EQ(KeptFilesText(c.key, told), g_queueBoxes[0].text);
+        }
+        if (c.users.empty() && !c.filed) {
+            EXPECT_FALSE(FileExists(folder)) << "the folder the download made goes";
+        }
+    }
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
 // ------------------------------------------------------------------ widths and look-ups
 
 TEST_F(DownloadQueueTest, ColumnWidthsComeBackOrFallBackToShares)
@@ -1101,7 +1222,12 @@ TEST_F(DownloadQueueTest, ADocumentTheProjectHoldsUnderTheOtherSpellingIsNotDown
     EXPECT_EQ(CString(), m_queue.HeldDocumentName("EP2345678A1")) << "another publication";
     EXPECT_EQ(0, m_queue.GetJobCount());
 
-    // Only the service tells what the others are: each download stops once it has told.
+    // Only the service tells what the others are: each download stops once it has told. The
+    // user's own folder of one of them stays as it was, with nothing in the Recycle Bin.
+    TrashWatch trash(SaveFolder());
+    const CString users = SaveFolder() + "EP1500000A1";
+    ASSERT_TRUE(CreateDirectoryA(users, nullptr));
+    ASSERT_TRUE(WriteBytes(users + "\\notes.txt", "the user's notes"));
     ASSERT_EQ(1, m_queue.AddDownload("EP3000000"));
     ASSERT_EQ(1, m_queue.AddDownload("EP1500000A1"));
     ASSERT_TRUE(PumpUntil([&] { return m_owner.m_sameDocuments.size() == 2; }, 60000));
@@ -1116,7 +1242,10 @@ TEST_F(DownloadQueueTest, ADocumentTheProjectHoldsUnderTheOtherSpellingIsNotDown
     EXPECT_TRUE(m_owner.m_errorSounds.empty());
     EXPECT_EQ(0u, Requests("/biblio")) << "nothing fetched beyond the search";
     EXPECT_FALSE(FolderExists(SaveFolder() + "EP3000000"));
-    EXPECT_FALSE(FolderExists(SaveFolder() + "EP1500000A1"));
+    EXPECT_EQ(std::vector<CString>{"notes.txt"}, FileNamesIn(users));
+    std::string notes;
+    EXPECT_TRUE(ReadBytes(users + "\\notes.txt", notes) && notes == "the user's notes");
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
     // Known now: answered at once.
     EXPECT_EQ(-3, m_queue.AddDownload("EP3000000"));
     EXPECT_EQ(-3, m_queue.AddDownload("EP1500000A1"));

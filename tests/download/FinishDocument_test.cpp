@@ -221,6 +221,38 @@ TEST_F(FinishDocumentTest, AFailedMergeKeepsThePagePdfs)
     EXPECT_EQ(RecordItems().size(), 2u);
 }
 
+// Files of the user's with the names of a page PDF and of the merged file: both are set
+// aside, the document is finished beside them, and a discard gives them their names back.
+// The library's own file, which a record names, is written over.
+TEST_F(FinishDocumentTest, TheUsersFilesOfTheNamesItWritesAreSetAsideAndPutBackByADiscard)
+{
+    ASSERT_TRUE(WriteBytes(m_folder + "\\US1234.pdf", "the user's PDF"));
+    ASSERT_TRUE(WriteBytes(m_folder + "\\page2.pdf", "the user's page"));
+    AddTiff("page1.tif", 850);
+    AddTiff("page2.tif", 800);
+    EXPECT_EQ(m_thread.FinishDocument(), 1);
+    EXPECT_EQ(FileNamesIn(m_folder), (std::vector<CString>{"page2 (kept).pdf", "us1234 (kept).pdf", "us1234.pdf"}));
+    std::vector<CString> kept;
+    for (const KeptFile& file : m_thread.m_DocumentFolder.Kept())
+        kept.push_back(file.strPath.Mid(file.strPath.ReverseFind('\\') + 1) + " > " + file.strKeptName);
+    EXPECT_EQ(kept, (std::vector<CString>{"page2.pdf > page2 (kept).pdf", "US1234.pdf > US1234 (kept).pdf"}));
+    EXPECT_TRUE(pdffixtures::ReadAll(m_folder + "\\US1234.pdf").find("/Count 2") != std::string::npos);
+
+    m_thread.DiscardLocationFiles();
+    EXPECT_EQ(FileNamesIn(m_folder), (std::vector<CString>{"page2.pdf", "us1234.pdf"}));
+    std::string bytes;
+    EXPECT_TRUE(ReadBytes(m_folder + "\\US1234.pdf", bytes) && bytes == "the user's PDF");
+    EXPECT_TRUE(ReadBytes(m_folder + "\\page2.pdf", bytes) && bytes == "the user's page");
+
+    m_thread.m_DocumentFolder.SetRecordFiles({"us1234.PDF"});
+    m_thread.m_DocumentFolder.Prepare(m_folder, false);
+    AddTiff("page1.tif", 850);
+    EXPECT_EQ(m_thread.FinishDocument(), 1);
+    EXPECT_TRUE(m_thread.m_DocumentFolder.Kept().empty());
+    EXPECT_EQ(FileNamesIn(m_folder), (std::vector<CString>{"page2.pdf", "us1234.pdf"}));
+    EXPECT_TRUE(pdffixtures::ReadAll(m_folder + "\\US1234.pdf").find("/Count 1") != std::string::npos);
+}
+
 TEST_F(FinishDocumentTest, NoPageAtAllIsNoMergedDocument)
 {
     AddFile("US1234.html", "<html></html>", "Front page", "HTML");

@@ -55,7 +55,7 @@ TEST_F(DownloadJobTest, PriorityWalkTriesPriorityOneThenTwoAndNoMore)
     for (const auto& c : cases) {
         SCOPED_TRACE(CString(c.number) + " " + c.uid);
         FixtureReset();
-        // A save folder of its own: a job removes an existing document folder first.
+        // A save folder of its own: what an earlier case filed is no file of this one's.
         TempDir save;
         DownloadRun::Start start = Number(c.number, c.uid);
         start.saveFolder = save.Path() + "\\";

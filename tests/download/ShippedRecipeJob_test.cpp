@@ -353,6 +353,10 @@ TEST_F(ShippedRecipeJobTest, TheRecordedDocumentFilesWholeWhileItsTokenExpiresTw
     requests.insert(requests.end(), 10, page);  // pages 9 to 18
     EXPECT_EQ(OpsRequests(), requests);
 
+    // Tried again into the folder the first filed, whose files no record names here: the
+    // failed attempt leaves them as they were.
+    const std::vector<CString> filed = FileNamesIn(m_save + "EP2400812A1");
+    ASSERT_EQ(2u, filed.size());
     FixtureReset();
     FixtureExpireTokensAfter(6);
     FixturePlan("/ops/3.2/auth/accesstoken", "error=temporarily_unavailable");
@@ -364,7 +368,7 @@ TEST_F(ShippedRecipeJobTest, TheRecordedDocumentFilesWholeWhileItsTokenExpiresTw
     // The refused page once before the renewal and at each of its 22 attempts after it.
     EXPECT_EQ(FixtureLog((CString(kPublished) + page + "?Range=4").GetString()).size(), 23u);
     EXPECT_TRUE(FixtureLog((CString(kPublished) + page + "?Range=5").GetString()).empty());
-    EXPECT_FALSE(FileExists(m_save + "EP2400812A1"));
+    EXPECT_EQ(filed, FileNamesIn(m_save + "EP2400812A1"));
 }
 
 } // namespace

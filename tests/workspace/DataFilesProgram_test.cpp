@@ -427,7 +427,10 @@ TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved
         EXPECT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
         EXPECT_EQ(0, SavedReportRows(m_hMain));
 
-        ASSERT_TRUE(SetPreferences(run, m_hMain, m_save.Path() + "\\", "45"));
+        // A download folder of each run's own: the document an earlier run filed there, which
+        // this run's project does not name, would be a file of the user's to this run.
+        TempDir save;
+        ASSERT_TRUE(SetPreferences(run, m_hMain, save.Path() + "\\", "45"));
         // The Saved Reports page opens on its fresh list (past the session chooser that the
         // options as installed offer).
         PostMessageA(m_hMain, WM_COMMAND, ID_SEARCH_SAVED_REPORT, 0);
@@ -456,7 +459,7 @@ TEST_F(DataFilesProgramTest, DamagedDataFilesAreToldKeptAndWhatTheRunDoesIsSaved
         EXPECT_TRUE(SelectTreeFolder(m_hTree, "Kept folder"));
         EXPECT_TRUE(Record("US1111111"));
         EXPECT_EQ("45", m_folder.Option("WaitTimeBetweenAttempts"));
-        EXPECT_EQ(CString(m_save.Path() + "\\"), m_folder.Option("SavePath"));
+        EXPECT_EQ(CString(save.Path() + "\\"), m_folder.Option("SavePath"));
         ASSERT_TRUE(ProgramFolder::Close(m_hMain, again)) << m_folder.Log();
         for (const auto& file : files)
             DeleteFileA(m_folder.File(file.first) + ".unreadable");

@@ -7,7 +7,10 @@
 // one line, a list with bare line feeds and empty lines, and a number of 5,000 digits in the
 // quick-download box; Delete and Download Entire Patent over records that name the user's
 // files outside their own folders (by a full path, by "..", on another drive) keep those
-// files and say which; Download Entire Patent on a document whose download failed starts it
+// files and say which, and keep the user's files beside a record's in its folder; documents
+// filed into the user's own folders of their numbers, beside what is there, a file of the
+// very name a download writes kept under a new name and told; Download Entire Patent on a
+// document whose download failed starts it
 // afresh, and completes a WO 2003 record in its client folder; the balloons of a long request
 // of numbers the library holds stay on the screen (lines starting "BALLOON" give them).
 // The lines starting "QUEUE" give what the queue received for each typed text. The program
@@ -346,6 +349,12 @@ TEST_F(LibraryProgramTest, DeleteAndDownloadEntirePatentKeepTheFilesARecordNames
     const CString own = m_save.File("EP3100004") + "\\EP3100004.pdf";
     ASSERT_TRUE(CreateDirectoryA(m_save.File("EP3100004"), nullptr));
     ASSERT_TRUE(WriteBytes(own, "%PDF-1.4\n%%EOF\n"));
+    // The user's own files beside the first pages, which no record names.
+    const CString notes = m_save.File("EP3100004") + "\\notes.txt";
+    const CString annotated = m_save.File("EP3100004") + "\\annotated.pdf";
+    ASSERT_TRUE(WriteBytes(notes, "the user's notes"));
+    ASSERT_TRUE(WriteBytes(annotated, "%PDF-1.4 the user's marked-up copy"));
+    TrashWatch trash(m_save.Path());
     const CString outside[] = {keep1, m_save.Path() + "\\..\\" + userName + "\\keep2.txt", OnDriveZ(keep2)};
     ASSERT_FALSE(outside[2].IsEmpty());
     auto item = [](const CString& path) {
@@ -394,8 +403,9 @@ TEST_F(LibraryProgramTest, DeleteAndDownloadEntirePatentKeepTheFilesARecordNames
     EXPECT_TRUE(FileExists(keep1));
     EXPECT_TRUE(FileExists(keep2));
 
-    // Download Entire Patent on the first-pages record: its own file goes, the user's stays,
-    // and the whole document takes the record's place.
+    // Download Entire Patent on the first-pages record: its own file goes, the user's stay
+    // (outside its folder, and beside it in its folder), and the whole document takes the
+    // record's place.
     ASSERT_EQ(std::vector<CString>{"EP3100004 First pages"}, FolderRows("Client Acme"));
     SelectListRow(m_hList, 0);
     PostMessageA(m_hMain, WM_COMMAND, ID_PATENTS_DOWNLOAD_ENTIRE, 0);
@@ -413,6 +423,11 @@ TEST_F(LibraryProgramTest, DeleteAndDownloadEntirePatentKeepTheFilesARecordNames
     EXPECT_TRUE(ReadBytes(pdf, bytes) && bytes.find("%PDF-") == 0 && bytes.size() > 1000) << pdf.GetString();
     EXPECT_TRUE(ReadBytes(keep1, bytes));
     EXPECT_EQ("the user's own", bytes);
+    EXPECT_TRUE(ReadBytes(notes, bytes) && bytes == "the user's notes");
+    EXPECT_TRUE(ReadBytes(annotated, bytes) && bytes == "%PDF-1.4 the user's marked-up copy");
+    EXPECT_EQ((std::vector<CString>{"annotated.pdf", "ep3100004.html", "ep3100004.pdf", "notes.txt"}),
+              FileNamesIn(m_save.File("EP3100004")));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
     EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
 }
 
@@ -494,6 +509,81 @@ TEST_F(LibraryProgramTest, DownloadEntirePatentStartsAFailedDownloadAfreshAndCom
     EXPECT_FALSE(BalloonShows(pid, "Sorry....")) << "never that it is being downloaded";
     ASSERT_TRUE(WaitForRecord("US2222222")) << m_folder.Log();
     EXPECT_EQ(2u, FixtureLog("/queue/2222222.html").size());
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
+}
+
+// The user's own folders of numbers that no record names: EP3100140 with notes, an analysis
+// and a drafts folder, and EP3100141 holding a file of the very name its download writes.
+// Typed, each document is filed beside what is there; the file of its name is kept under a
+// new name and a box says so. Deleted (the folder stays, for the user's files are in it) and
+// typed again, EP3100140 is filed beside them once more. Nothing goes to the Recycle Bin.
+TEST_F(LibraryProgramTest, DownloadsFileDocumentsBesideTheUsersOwnFilesInTheirFolders)
+{
+    const CString folder140 = m_save.File("EP3100140"), folder141 = m_save.File("EP3100141");
+    ASSERT_TRUE(CreateDirectoryA(folder140, nullptr));
+    ASSERT_TRUE(CreateDirectoryA(folder140 + "\\drafts", nullptr));
+    ASSERT_TRUE(CreateDirectoryA(folder141, nullptr));
+    const CString users[] = {folder140 + "\\notes.txt", folder140 + "\\analysis.docx",
+                             folder140 + "\\drafts\\claims draft.txt", folder141 + "\\EP3100141.pdf"};
+    for (const CString& path : users)
+        ASSERT_TRUE(WriteBytes(path, "the user's " + std::string(path.Mid(path.ReverseFind('\\') + 1).GetString())));
+    auto usersKept = [&] {
+        for (const CString& path : users) {
+            const CString name = path.Mid(path.ReverseFind('\\') + 1);
+            CString kept = path;
+            if (name == "EP3100141.pdf")
+                kept = folder141 + "\\EP3100141 (kept).pdf";
+            std::string bytes;
+            EXPECT_TRUE(ReadBytes(kept, bytes) && bytes == "the user's " + std::string(name.GetString())) << kept;
+        }
+    };
+    TrashWatch trash(m_save.Path());
+    Started run;
+    Start(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+
+    TypeNumber(m_hBox, "EP3100140");
+    ASSERT_TRUE(WaitForRecord("EP3100140")) << m_folder.Log();
+    FiledPdf("EP3100140");
+    EXPECT_EQ((std::vector<CString>{"analysis.docx", "ep3100140.html", "ep3100140.pdf", "notes.txt"}),
+              FileNamesIn(folder140));
+
+    TypeNumber(m_hBox, "EP3100141");
+    HWND hBox = ShownWindow(pid, "Your Files Were Kept", 60000);
+    ASSERT_NE(nullptr, hBox) << m_folder.Log();
+    EXPECT_EQ("The download of EP3100141 did not write over a file of yours in " + folder141 +
+                  "\\ that had the name of one of its files. Yours was renamed and lies in the same folder:\n\n"
+                  "EP3100141.pdf is now \"EP3100141 (kept).pdf\"\n",
+              MessageBoxText(hBox));
+    Shot("download-kept-users-file.png");
+    PressButton(hBox, IDOK);
+    ASSERT_TRUE(WaitForRecord("EP3100141")) << m_folder.Log();
+    FiledPdf("EP3100141");
+    EXPECT_EQ((std::vector<CString>{"ep3100141 (kept).pdf", "ep3100141.html", "ep3100141.pdf"}), FileNamesIn(folder141));
+    EXPECT_NE(std::string::npos, m_folder.Log().find("EP3100141 (kept).pdf")) << "the progress log says so";
+    usersKept();
+
+    // Patents > Delete, Yes: the record's files go, the folder and the user's files stay.
+    ASSERT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+    Sleep(300);
+    SelectListRow(m_hList, FindListRow(m_hList, 1, "EP3100140"));
+    PostMessageA(m_hMain, WM_COMMAND, ID_PATENTS_DELETE, 0);
+    HWND hQuestion = ShownWindow(pid, "Delete Selected Documents?", 10000);
+    ASSERT_NE(nullptr, hQuestion);
+    PressButton(hQuestion, IDYES);
+    ASSERT_TRUE(WaitUntil([&] { return Record("EP3100140") == nullptr; }, 10000));
+    EXPECT_EQ((std::vector<CString>{"analysis.docx", "notes.txt"}), FileNamesIn(folder140));
+
+    TypeNumber(m_hBox, "EP3100140");
+    ASSERT_TRUE(WaitForRecord("EP3100140")) << m_folder.Log();
+    FiledPdf("EP3100140");
+    EXPECT_EQ((std::vector<CString>{"analysis.docx", "ep3100140.html", "ep3100140.pdf", "notes.txt"}),
+              FileNamesIn(folder140));
+    usersKept();
+    Shot("download-beside-users-files.png", pid);
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
     EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
 }
 
