@@ -1,6 +1,7 @@
 #include "LibraryMove.h"
 
 #include "DataFiles.h"
+#include "MadeFolders.h"
 #include "OwnedFiles.h"
 #include "ProjectStore.h"
 #include "TextHelpers.h"
@@ -632,6 +633,7 @@ LibraryMoveOutcome CLibraryMove::Run()
         StoppedByError(outcome, ErrorText(e));
     }
     m_journal.Close();
+    m_made.RemoveEmpty(); // a Reports folder nothing went into
     return outcome;
 }
 
@@ -879,6 +881,7 @@ LibraryMoveOutcome CLibraryMove::FinishReports(const std::vector<ReportSource>& 
     // What the start did is told now: a later start finds no run cut short.
     m_journal.RunStopped();
     m_journal.Close();
+    m_made.RemoveEmpty();
     nMoved = m_nReportsMoved;
     return outcome;
 }
@@ -912,8 +915,7 @@ bool CLibraryMove::MoveReports(const ReportSource& source, LibraryMoveOutcome& o
     const std::vector<CString> names = ReportsOf(source, m_savedReports, m_journal);
     if (names.empty() || CompareFolders(from, to) == FileRelation::One)
         return true;
-    if (!Exists(to))
-        ::CreateDirectoryA(to, nullptr);
+    m_made.Make(to);
     for (const CString& name : names) {
         const CString file = from + name, destination = to + name;
         DWORD error = 0;
@@ -1000,7 +1002,7 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
         items.push_back(item);
     }
 
-    std::vector<CString> made;
+    CMadeFolders made; // for files of this record: they go again when a file does not come
     std::vector<CString> left;
     bool bChanged = false;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -1008,12 +1010,8 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
         const Place& place = item.place;
         DWORD error = 0;
         if (item.kind == Item::Move) {
-            if (!Exists(place.newFolder)) {
-                if (::CreateDirectoryA(place.newFolder, nullptr))
-                    made.push_back(place.newFolder);
-                else
-                    error = ::GetLastError();
-            }
+            if (!made.Make(place.newFolder))
+                error = ::GetLastError();
             if (!error)
                 error = NoteMove(false, uid, place.from, place.to, place.from);
             if (!error)
@@ -1034,9 +1032,7 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
             }
         }
         if (error) {
-            // Folders made for files that did not come go again.
-            for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
-                ::RemoveDirectoryA(*folder);
+            made.RemoveEmpty();
             if (bChanged)
                 Changed(pRecord, true);
             Stop(outcome, StopOf(error), name, false, place.from, place.to, error);

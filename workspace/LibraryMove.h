@@ -41,6 +41,7 @@
 #include "DataFiles.h"
 #include "FileIdentity.h"
 #include "LibraryMoveNote.h"
+#include "MadeFolders.h"
 #include "MoveJournal.h"
 #include "Msxml.h"
 #include "String.h"
@@ -217,6 +218,7 @@ private:
     std::set<std::string> m_savedReports;
     bool m_bSaveFailed = false;
     CString m_strTaken;           // a temporary copy's name already taken, where a copy stopped
+    CMadeFolders m_made;          // the Reports folder made for the saved reports, gone again when empty
     bool m_bJournalFailed = false; // the journal could not be written, where a move stopped
     int m_nReportsMoved = 0;
     std::vector<IXMLDOMNodePtr> m_changed;

@@ -332,6 +332,20 @@ public:
         FindClose(h);
         return out;
     }
+    // Whether a folder holds no file and no folder.
+    static bool HoldsNothing(const CString& folder)
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA(folder + "\\*", &found);
+        if (h == INVALID_HANDLE_VALUE)
+            return true;
+        bool bEmpty = true;
+        do
+            bEmpty = bEmpty && (CString(found.cFileName) == "." || CString(found.cFileName) == "..");
+        while (FindNextFileA(h, &found));
+        FindClose(h);
+        return bEmpty;
+    }
     static void MakeWritable(const CString& folder)
     {
         WIN32_FIND_DATAA found;
@@ -497,6 +511,7 @@ TEST_F(LibraryMoveTest, AMoveThatStopsNamesTheDocumentAndWhyAndMoveAgainMovesThe
         EXPECT_FALSE(FileExists(New() + "Reports\\Report one.pdf.~moving"));
         EXPECT_EQ(c.nInFolder ? "%PDF report one" : "", RawBytes(New() + "Reports\\Report one.pdf"));
         EXPECT_EQ(c.nInFolder ? "" : "%PDF report one", RawBytes(Old() + "Reports\\Report one.pdf"));
+        EXPECT_EQ(c.nInFolder == 0, HoldsNothing(m_new->Path())) << "no folder the move made is left empty";
         // The move is noted as under way once something moved; one that moved nothing leaves
         // nothing of itself.
         EXPECT_EQ(c.nInFolder > 0, FileExists(LibraryMoveNotePath()));

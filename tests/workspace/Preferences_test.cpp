@@ -505,7 +505,8 @@ TEST_F(PreferencesTest, MoveWaitsForTheWorkThatWritesIntoTheLibrary)
             const std::vector<std::string>& told = r.bProjectHeld ? m_pPane->messageBoxes : dlg.boxes;
             refused.push_back(told.empty() ? std::string() : told.back());
             pathAfter.push_back(Text(h, IDC_PREF_SAVE_PATH).GetString());
-            whileBusy.push_back(FileExists(oldPdf) ? "kept" : "moved");
+            whileBusy.push_back(std::string(FileExists(oldPdf) ? "kept" : "moved") +
+                                (FileExists(target) ? ", the new folder made" : ""));
         }
         pRefusal = nullptr;
         // A browser toolbar asks for a document while the question shows.
@@ -889,10 +890,10 @@ TEST_F(MoveTest, EachMoveSaysWhatBecameOfItAndEveryRecordNamesItsFileAfterAResta
 // A Move that moved nothing (it stopped at its first file) leaves the download folder where the
 // library is: the Document Path shows the folder in use again (after a complete Move of the same
 // dialog, the folder the library went to), so that OK keeps it, and no mark, note or journal of
-// the move stays. Why it stopped is told in front of the dialog as well as in the balloon, in one
-// box with the files left outside their documents' folders, never with the files it did not get
-// to. A move that moved part of the library, and Move again after it, leave the Document Path
-// as typed and the move's journal in place.
+// the move stays, nor the new folder it made. Why it stopped is told in front of the dialog as
+// well as in the balloon, in one box with the files left outside their documents' folders, never
+// with the files it did not get to. A move that moved part of the library, and Move again after
+// it, leave the Document Path as typed and the move's journal in place.
 TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
 {
     TempDir third;
@@ -901,7 +902,8 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
         std::function<CString(MoveTest&)> folder;
         int nDeniedFrom; // CMoveFiles::nDeniedFrom
     };
-    const auto toNew = [](MoveTest& t) { return t.New(); };
+    // A new folder two levels deep, which the dialog makes.
+    const auto toNew = [](MoveTest& t) { return t.New() + "Made\\Library\\"; };
     const struct Case
     {
         const char* name;
@@ -957,6 +959,11 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
         EXPECT_EQ(std::vector<std::string>(), Restart());
         EXPECT_EQ(folderAfter, CProgramOptions().GetOptionValue("SavePath"));
         EXPECT_EQ("%PDF report", RawBytes(folderAfter + "Reports\\Report one.pdf")) << "with its saved reports";
+        // The new folder the dialog made goes with a move that left nothing in it; one that
+        // was there before stays.
+        EXPECT_EQ(folderAfter != Old(), FileExists(New() + "Made"));
+        EXPECT_TRUE(FileExists(New()));
+        EXPECT_TRUE(FileExists(third.Path()));
         LibraryMoveMark mark;
         EXPECT_EQ(!c.bNothingMoved, ReadLibraryMoveMark(StoredProject(), mark));
         EXPECT_EQ(!c.bNothingMoved, FileExists(LibraryMoveNotePath()));
