@@ -83,6 +83,7 @@ enum class LibraryMoveStop {
     Missing,      // the record's file is not at its path
     Incomplete,   // its copy on the new folder's volume came out shorter than the file
     NotShownOther, // a file of its bytes lies at its place, not shown to be another file
+    NotJudged,    // its document's folder cannot be told apart from the download folder
     NotSaved,     // Project.cfg could not be written
     Failed,       // another reason the system gives
     Error,        // an error in the program (strError says which)

@@ -911,6 +911,8 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
         std::vector<Move> moves;
         std::function<CString(MoveTest&)> folderAfter; // the Document Path after the last move, OK keeps it
         bool bNothingMoved;                              // by the last move, nor by an earlier run of it
+        const char* why = " was not moved: its file";    // what the box says of the file it stopped at
+        bool bReport = true;                             // the library has its saved report
     } cases[] = {
         {"a new folder where nothing can be written", false, {{toNew, 1}}, [](MoveTest& t) { return t.Old(); }, true},
         {"after a complete move of the same dialog", false,
@@ -919,11 +921,16 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
          false},
         {"a download folder that cannot be told from its documents' folders", true, {{toNew, 1}},
          [](MoveTest& t) { return t.Old(); }, true},
+        {"the same without saved reports", true, {{toNew, 0}}, [](MoveTest& t) { return t.Old(); }, true,
+         " was not moved: Zentrova could not tell whether its folder", false},
     };
     FilesInPlace inPlace(&m_files);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
+        if (!c.bReport) {
+            ASSERT_TRUE(::DeleteFileA(Old() + "Reports\\Report one.pdf"));
+        }
         // The download folder, and every path in it.
         const CString old = Old().Left(Old().GetLength() - 1);
         const IdentityBlind previous = SetIdentityBlind(
@@ -947,7 +954,7 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
         const std::string box = dlg.boxes.back();
         EXPECT_EQ(static_cast<CWnd*>(&dlg), dlg.boxOwners.back()) << "in front of the dialog";
         EXPECT_EQ(0u, box.find("Move Documents...|An error occured attempting to move your files.\r\n\r\n")) << box;
-        EXPECT_NE(std::string::npos, box.find(" was not moved: its file")) << box;
+        EXPECT_NE(std::string::npos, box.find(c.why)) << box;
         EXPECT_EQ(std::string::npos, box.find("These files lie outside")) << box;
         const std::string inUse = std::string("\r\n\r\nDocument Path shows the download folder in use again:\r\n") +
                                   folderAfter.GetString();
@@ -958,7 +965,8 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
 
         EXPECT_EQ(std::vector<std::string>(), Restart());
         EXPECT_EQ(folderAfter, CProgramOptions().GetOptionValue("SavePath"));
-        EXPECT_EQ("%PDF report", RawBytes(folderAfter + "Reports\\Report one.pdf")) << "with its saved reports";
+        EXPECT_EQ(c.bReport ? "%PDF report" : "", RawBytes(folderAfter + "Reports\\Report one.pdf"))
+            << "with its saved reports";
         // The new folder the dialog made goes with a move that left nothing in it; one that
         // was there before stays.
         EXPECT_EQ(folderAfter != Old(), FileExists(New() + "Made"));
