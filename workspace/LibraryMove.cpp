@@ -178,6 +178,7 @@ struct MovableItem
     bool bJudged; // false: FileJudgement::Unjudged
 };
 
+// The catalog items of a record whose files a move takes, or stops at.
 std::vector<MovableItem> MovableItems(IXMLDOMNodePtr pRecord, const CFolderPlace& stored)
 {
     std::vector<MovableItem> movable;
