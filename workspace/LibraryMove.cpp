@@ -1,6 +1,7 @@
 #include "LibraryMove.h"
 
 #include "DataFiles.h"
+#include "MadeFolders.h"
 #include "OwnedFiles.h"
 #include "ProjectStore.h"
 #include "TextHelpers.h"
@@ -126,55 +127,70 @@ bool PlaceOf(IXMLDOMNodePtr pItem, const CString& target, Place& place)
     return true;
 }
 
-// Whether a move may take a record's file from its place. A record of Import File To Folder
-// names the user's own file, which goes with the library; a downloaded document's file moves
-// only from the document's own folder: a record can name any path at all (a damaged
-// Project.cfg, an older project taken over), and a file elsewhere is none of the library's
-// to take away. A file that is not there is judged by the name of its folder, so that the
+// What a move does with a file a record names.
+enum class FileJudgement {
+    Movable,  // it goes with the library
+    Unjudged, // it lies in a folder named for its document that the file system cannot tell
+              // apart from the download folder: the move stops at it, and removes nothing
+    Outside,  // it lies outside its document's own folder: it stays, as the record names it
+};
+
+// A record of Import File To Folder names the user's own file, which goes with the library; a
+// downloaded document's file moves only from the document's own folder: a record can name any
+// path at all (a damaged Project.cfg, an older project taken over), and a file elsewhere (in
+// another folder, in the download folder itself, in a folder of the system) is none of the
+// library's to take away. A folder named for the document that cannot be shown to be another
+// than the download folder (nothing can be made in either to tell them apart, as on a drive
+// that cannot be written) is neither: the move can neither take its files nor leave them as
+// files outside. A file that is not there is judged by the name of its folder, so that the
 // move tells it missing.
-bool MayMove(IXMLDOMNodePtr pRecord, const CString& path, const CFolderPlace& stored)
+FileJudgement JudgeFile(IXMLDOMNodePtr pRecord, const CString& path, const CFolderPlace& stored)
 {
     if (IsImportedRecord(pRecord))
-        return true;
+        return FileJudgement::Movable;
     const CString name = NameOf(pRecord);
     if (!OwnedFilePath(path, name, stored).IsEmpty())
-        return true;
-    if (Exists(path))
-        return false;
+        return FileJudgement::Movable;
+    if (Exists(path)) {
+        CString resolved = ResolvedPath(path);
+        if (resolved.IsEmpty())
+            resolved = path;
+        const CString folder = resolved.Left(std::max(resolved.ReverseFind('\\'), 0));
+        return IsNamedForDocument(folder.Mid(folder.ReverseFind('\\') + 1), name) &&
+                       stored.Compare(folder) != FileRelation::One && !IsSystemFolder(folder)
+                   ? FileJudgement::Unjudged
+                   : FileJudgement::Outside;
+    }
     char full[MAX_PATH * 2];
     const DWORD n = ::GetFullPathNameA(path, sizeof full, full, nullptr);
     if (n == 0 || n >= sizeof full)
-        return false;
+        return FileJudgement::Outside;
     CString folder = full;
     folder = folder.Left(std::max(folder.ReverseFind('\\'), 0));
-    return IsNamedForDocument(folder.Mid(folder.ReverseFind('\\') + 1), name);
+    return IsNamedForDocument(folder.Mid(folder.ReverseFind('\\') + 1), name) ? FileJudgement::Movable
+                                                                              : FileJudgement::Outside;
 }
 
-// The catalog items of a record whose files a move may take.
-std::vector<IXMLDOMNodePtr> MovableItems(IXMLDOMNodePtr pRecord, const CFolderPlace& stored)
+// A catalog item whose file a move takes, or stops at.
+struct MovableItem
 {
-    std::vector<IXMLDOMNodePtr> movable;
+    IXMLDOMNodePtr node;
+    bool bJudged; // false: FileJudgement::Unjudged
+};
+
+// The catalog items of a record whose files a move takes, or stops at.
+std::vector<MovableItem> MovableItems(IXMLDOMNodePtr pRecord, const CFolderPlace& stored)
+{
+    std::vector<MovableItem> movable;
     for (IXMLDOMNodePtr item : Items(pRecord)) {
         CString path;
-        if (GetXmlAttribute(item, "FilePath", path) && MayMove(pRecord, path, stored))
-            movable.push_back(item);
+        if (!GetXmlAttribute(item, "FilePath", path))
+            continue;
+        const FileJudgement judgement = JudgeFile(pRecord, path, stored);
+        if (judgement != FileJudgement::Outside)
+            movable.push_back({item, judgement == FileJudgement::Movable});
     }
     return movable;
-}
-
-// Whether a file a record names lies outside a folder named for its document: in another
-// folder, in the download folder itself or in a folder of the system. A file in a folder named
-// for it that the file system cannot tell apart from the download folder (where no file can be
-// made to tell them apart, as in a folder that cannot be written) is not moved either, but lies
-// where the document's files lie: it is no file outside.
-bool LiesOutsideOwnFolder(IXMLDOMNodePtr pRecord, const CString& path, const CFolderPlace& stored)
-{
-    CString resolved = ResolvedPath(path);
-    if (resolved.IsEmpty())
-        resolved = path;
-    const CString folder = resolved.Left(std::max(resolved.ReverseFind('\\'), 0));
-    return !IsNamedForDocument(folder.Mid(folder.ReverseFind('\\') + 1), NameOf(pRecord)) ||
-           stored.Compare(folder) == FileRelation::One || IsSystemFolder(folder);
 }
 
 // The files records name outside the folders named for their documents, which a move leaves
@@ -185,23 +201,25 @@ std::vector<CString> FilesLeftInPlace(IXMLDOMDocument2Ptr pDoc, const CFolderPla
     for (IXMLDOMNodePtr record : Records(pDoc)) {
         for (IXMLDOMNodePtr item : Items(record)) {
             CString path;
-            if (GetXmlAttribute(item, "FilePath", path) && IsFile(path) && !MayMove(record, path, stored) &&
-                LiesOutsideOwnFolder(record, path, stored) && std::find(left.begin(), left.end(), path) == left.end())
+            if (GetXmlAttribute(item, "FilePath", path) && IsFile(path) &&
+                JudgeFile(record, path, stored) == FileJudgement::Outside &&
+                std::find(left.begin(), left.end(), path) == left.end())
                 left.push_back(path);
         }
     }
     return left;
 }
 
-// Whether the record names files a move may take, and whether every one lies in the target.
+// Whether the record names files a move takes (or stops at), and whether every one lies in
+// the target.
 void LookAtRecord(IXMLDOMNodePtr pRecord, const CFolderPlace& target, const CFolderPlace& stored, bool& bNamesFiles,
                   bool& bInTarget)
 {
     bNamesFiles = false;
     bInTarget = true;
-    for (IXMLDOMNodePtr item : MovableItems(pRecord, stored)) {
+    for (const MovableItem& item : MovableItems(pRecord, stored)) {
         Place place;
-        if (!PlaceOf(item, target.Full(), place))
+        if (!PlaceOf(item.node, target.Full(), place))
             continue;
         bNamesFiles = true;
         if (!target.Holds(place.from)) {
@@ -506,9 +524,9 @@ std::vector<CString> RecordsLeftInTarget(IXMLDOMDocument2Ptr pDoc, const CFolder
     std::vector<CString> names;
     for (IXMLDOMNodePtr record : Records(pDoc)) {
         bool bLeft = false, bElsewhere = false;
-        for (IXMLDOMNodePtr item : MovableItems(record, stored)) {
+        for (const MovableItem& item : MovableItems(record, stored)) {
             Place place;
-            if (!PlaceOf(item, target.Full(), place) || target.Holds(place.from))
+            if (!PlaceOf(item.node, target.Full(), place) || target.Holds(place.from))
                 continue;
             if (!LeftByMove(pDoc, record, place.from, place.to, nBegan, bStrict)) {
                 bElsewhere = true;
@@ -632,6 +650,7 @@ LibraryMoveOutcome CLibraryMove::Run()
         StoppedByError(outcome, ErrorText(e));
     }
     m_journal.Close();
+    m_made.RemoveEmpty(); // a Reports folder nothing went into
     return outcome;
 }
 
@@ -772,8 +791,8 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
     CString counts;
     counts.Format("%d of %d documents lie in ", outcome.nInFolder, outcome.nDocuments);
     if (!outcome.bComplete) {
-        LibraryMoveLog(counts + m_strTarget + "; the move stopped at " + outcome.strWhat + " (" + outcome.strFile + ": " +
-                       SystemErrorText(outcome.dwError) + ")");
+        LibraryMoveLog(counts + m_strTarget + "; the move stopped at " + outcome.strWhat + " (" + outcome.strFile +
+                       (outcome.dwError ? ": " + SystemErrorText(outcome.dwError) : CString()) + ")");
         if (!m_bMarkedBefore && !m_bMovedAny && m_nReportsMoved == 0)
             ForgetMoveOfNothing(outcome);
         return;
@@ -879,6 +898,7 @@ LibraryMoveOutcome CLibraryMove::FinishReports(const std::vector<ReportSource>& 
     // What the start did is told now: a later start finds no run cut short.
     m_journal.RunStopped();
     m_journal.Close();
+    m_made.RemoveEmpty();
     nMoved = m_nReportsMoved;
     return outcome;
 }
@@ -912,8 +932,7 @@ bool CLibraryMove::MoveReports(const ReportSource& source, LibraryMoveOutcome& o
     const std::vector<CString> names = ReportsOf(source, m_savedReports, m_journal);
     if (names.empty() || CompareFolders(from, to) == FileRelation::One)
         return true;
-    if (!Exists(to))
-        ::CreateDirectoryA(to, nullptr);
+    m_made.Make(to);
     for (const CString& name : names) {
         const CString file = from + name, destination = to + name;
         DWORD error = 0;
@@ -963,13 +982,19 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
     // whose file would meet another of its name, stays as it is.
     std::vector<Item> items;
     bool bTakenUp = false;
-    for (IXMLDOMNodePtr node : MovableItems(pRecord, m_stored)) {
-        Item item{node, Place(), Item::Move};
-        if (!PlaceOf(node, m_strTarget, item.place) || m_target.Holds(item.place.from))
+    for (const MovableItem& movable : MovableItems(pRecord, m_stored)) {
+        Item item{movable.node, Place(), Item::Move};
+        if (!PlaceOf(movable.node, m_strTarget, item.place) || m_target.Holds(item.place.from))
             continue;
         const Place& place = item.place;
         if (name.IsEmpty())
             name = place.from.Mid(place.from.ReverseFind('\\') + 1);
+        if (!movable.bJudged) {
+            LibraryMoveLog(place.from + " lies in a folder that cannot be told apart from the download folder " +
+                           m_stored.Full() + "; it is neither moved nor removed");
+            Stop(outcome, LibraryMoveStop::NotJudged, name, false, place.from, place.to, 0);
+            return false;
+        }
         const bool bThere = Exists(place.to);
         const bool bFrom = IsFile(place.from);
         if (!bFrom && bThere && IsFile(place.to) &&
@@ -1000,7 +1025,7 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
         items.push_back(item);
     }
 
-    std::vector<CString> made;
+    CMadeFolders made; // for files of this record: they go again when a file does not come
     std::vector<CString> left;
     bool bChanged = false;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -1008,12 +1033,8 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
         const Place& place = item.place;
         DWORD error = 0;
         if (item.kind == Item::Move) {
-            if (!Exists(place.newFolder)) {
-                if (::CreateDirectoryA(place.newFolder, nullptr))
-                    made.push_back(place.newFolder);
-                else
-                    error = ::GetLastError();
-            }
+            if (!made.Make(place.newFolder))
+                error = ::GetLastError();
             if (!error)
                 error = NoteMove(false, uid, place.from, place.to, place.from);
             if (!error)
@@ -1034,9 +1055,7 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
             }
         }
         if (error) {
-            // Folders made for files that did not come go again.
-            for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
-                ::RemoveDirectoryA(*folder);
+            made.RemoveEmpty();
             if (bChanged)
                 Changed(pRecord, true);
             Stop(outcome, StopOf(error), name, false, place.from, place.to, error);
@@ -1250,6 +1269,13 @@ CString StopReasonText(const LibraryMoveOutcome& outcome)
                "\r\nso the records of the documents moved so far are not saved yet. They are written with the "
                "next change that can be saved, and until then the next start puts them right from the move's "
                "journal.";
+    case LibraryMoveStop::NotJudged:
+        return who + " was not moved: Zentrova could not tell whether its folder\r\n" +
+               outcome.strFile.Left(std::max(outcome.strFile.ReverseFind('\\'), 0)) +
+               "\r\nis a folder of its own or the download folder\r\n" + outcome.strInUse +
+               "\r\nreached by another name: nothing could be written into either to tell them apart, as on a drive "
+               "or share that cannot be written. Nothing of it was moved or removed, and its record names its files "
+               "where they lie.";
     case LibraryMoveStop::Failed:
         return who + " was not moved: its file\r\n" + outcome.strFile + "\r\ncould not be moved to\r\n" +
                outcome.strDestination + "\r\n(" + SystemErrorText(outcome.dwError) + ")";

@@ -41,6 +41,7 @@
 #include "DataFiles.h"
 #include "FileIdentity.h"
 #include "LibraryMoveNote.h"
+#include "MadeFolders.h"
 #include "MoveJournal.h"
 #include "Msxml.h"
 #include "String.h"
@@ -82,6 +83,7 @@ enum class LibraryMoveStop {
     Missing,      // the record's file is not at its path
     Incomplete,   // its copy on the new folder's volume came out shorter than the file
     NotShownOther, // a file of its bytes lies at its place, not shown to be another file
+    NotJudged,    // its document's folder cannot be told apart from the download folder
     NotSaved,     // Project.cfg could not be written
     Failed,       // another reason the system gives
     Error,        // an error in the program (strError says which)
@@ -217,6 +219,7 @@ private:
     std::set<std::string> m_savedReports;
     bool m_bSaveFailed = false;
     CString m_strTaken;           // a temporary copy's name already taken, where a copy stopped
+    CMadeFolders m_made;          // the Reports folder made for the saved reports, gone again when empty
     bool m_bJournalFailed = false; // the journal could not be written, where a move stopped
     int m_nReportsMoved = 0;
     std::vector<IXMLDOMNodePtr> m_changed;

@@ -6,13 +6,12 @@
 #include "FileDialog.h"
 #include "FolderPicker.h"
 #include "LibraryMove.h"
+#include "MadeFolders.h"
 #include "OwnedFiles.h"
 #include "ProgramOptions.h"
 #include "ProjectManagerContainer.h"
 #include "WinApp.h"
 #include "resource.h"
-
-#include <shlobj.h>
 
 #include <functional>
 #include <utility>
@@ -246,20 +245,6 @@ bool CPreferences::ParseCount(CString text, int& nValue)
     return true;
 }
 
-bool CPreferences::MakeFolder(const CString& strFolder)
-{
-    CString folder = strFolder;
-    while (folder.GetLength() > 3 && folder.Right(1) == "\\")
-        folder.Delete(folder.GetLength() - 1);
-    const DWORD before = ::GetFileAttributesA(folder);
-    if (before != INVALID_FILE_ATTRIBUTES)
-        return (before & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // The shell makes every missing level and refuses a relative path.
-    ::SHCreateDirectoryExA(nullptr, folder, nullptr);
-    const DWORD after = ::GetFileAttributesA(folder);
-    return after != INVALID_FILE_ATTRIBUTES && (after & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 CWnd* CPreferences::MainWindow() const
 {
     if (m_pProjectManager && m_pProjectManager->m_hWnd)
@@ -277,7 +262,7 @@ void CPreferences::ShowBalloon(const char* caption, const CString& strText, cons
     CBalloonHelp::LaunchBalloon(caption, strText, ptAnchor, IDI_APPLICATION, kBalloonOptions, pParent, "", 30000);
 }
 
-CString CPreferences::CheckedDownloadFolder()
+CString CPreferences::CheckedDownloadFolder(CMadeFolders* pMade)
 {
     CString folder;
     m_editSavePath.GetWindowText(folder);
@@ -288,7 +273,8 @@ CString CPreferences::CheckedDownloadFolder()
         m_editSavePath.SetFocus();
         return CString();
     }
-    if (!MakeFolder(folder)) {
+    CMadeFolders made;
+    if (!(pMade ? *pMade : made).Make(folder)) {
         ShowMessageBox(this,
                        "The folder \"" + folder +
                            "\" cannot be created. Please choose a folder where new documents can be saved.",
@@ -490,7 +476,9 @@ void CPreferences::OnMoveDocuments()
         }
     }
     // The target must be a folder there is or can be: an empty one would be the drive's root.
-    const CString folder = CheckedDownloadFolder();
+    // The levels of it made now go again when the move leaves nothing in them.
+    CMadeFolders made;
+    const CString folder = CheckedDownloadFolder(&made);
     if (folder.IsEmpty() || !m_pProjectManager)
         return;
     CPoint point = m_ptMouse;
@@ -535,7 +523,10 @@ void CPreferences::OnMoveDocuments()
     // The downloads that waited begin, where the library lies now (a complete move named it
     // to the queue).
     held.Release();
-    // A move that moved nothing leaves the download folder where the library is.
+    // A move that did not end complete leaves no folder it made that holds nothing; one that
+    // moved nothing leaves the download folder where the library is.
+    if (!moved)
+        made.RemoveEmpty();
     if (outcome.bMovedNothing)
         ShowFolderInUse();
     CloseShownBalloons(kMoveCaption);

@@ -17,6 +17,7 @@
 
 #include <functional>
 
+class CMadeFolders;
 class CProgramOptions;
 class CProjectManagerContainer;
 
@@ -37,8 +38,6 @@ public:
     static const int kMaxCount = 99999;
     // A whole number from 1 to kMaxCount, blanks around it allowed.
     static bool ParseCount(CString text, int& nValue);
-    // The folder exists, or was made with every missing level; the path must be absolute.
-    static bool MakeFolder(const CString& strFolder);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -51,8 +50,9 @@ protected:
     virtual int ShowMessageBox(CWnd* pOwner, const CString& strText, const char* caption, UINT nType);
     virtual void ShowBalloon(const char* caption, const CString& strText, const CPoint& ptAnchor, CWnd* pParent);
     // The download folder as typed, checked and made: "" (after telling the user) when it
-    // is empty or cannot be made; else the folder ending in a backslash.
-    CString CheckedDownloadFolder();
+    // is empty or cannot be made; else the folder ending in a backslash. pMade notes the
+    // levels of it that were made.
+    CString CheckedDownloadFolder(CMadeFolders* pMade = nullptr);
     // The folder downloads are written into now: the download folder in use, or where a
     // complete Move of this dialog put the library.
     CString FolderInUse() const;

@@ -48,9 +48,18 @@ public:
     // An error of the program thrown after the Nth rename.
     int nErrorAfterRename = 0;
     std::function<void()> error;
+    // Files in this folder can be neither renamed nor removed, as in a folder that cannot be
+    // written.
+    CString strReadOnly;
 
+    bool IsReadOnly(const CString& path) const
+    {
+        return !strReadOnly.IsEmpty() && path.Left(strReadOnly.GetLength()).CompareNoCase(strReadOnly) == 0;
+    }
     DWORD Rename(const CString& from, const CString& to) override
     {
+        if (IsReadOnly(from))
+            return ERROR_ACCESS_DENIED;
         if (bAcrossVolumes && from.Right(8) != ".~moving")
             return ERROR_NOT_SAME_DEVICE;
         const DWORD result = CLibraryFiles::Rename(from, to);
@@ -79,6 +88,8 @@ public:
     }
     DWORD Remove(const CString& path, const CString& copy, CopyCheck check) override
     {
+        if (IsReadOnly(path))
+            return ERROR_ACCESS_DENIED;
         const DWORD error = CLibraryFiles::Remove(path, copy, check);
         if (++nRemoves == nKillAfterRemove)
             throw Killed();
@@ -98,6 +109,7 @@ public:
     void TearDown() override
     {
         SetLibraryFiles(m_pPrevious);
+        SetIdentityBlind(nullptr);
         Clear();
         if (!m_strOld.IsEmpty())
             EmptyFolder(m_strOld.Left(m_strOld.GetLength() - 1));
@@ -173,6 +185,17 @@ public:
     }
 
     CString Old() const { return m_strOld.IsEmpty() ? m_old->Path() + "\\" : m_strOld; }
+    // The download folder as on a drive that cannot be written (bOn false: as ever): nothing in
+    // it can be renamed or removed, and nothing made in it to tell its documents' folders from it.
+    void ReadOnlyOld(bool bOn)
+    {
+        m_files.strReadOnly = bOn ? Old() : CString();
+        const CString old = Old().Left(Old().GetLength() - 1);
+        SetIdentityBlind(bOn ? IdentityBlind([old](const CString& full) {
+            return full.Left(old.GetLength()).CompareNoCase(old) == 0;
+        })
+                             : IdentityBlind());
+    }
     CString New() const { return m_new->Path() + "\\"; }
     CString User() const { return m_strOld.IsEmpty() ? m_user->Path() + "\\" : m_strOld; }
 
@@ -332,6 +355,20 @@ public:
         FindClose(h);
         return out;
     }
+    // Whether a folder holds no file and no folder.
+    static bool HoldsNothing(const CString& folder)
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA(folder + "\\*", &found);
+        if (h == INVALID_HANDLE_VALUE)
+            return true;
+        bool bEmpty = true;
+        do
+            bEmpty = bEmpty && (CString(found.cFileName) == "." || CString(found.cFileName) == "..");
+        while (FindNextFileA(h, &found));
+        FindClose(h);
+        return bEmpty;
+    }
     static void MakeWritable(const CString& folder)
     {
         WIN32_FIND_DATAA found;
@@ -471,11 +508,35 @@ TEST_F(LibraryMoveTest, AMoveThatStopsNamesTheDocumentAndWhyAndMoveAgainMovesThe
          },
          [](LibraryMoveTest& t) { t.m_files.nRoom = ~0ULL; },
          LibraryMoveStop::DiskFull, "The saved report \"Report one.pdf\"", "the disk of {new} is full.", 0},
+        {"a download folder that cannot be written, at its saved report",
+         [](LibraryMoveTest& t) { t.ReadOnlyOld(true); }, [](LibraryMoveTest& t) { t.ReadOnlyOld(false); },
+         LibraryMoveStop::Failed, "The saved report \"Report one.pdf\"",
+         "its file\r\n{old}Reports\\Report one.pdf\r\ncould not be moved to\r\n{new}Reports\\Report one.pdf\r\n"
+         "(Access denied.)",
+         0},
+        // Its documents' folders cannot be told apart from it: the move cannot know them for
+        // folders of their own, nor for the download folder, whose files it would leave in place.
+        {"a download folder that cannot be written, without saved reports",
+         [](LibraryMoveTest& t) {
+             t.ReadOnlyOld(true);
+             ASSERT_TRUE(MoveFileA(t.Old() + "Reports\\Report one.pdf", t.User() + "report aside.pdf"));
+         },
+         [](LibraryMoveTest& t) {
+             t.ReadOnlyOld(false);
+             ASSERT_TRUE(MoveFileA(t.User() + "report aside.pdf", t.Old() + "Reports\\Report one.pdf"));
+         },
+         LibraryMoveStop::NotJudged, "US1000001",
+         "Zentrova could not tell whether its folder\r\n{old}US1000001\r\nis a folder of its own or the download "
+         "folder\r\n{old}\r\nreached by another name: nothing could be written into either to tell them apart, as "
+         "on a drive or share that cannot be written. Nothing of it was moved or removed, and its record names its "
+         "files where they lie.",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
         c.cause(*this);
+        const std::string reportBefore = RawBytes(Old() + "Reports\\Report one.pdf");
         const LibraryMoveOutcome stopped = Move();
         EXPECT_FALSE(stopped.bComplete);
         EXPECT_EQ(c.stop, stopped.stop);
@@ -496,7 +557,8 @@ TEST_F(LibraryMoveTest, AMoveThatStopsNamesTheDocumentAndWhyAndMoveAgainMovesThe
         }
         EXPECT_FALSE(FileExists(New() + "Reports\\Report one.pdf.~moving"));
         EXPECT_EQ(c.nInFolder ? "%PDF report one" : "", RawBytes(New() + "Reports\\Report one.pdf"));
-        EXPECT_EQ(c.nInFolder ? "" : "%PDF report one", RawBytes(Old() + "Reports\\Report one.pdf"));
+        EXPECT_EQ(c.nInFolder ? "" : reportBefore, RawBytes(Old() + "Reports\\Report one.pdf"));
+        EXPECT_EQ(c.nInFolder == 0, HoldsNothing(m_new->Path())) << "no folder the move made is left empty";
         // The move is noted as under way once something moved; one that moved nothing leaves
         // nothing of itself.
         EXPECT_EQ(c.nInFolder > 0, FileExists(LibraryMoveNotePath()));

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -693,7 +694,8 @@ TEST_F(MoveProgramTest, AToolbarRequestWhileTheMoveIsAskedWaitsAndIsFiledWhereTh
 
 // A Move that moved nothing, because it stopped at its first file, then OK: the download folder
 // stays where the library lies, with its saved reports, and after a restart no mark, note or
-// journal of the move is left. Why it stopped is told in front of the dialog.
+// journal of the move is left, nor the new folder it made. Why it stopped is told in front of
+// the dialog.
 TEST_F(MoveProgramTest, AMoveThatMovedNothingThenOKLeavesTheDownloadFolderWhereTheLibraryLies)
 {
     TempDir targets, libraries;
@@ -703,6 +705,8 @@ TEST_F(MoveProgramTest, AMoveThatMovedNothingThenOKLeavesTheDownloadFolderWhereT
         const char* name;
         const char* shot;
         std::function<CString()> target; // empty: the case cannot be made here
+        bool bReportHeld = false;         // another program holds the saved report open
+        const char* made = nullptr;       // the new folder's first level, which the move makes
     } cases[] = {
         {"a saved report of the same name in the new folder", "move-stopped-first-file-document-path.png",
          [&] {
@@ -721,6 +725,8 @@ TEST_F(MoveProgramTest, AMoveThatMovedNothingThenOKLeavesTheDownloadFolderWhereT
                  RemoveDirectoryA(folder + "\\zentrova-probe");
              return GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES && !bWritable ? folder : CString();
          }},
+        {"a new folder, the saved report held open", "move-stopped-held-report-new-folder.png",
+         [&] { return targets.Path() + "\\Made\\Library"; }, true, "Made"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -736,6 +742,11 @@ TEST_F(MoveProgramTest, AMoveThatMovedNothingThenOKLeavesTheDownloadFolderWhereT
         MakeLibrary(10);
         if (HasFatalFailure())
             return;
+        std::unique_ptr<LockedFile> held;
+        if (c.bReportHeld) {
+            held.reset(new LockedFile(Save() + "Reports\\Gears.pdf"));
+            ASSERT_TRUE(held->IsHeld());
+        }
         Started run;
         StartProgram(run);
         if (HasFatalFailure())
@@ -752,6 +763,10 @@ TEST_F(MoveProgramTest, AMoveThatMovedNothingThenOKLeavesTheDownloadFolderWhereT
         EXPECT_NE(-1, told.Find("0 of 10 documents are in ")) << told.GetString();
         EXPECT_EQ(-1, told.Find("These files lie outside")) << told.GetString();
         SaveShot(c.shot);
+        held.reset();
+        if (c.made) {
+            EXPECT_FALSE(FileExists(targets.Path() + "\\" + c.made)) << "the folder the move made is gone";
+        }
         PressButton(hBox, IDOK);
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
         EXPECT_EQ(Save(), EditText(hPreferences, IDC_PREF_SAVE_PATH));
@@ -768,6 +783,9 @@ TEST_F(MoveProgramTest, AMoveThatMovedNothingThenOKLeavesTheDownloadFolderWhereT
         EXPECT_EQ(Save(), m_folder.Option("SavePath"));
         EXPECT_EQ(10, RecordsIn(m_strLibrary));
         EXPECT_EQ("%PDF saved report Gears", RawBytes(Save() + "Reports\\Gears.pdf"));
+        if (c.made) {
+            EXPECT_FALSE(FileExists(targets.Path() + "\\" + c.made));
+        }
         EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
         EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.journal")));
         const CString project = ReadDeciphered(m_folder.File("Project.cfg"));

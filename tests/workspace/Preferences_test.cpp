@@ -505,7 +505,8 @@ TEST_F(PreferencesTest, MoveWaitsForTheWorkThatWritesIntoTheLibrary)
             const std::vector<std::string>& told = r.bProjectHeld ? m_pPane->messageBoxes : dlg.boxes;
             refused.push_back(told.empty() ? std::string() : told.back());
             pathAfter.push_back(Text(h, IDC_PREF_SAVE_PATH).GetString());
-            whileBusy.push_back(FileExists(oldPdf) ? "kept" : "moved");
+            whileBusy.push_back(std::string(FileExists(oldPdf) ? "kept" : "moved") +
+                                (FileExists(target) ? ", the new folder made" : ""));
         }
         pRefusal = nullptr;
         // A browser toolbar asks for a document while the question shows.
@@ -889,10 +890,10 @@ TEST_F(MoveTest, EachMoveSaysWhatBecameOfItAndEveryRecordNamesItsFileAfterAResta
 // A Move that moved nothing (it stopped at its first file) leaves the download folder where the
 // library is: the Document Path shows the folder in use again (after a complete Move of the same
 // dialog, the folder the library went to), so that OK keeps it, and no mark, note or journal of
-// the move stays. Why it stopped is told in front of the dialog as well as in the balloon, in one
-// box with the files left outside their documents' folders, never with the files it did not get
-// to. A move that moved part of the library, and Move again after it, leave the Document Path
-// as typed and the move's journal in place.
+// the move stays, nor the new folder it made. Why it stopped is told in front of the dialog as
+// well as in the balloon, in one box with the files left outside their documents' folders, never
+// with the files it did not get to. A move that moved part of the library, and Move again after
+// it, leave the Document Path as typed and the move's journal in place.
 TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
 {
     TempDir third;
@@ -901,7 +902,8 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
         std::function<CString(MoveTest&)> folder;
         int nDeniedFrom; // CMoveFiles::nDeniedFrom
     };
-    const auto toNew = [](MoveTest& t) { return t.New(); };
+    // A new folder two levels deep, which the dialog makes.
+    const auto toNew = [](MoveTest& t) { return t.New() + "Made\\Library\\"; };
     const struct Case
     {
         const char* name;
@@ -909,6 +911,8 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
         std::vector<Move> moves;
         std::function<CString(MoveTest&)> folderAfter; // the Document Path after the last move, OK keeps it
         bool bNothingMoved;                              // by the last move, nor by an earlier run of it
+        const char* why = " was not moved: its file";    // what the box says of the file it stopped at
+        bool bReport = true;                             // the library has its saved report
     } cases[] = {
         {"a new folder where nothing can be written", false, {{toNew, 1}}, [](MoveTest& t) { return t.Old(); }, true},
         {"after a complete move of the same dialog", false,
@@ -917,11 +921,16 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
          false},
         {"a download folder that cannot be told from its documents' folders", true, {{toNew, 1}},
          [](MoveTest& t) { return t.Old(); }, true},
+        {"the same without saved reports", true, {{toNew, 0}}, [](MoveTest& t) { return t.Old(); }, true,
+         " was not moved: Zentrova could not tell whether its folder", false},
     };
     FilesInPlace inPlace(&m_files);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
+        if (!c.bReport) {
+            ASSERT_TRUE(::DeleteFileA(Old() + "Reports\\Report one.pdf"));
+        }
         // The download folder, and every path in it.
         const CString old = Old().Left(Old().GetLength() - 1);
         const IdentityBlind previous = SetIdentityBlind(
@@ -945,7 +954,7 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
         const std::string box = dlg.boxes.back();
         EXPECT_EQ(static_cast<CWnd*>(&dlg), dlg.boxOwners.back()) << "in front of the dialog";
         EXPECT_EQ(0u, box.find("Move Documents...|An error occured attempting to move your files.\r\n\r\n")) << box;
-        EXPECT_NE(std::string::npos, box.find(" was not moved: its file")) << box;
+        EXPECT_NE(std::string::npos, box.find(c.why)) << box;
         EXPECT_EQ(std::string::npos, box.find("These files lie outside")) << box;
         const std::string inUse = std::string("\r\n\r\nDocument Path shows the download folder in use again:\r\n") +
                                   folderAfter.GetString();
@@ -956,7 +965,13 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
 
         EXPECT_EQ(std::vector<std::string>(), Restart());
         EXPECT_EQ(folderAfter, CProgramOptions().GetOptionValue("SavePath"));
-        EXPECT_EQ("%PDF report", RawBytes(folderAfter + "Reports\\Report one.pdf")) << "with its saved reports";
+        EXPECT_EQ(c.bReport ? "%PDF report" : "", RawBytes(folderAfter + "Reports\\Report one.pdf"))
+            << "with its saved reports";
+        // The new folder the dialog made goes with a move that left nothing in it; one that
+        // was there before stays.
+        EXPECT_EQ(folderAfter != Old(), FileExists(New() + "Made"));
+        EXPECT_TRUE(FileExists(New()));
+        EXPECT_TRUE(FileExists(third.Path()));
         LibraryMoveMark mark;
         EXPECT_EQ(!c.bNothingMoved, ReadLibraryMoveMark(StoredProject(), mark));
         EXPECT_EQ(!c.bNothingMoved, FileExists(LibraryMoveNotePath()));
