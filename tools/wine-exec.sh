@@ -14,9 +14,20 @@ bash "$here/wine-prefix.sh" || exit 1
 out=$(mktemp "${TMPDIR:-/tmp}/wine-exec.XXXXXX")
 err=$out.err
 trap 'rm -f "$out" "$err"' EXIT
-wine "$@" >"$out" 2>"$err" </dev/null
-rc=$?
+# Wine once in a long while fails to start a process at all: it ends at once, before the
+# program wrote a byte. Such a start is made once more, and said; a program that fails by
+# itself fails again and is reported as it failed.
+for attempt in 1 2; do
+  started=$(date +%s%N)
+  wine "$@" >"$out" 2>"$err" </dev/null
+  rc=$?
+  took=$(( ($(date +%s%N) - started) / 1000000 ))
+  [ $rc -ne 0 ] && [ ! -s "$out" ] && [ $took -lt 500 ] && [ $attempt -eq 1 ] || break
+  echo "wine-exec: Wine ended with status $rc after $took ms before $1 wrote anything; it is started once more" >&2
+  cat "$err" >&2
+done
 cat "$out"
+[ $rc -ne 0 ] && echo "wine-exec: $1 ended with status $rc after $took ms" >&2
 # Wine's own chatter on stderr is dropped unless the program failed.
 if [ $rc -ne 0 ]; then cat "$err" >&2; else grep -v -E '^(wine: |[0-9a-f]{4}:(err|fixme|warn):|it looks like wine32|multiarch needs|execute "dpkg|apt-get install wine32)' "$err" >&2 || true; fi
 exit $rc
