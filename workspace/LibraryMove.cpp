@@ -1100,6 +1100,10 @@ DWORD CLibraryMove::NoteMove(bool bReport, const CString& strRecord, const CStri
 void CLibraryMove::Stop(LibraryMoveOutcome& outcome, LibraryMoveStop stop, const CString& what, bool bReport,
                         const CString& from, const CString& to, DWORD error)
 {
+    // The system answers "not found" for a new place it cannot make or write, too (a file system
+    // that takes no new files): the file is missing only when it is not at its place.
+    if (stop == LibraryMoveStop::Missing && IsFile(from))
+        stop = LibraryMoveStop::Failed;
     if (m_bJournalFailed)
         Stopped(outcome, LibraryMoveStop::NotNoted, what, bReport, CMoveJournal::Path(), CString(), error);
     else

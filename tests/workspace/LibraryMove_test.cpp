@@ -51,6 +51,9 @@ public:
     // Files in this folder can be neither renamed nor removed, as in a folder that cannot be
     // written.
     CString strReadOnly;
+    // A rename into this folder answers that the file is not found, as a file system that
+    // takes no new files answers, while the file itself is where it was.
+    CString strNotFoundInto;
 
     bool IsReadOnly(const CString& path) const
     {
@@ -60,6 +63,8 @@ public:
     {
         if (IsReadOnly(from))
             return ERROR_ACCESS_DENIED;
+        if (!strNotFoundInto.IsEmpty() && to.Left(strNotFoundInto.GetLength()).CompareNoCase(strNotFoundInto) == 0)
+            return ERROR_FILE_NOT_FOUND;
         if (bAcrossVolumes && from.Right(8) != ".~moving")
             return ERROR_NOT_SAME_DEVICE;
         const DWORD result = CLibraryFiles::Rename(from, to);
@@ -485,6 +490,14 @@ TEST_F(LibraryMoveTest, AMoveThatStopsNamesTheDocumentAndWhyAndMoveAgainMovesThe
          [](LibraryMoveTest& t) { MoveFileA(t.Old() + "US1000002\\US1000002.pdf", t.Old() + "kept.pdf"); },
          [](LibraryMoveTest& t) { MoveFileA(t.Old() + "kept.pdf", t.Old() + "US1000002\\US1000002.pdf"); },
          LibraryMoveStop::Missing, "US1000002", "its file\r\n{old}US1000002\\US1000002.pdf\r\nis missing.", 2},
+        // The system's "not found" for the new place is no missing file: the file is there.
+        {"a new place the system answers as not found",
+         [](LibraryMoveTest& t) { t.m_files.strNotFoundInto = t.New() + "US1000002"; },
+         [](LibraryMoveTest& t) { t.m_files.strNotFoundInto.Empty(); },
+         LibraryMoveStop::Failed, "US1000002",
+         "its file\r\n{old}US1000002\\US1000002.pdf\r\ncould not be moved to\r\n{new}US1000002\\US1000002.pdf\r\n"
+         "(File not found.)",
+         2},
         {"the disk full across volumes",
          [](LibraryMoveTest& t) {
              t.m_files.bAcrossVolumes = true;
