@@ -23,6 +23,9 @@ Behaviours, chosen by query parameters of any request (they combine):
                        without to=URL); lower=1 writes the header name as "location";
                        decoy=1 puts a "Content-Location: /decoy" line before it
     delay=MS           wait before the reply
+    after=TEXT         wait, before the delay and the reply, until aftercount=N (1 without it)
+                       requests whose decoded target holds TEXT have been answered (at most
+                       60 s): a reply held until another download has heard its own
     slow=MS, chunk=N   send the body N bytes (default 100) at a time, MS apart
     size=N             a generated body of N printable bytes instead of a file
     chunked=1          send the body with Transfer-Encoding: chunked
@@ -229,6 +232,11 @@ class State:
         with self.lock:
             entry[5] = status
 
+    def answered_count(self, text):
+        """Requests whose decoded target holds the text, answered so far."""
+        with self.lock:
+            return sum(1 for entry in self.log if entry[5] and text in urllib.parse.unquote(entry[2]))
+
     def log_text(self):
         with self.lock:
             out = bytearray()
@@ -294,6 +302,10 @@ class Handler(BaseHTTPRequestHandler):
         q = urllib.parse.parse_qs(query, keep_blank_values=True)
         one = lambda name, default=None: q[name][0] if name in q else default
 
+        if one("after"):
+            until = time.monotonic() + 60.0
+            while state.answered_count(one("after")) < int(one("aftercount", "1")) and time.monotonic() < until:
+                time.sleep(0.02)
         if one("delay"):
             time.sleep(int(one("delay")) / 1000.0)
         fault = one("fault")

@@ -253,6 +253,19 @@ protected:
         }
         return inFolder;
     }
+    // The catalog items the path selects, each expected to name a file that lies in the folder;
+    // answers how many there are.
+    int FilesThere(const wchar_t* items, const CString& folder)
+    {
+        int nFiles = 0;
+        for (IXMLDOMNodePtr item : SelectNodes(Project(), items)) {
+            const CString path = ReadAttribute(item, "FilePath");
+            EXPECT_EQ(0, path.Left(folder.GetLength() + 1).CompareNoCase(folder + "\\")) << path.GetString();
+            EXPECT_TRUE(FileExists(path)) << path.GetString();
+            ++nFiles;
+        }
+        return nFiles;
+    }
     static CString ReadAttribute(IXMLDOMNodePtr node, const char* name)
     {
         CString value;
@@ -615,14 +628,7 @@ TEST_F(MoveProgramTest, AMoveWhileDownloadsRunWaitsForThemAndLeavesNothingBehind
         return;
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
     EXPECT_EQ(target + "\\", m_folder.Option("SavePath"));
-    int nFiles = 0;
-    for (IXMLDOMNodePtr item : SelectNodes(Project(), L"/Project/Documents/Document/XMLCatalog/CatalogItem")) {
-        const CString path = ReadAttribute(item, "FilePath");
-        EXPECT_EQ(0, path.Left(target.GetLength() + 1).CompareNoCase(target + "\\")) << path.GetString();
-        EXPECT_TRUE(FileExists(path)) << path.GetString();
-        ++nFiles;
-    }
-    EXPECT_GE(nFiles, 8);
+    EXPECT_GE(FilesThere(L"/Project/Documents/Document/XMLCatalog/CatalogItem", target), 8);
     for (const char* folder : {"US1111111", "US2222222", "US3333333"})
         EXPECT_FALSE(FileExists(Save() + folder)) << "left behind: " << folder;
 }
@@ -681,14 +687,7 @@ TEST_F(MoveProgramTest, AToolbarRequestWhileTheMoveIsAskedWaitsAndIsFiledWhereTh
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
     EXPECT_EQ(target + "\\", m_folder.Option("SavePath"));
     EXPECT_EQ(5, RecordsIn(target, "US1111111"));
-    const std::vector<IXMLDOMNodePtr> items =
-        SelectNodes(Project(), L"/Project/Documents/Document[@Name='US1111111']/XMLCatalog/CatalogItem");
-    EXPECT_FALSE(items.empty());
-    for (IXMLDOMNodePtr item : items) {
-        const CString path = ReadAttribute(item, "FilePath");
-        EXPECT_EQ(0, path.Left(target.GetLength() + 1).CompareNoCase(target + "\\")) << path.GetString();
-        EXPECT_TRUE(FileExists(path)) << path.GetString();
-    }
+    EXPECT_GT(FilesThere(L"/Project/Documents/Document[@Name='US1111111']/XMLCatalog/CatalogItem", target), 0);
     EXPECT_FALSE(FileExists(Save() + "US1111111")) << "nothing of it in the old folder";
 }
 

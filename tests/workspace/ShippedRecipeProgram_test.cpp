@@ -347,8 +347,10 @@ TEST_F(ShippedRecipeProgramTest, ADocumentTypedWithAndWithoutItsKindCodeIsFiledO
         return WaitUntil([&] { return BalloonShows(pid, title); }, 15000);
     };
 
-    // The A1 is still fetching its bibliography when the number alone hears which it is.
-    FixturePlan((CString(kPublished) + "publication/docdb/EP.1000000.A1/biblio").GetString(), "delay=3000");
+    // The A1 is still fetching its bibliography when the number alone hears which it is: its
+    // bibliography is answered only once both searches of the number were, and a second later.
+    FixturePlan((CString(kPublished) + "publication/docdb/EP.1000000.A1/biblio").GetString(),
+                "after=search?q=pn%3DEP1000000&aftercount=2&delay=1000");
     TypeNumber(hBox, "EP1000000A1, EP1000000");
     EXPECT_TRUE(heldAnswer("Sorry....")) << "EP1000000 is currently being downloaded";
     ASSERT_TRUE(WaitForRecord("EP1000000A1")) << m_folder.Log();
