@@ -130,6 +130,22 @@ int FilesIn(const CString& folder, const char* pattern)
     return count;
 }
 
+std::vector<FolderEntry> EntriesIn(const CString& folder)
+{
+    std::vector<FolderEntry> entries;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(folder + "\\*", &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return entries;
+    do {
+        const CString name(fd.cFileName);
+        if (name != "." && name != "..")
+            entries.push_back({name, (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return entries;
+}
+
 std::vector<CString> FileNamesIn(const CString& folder)
 {
     std::vector<CString> names;

@@ -82,6 +82,14 @@ int FilesIn(const CString& folder, const char* pattern = "*");
 // The names of the files (not folders) directly in the folder, lower case, sorted.
 std::vector<CString> FileNamesIn(const CString& folder);
 
+// What lies directly in a folder ("." and ".." left out), in the order the system lists it.
+struct FolderEntry
+{
+    CString name;
+    bool bFolder;
+};
+std::vector<FolderEntry> EntriesIn(const CString& folder);
+
 // The number of threads of the process (by default this one), from a Toolhelp snapshot; -1
 // when no snapshot can be taken.
 int ThreadCount(unsigned long processId = 0);

@@ -218,21 +218,10 @@ public:
     // identity).
     static void EmptyFolder(const CString& folder)
     {
-        WIN32_FIND_DATAA found;
-        HANDLE h = FindFirstFileA(folder + "\\*", &found);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
-        std::vector<CString> names;
-        do {
-            const CString name = found.cFileName;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        } while (FindNextFileA(h, &found));
-        FindClose(h);
-        for (const CString& name : names) {
-            SetFileAttributesA(folder + "\\" + name, FILE_ATTRIBUTE_NORMAL);
-            if (!DeleteFileA(folder + "\\" + name))
-                RemoveTree(folder + "\\" + name);
+        for (const FolderEntry& entry : EntriesIn(folder)) {
+            SetFileAttributesA(folder + "\\" + entry.name, FILE_ATTRIBUTE_NORMAL);
+            if (!DeleteFileA(folder + "\\" + entry.name))
+                RemoveTree(folder + "\\" + entry.name);
         }
     }
     static void RemoveTree(const CString& folder)
@@ -343,53 +332,28 @@ public:
     static std::string Listing(const CString& folder, bool bBytes = false, const CString& prefix = CString())
     {
         std::string out;
-        WIN32_FIND_DATAA found;
-        HANDLE h = FindFirstFileA(folder + "\\*", &found);
-        if (h == INVALID_HANDLE_VALUE)
-            return out;
-        do {
-            const CString name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                out += Listing(folder + "\\" + name, bBytes, prefix + name + "\\");
+        for (const FolderEntry& entry : EntriesIn(folder)) {
+            if (entry.bFolder)
+                out += Listing(folder + "\\" + entry.name, bBytes, prefix + entry.name + "\\");
             else
-                out += std::string(prefix.GetString()) + name.GetString() +
-                       (bBytes ? "|" + RawBytes(folder + "\\" + name) : std::string()) + "\n";
-        } while (FindNextFileA(h, &found));
-        FindClose(h);
+                out += std::string(prefix.GetString()) + entry.name.GetString() +
+                       (bBytes ? "|" + RawBytes(folder + "\\" + entry.name) : std::string()) + "\n";
+        }
         return out;
     }
     // Whether a folder holds no file and no folder.
     static bool HoldsNothing(const CString& folder)
     {
-        WIN32_FIND_DATAA found;
-        HANDLE h = FindFirstFileA(folder + "\\*", &found);
-        if (h == INVALID_HANDLE_VALUE)
-            return true;
-        bool bEmpty = true;
-        do
-            bEmpty = bEmpty && (CString(found.cFileName) == "." || CString(found.cFileName) == "..");
-        while (FindNextFileA(h, &found));
-        FindClose(h);
-        return bEmpty;
+        return EntriesIn(folder).empty();
     }
     static void MakeWritable(const CString& folder)
     {
-        WIN32_FIND_DATAA found;
-        HANDLE h = FindFirstFileA(folder + "\\*", &found);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            const CString name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                MakeWritable(folder + "\\" + name);
+        for (const FolderEntry& entry : EntriesIn(folder)) {
+            if (entry.bFolder)
+                MakeWritable(folder + "\\" + entry.name);
             else
-                SetFileAttributesA(folder + "\\" + name, FILE_ATTRIBUTE_NORMAL);
-        } while (FindNextFileA(h, &found));
-        FindClose(h);
+                SetFileAttributesA(folder + "\\" + entry.name, FILE_ATTRIBUTE_NORMAL);
+        }
     }
 
     std::unique_ptr<TempDir> m_old, m_new, m_user;

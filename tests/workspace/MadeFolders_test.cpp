@@ -20,20 +20,13 @@ namespace {
 std::string Tree(const CString& folder, const CString& prefix = CString())
 {
     std::string out;
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA(folder + "\\*", &found);
-    if (h == INVALID_HANDLE_VALUE)
-        return out;
-    do {
-        const CString name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            out += std::string(prefix + name + "\\") + "\n" + Tree(folder + "\\" + name, prefix + name + "\\");
+    for (const FolderEntry& entry : EntriesIn(folder)) {
+        if (entry.bFolder)
+            out += std::string(prefix + entry.name + "\\") + "\n" +
+                   Tree(folder + "\\" + entry.name, prefix + entry.name + "\\");
         else
-            out += std::string(prefix + name) + "\n";
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
+            out += std::string(prefix + entry.name) + "\n";
+    }
     return out;
 }
 
