@@ -1,12 +1,9 @@
 #include "DocumentFolder.h"
 
-#include "ProjectIds.h"
 #include "TraceLine.h"
 #include "XmlHelpers.h"
 
 #include <windows.h>
-
-#include <cctype>
 
 namespace {
 
@@ -25,82 +22,30 @@ bool Exists(const CString& path)
     return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// A number at pos as "%d" writes it (no leading zero), read past; false when none is there.
-bool ReadNumber(const CString& text, int& pos)
-{
-    if (pos >= text.GetLength() || !IsDigit(text[pos]))
-        return false;
-    if (text[pos++] == '0')
-        return true;
-    while (pos < text.GetLength() && IsDigit(text[pos]))
-        ++pos;
-    return true;
-}
-
-// The words at pos, read past; false when they are not there.
-bool ReadText(const CString& text, int& pos, const char* words)
-{
-    const CString expected = words;
-    if (text.Mid(pos, expected.GetLength()) != expected)
-        return false;
-    pos += expected.GetLength();
-    return true;
-}
-
-// Whether the text ends at pos in "." and a type of letters and digits.
-bool IsExtensionAt(const CString& text, int pos)
-{
-    if (pos + 1 >= text.GetLength() || text[pos] != '.')
-        return false;
-    for (int i = pos + 1; i < text.GetLength(); ++i) {
-        if (!std::isalnum(static_cast<unsigned char>(text[i])))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-bool IsDownloadWorkFileName(const CString& name)
-{
-    int pos = 0;
-    if (ReadNumber(name, pos)) {
-        const int afterId = pos;
-        // "[THREADID]_[CURRENTPAGE]_[THREADCOUNTER]", perhaps "TT", then the type.
-        if (ReadText(name, pos, "_") && ReadNumber(name, pos) && ReadText(name, pos, "_") && ReadNumber(name, pos)) {
-            ReadText(name, pos, "TT");
-            if (IsExtensionAt(name, pos))
-                return true;
-        }
-        // "[THREADID]_Document[THREADCOUNTER]", then the type.
-        pos = afterId;
-        return ReadText(name, pos, "_Document") && ReadNumber(name, pos) && IsExtensionAt(name, pos);
-    }
-    // GetTempFileName's "zpm" and up to four hexadecimal digits, ".tmp".
-    if (name.GetLength() < 9 || name.GetLength() > 11 || name.Left(3).CompareNoCase("zpm") != 0 ||
-        name.Right(4).CompareNoCase(".tmp") != 0)
-        return false;
-    for (int i = 3; i < name.GetLength() - 4; ++i) {
-        if (!std::isxdigit(static_cast<unsigned char>(name[i])))
-            return false;
-    }
-    return true;
-}
-
-CString KeptFileName(const CString& name, int n)
+// "NAME (word).ext" for 1, "NAME (word n).ext" from 2 on.
+CString MarkedFileName(const CString& name, const char* word, int n)
 {
     const int dot = name.ReverseFind('.');
     const CString stem = dot > 0 ? name.Left(dot) : name;
     const CString extension = dot > 0 ? name.Mid(dot) : CString();
-    CString mark = " (kept)";
+    CString mark;
     if (n > 1)
-        mark.Format(" (kept %d)", n);
+        mark.Format(" (%s %d)", word, n);
+    else
+        mark.Format(" (%s)", word);
     return stem + mark + extension;
+}
+
+} // namespace
+
+CString KeptFileName(const CString& name, int n)
+{
+    return MarkedFileName(name, "kept", n);
+}
+
+CString BesideFileName(const CString& name, int n)
+{
+    return MarkedFileName(name, "downloaded", n);
 }
 
 CString KeptFilesText(const CString& document, const std::vector<KeptFile>& kept)
@@ -136,13 +81,11 @@ std::vector<CString> RecordFilesIn(IXMLDOMDocument2Ptr project, const CString& f
                           XPathLiteral(folderName) + ")]";
     try {
         for (IXMLDOMNodePtr item : SelectNodes(project, _bstr_t(xpath))) {
-            CString path, uid;
+            CString path;
             GetXmlAttribute(item, "FilePath", path);
             path.Replace('/', '\\');
             const int slash = path.ReverseFind('\\');
-            IXMLDOMNodePtr record = item->GetparentNode() ? item->GetparentNode()->GetparentNode() : nullptr;
-            if (slash < 0 || path.Left(slash).CompareNoCase(folder) != 0 ||
-                (record && GetXmlAttribute(record, "UID", uid) && IsImportedRecordUid(uid)))
+            if (slash < 0 || path.Left(slash).CompareNoCase(folder) != 0)
                 continue;
             names.push_back(path.Mid(slash + 1));
         }
@@ -153,9 +96,20 @@ std::vector<CString> RecordFilesIn(IXMLDOMDocument2Ptr project, const CString& f
     return names;
 }
 
-void CDocumentFolder::SetRecordFiles(const std::vector<CString>& names)
+bool HoldsRecords(IXMLDOMDocument2Ptr project)
+{
+    try {
+        return project && project->GetdocumentElement() != nullptr;
+    } catch (_com_error&) {
+        return false;
+    }
+}
+
+void CDocumentFolder::SetRecordFiles(const std::vector<CString>& names, bool bKnown)
 {
     m_recordFiles.clear();
+    m_recordNames = names;
+    m_bRecordsKnown = bKnown;
     for (const CString& name : names)
         m_recordFiles.insert(Key(name));
 }
@@ -165,66 +119,80 @@ bool CDocumentFolder::IsRecordFile(const CString& name) const
     return m_recordFiles.count(Key(name)) != 0;
 }
 
-void CDocumentFolder::Prepare(const CString& folder, bool bClearLeftovers)
+void CDocumentFolder::Prepare(const CString& folder, bool bJournal)
 {
     if (folder.CompareNoCase(m_strFolder) != 0) {
         m_strFolder = folder;
         m_bMade = false;
     }
     m_kept.clear();
-    if (::CreateDirectoryA(m_strFolder, nullptr))
+    m_journal.End();
+    if (bJournal) {
+        // Which of the files a left attempt wrote are filed is known only from the records.
+        if (m_bRecordsKnown)
+            RecoverLeftAttempts();
+        m_journal.Begin(m_strFolder);
+    }
+    if (::CreateDirectoryA(m_strFolder, nullptr)) {
         m_bMade = true;
-    else if (bClearLeftovers)
-        ClearLeftovers();
+        m_journal.FolderMade();
+    } else if (m_bMade) {
+        // Made by an earlier attempt of this download, which may have let go of its journal.
+        m_journal.FolderMade();
+    }
 }
 
-void CDocumentFolder::ClearLeftovers() const
+void CDocumentFolder::RecoverLeftAttempts()
 {
-    WIN32_FIND_DATAA found;
-    HANDLE h = ::FindFirstFileA(m_strFolder + "\\*", &found);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    std::vector<CString> leftovers;
-    do {
-        const CString name = found.cFileName;
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsDownloadWorkFileName(name) && !IsRecordFile(name))
-            leftovers.push_back(name);
-    } while (::FindNextFileA(h, &found));
-    ::FindClose(h);
-    for (const CString& name : leftovers)
-        ::DeleteFileA(m_strFolder + "\\" + name);
+    const auto recordFiles = [this](const CString&) { return m_recordNames; };
+    for (const CString& journal : LeftJournals(m_strFolder)) {
+        LeftAttempt attempt;
+        if (!RecoverLeftJournal(journal, recordFiles, attempt) || attempt.strFolder.CompareNoCase(m_strFolder) != 0)
+            continue;
+        m_kept.insert(m_kept.end(), attempt.stillKept.begin(), attempt.stillKept.end());
+    }
 }
 
-bool CDocumentFolder::MakeRoom(const CString& path)
+CString CDocumentFolder::MakeRoom(const CString& path)
 {
     WIN32_FIND_DATAA found;
     HANDLE h = ::FindFirstFileA(path, &found);
     if (h == INVALID_HANDLE_VALUE)
-        return true;
+        return path;
     ::FindClose(h);
     // The file as the user named it, in the folder as the download names it (the page files'
     // paths are written in lower case).
     const CString name = found.cFileName;
-    if (IsRecordFile(name))
-        return true;
     CString folder = path.Left(path.ReverseFind('\\'));
     if (folder.CompareNoCase(m_strFolder) == 0)
         folder = m_strFolder;
     const CString original = folder + "\\" + name;
+    if (IsRecordFile(name)) {
+        for (int n = 1; n < 1000; ++n) {
+            const CString beside = folder + "\\" + BesideFileName(NameOf(path), n);
+            if (Exists(beside))
+                continue;
+            WriteTraceLine("CDocumentFolder::MakeRoom()-" + original + " is a file a record of the library names: the "
+                           "download did not touch it and writes " + beside + " beside it");
+            return beside;
+        }
+        return CString();
+    }
     for (int n = 1; n < 1000; ++n) {
         const CString keptName = KeptFileName(name, n);
         if (Exists(folder + "\\" + keptName))
             continue;
+        m_journal.SettingAside(original, keptName);
         if (!::MoveFileA(original, folder + "\\" + keptName))
             break;
         m_kept.push_back({original, keptName});
         WriteTraceLine("CDocumentFolder::MakeRoom()-" + original + " is no file of the library's: the download did not "
                        "write over it, it is now named \"" + keptName + "\"");
-        return true;
+        return path;
     }
     WriteTraceLine("CDocumentFolder::MakeRoom()-" + original + " is no file of the library's and could not be renamed: "
                    "the download did not write it");
-    return false;
+    return CString();
 }
 
 void CDocumentFolder::PutBackKept()
@@ -232,7 +200,8 @@ void CDocumentFolder::PutBackKept()
     std::vector<KeptFile> stillKept;
     for (const KeptFile& file : m_kept) {
         const CString keptPath = file.strPath.Left(file.strPath.ReverseFind('\\') + 1) + file.strKeptName;
-        if (!::MoveFileA(keptPath, file.strPath))
+        // A kept file the user took away meanwhile is no longer the download's to tell of.
+        if (Exists(keptPath) && !::MoveFileA(keptPath, file.strPath))
             stillKept.push_back(file);
     }
     m_kept.swap(stillKept);

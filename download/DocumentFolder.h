@@ -1,19 +1,24 @@
 // The folder of one document's download ("<download folder>\EP3100150"). It is the library's
 // and the user's at once: beside the files a download writes, users keep their notes,
 // marked-up copies and folders of their own there, and a folder named like a number may have
-// been theirs before any download. So a download takes away only what downloads write
-// themselves, and writes over no file it did not write:
-// - before an attempt the folder is made when it is missing, and remembered as made by this
-//   download; files an earlier attempt left under the names only downloads give go;
-// - a file of the name the download is about to write, which no record of the library names,
-//   is set aside under a name that says so ("EP3100150 (kept).pdf"), and listed so that the
-//   user can be told; a file a record names is the library's own and is written over;
+// been theirs before any download. So a download removes or writes over only what it knows it
+// wrote itself, from what it wrote down as it wrote it (CDownloadJournal), never from a
+// file's name:
+// - before an attempt, what an attempt that never ended (the program ended in the middle of
+//   it) left in the folder is put right from its journal; the folder is made when it is
+//   missing, and remembered as made by this download;
+// - a file of the name the download is about to write that a record of the library names is
+//   that record's: it is neither renamed nor written over, and the download writes its own
+//   file beside it under a name that says so ("EP3100150 (downloaded).pdf");
+// - any other file of that name is the user's: it is set aside under a name that says so
+//   ("EP3100150 (kept).pdf"), and listed so that the user can be told;
 // - after an attempt, files set aside whose names are free again get them back (all of them
 //   when it filed nothing), and the folder goes only when this download made it, it filed
 //   nothing and nothing is left in it.
 // Nothing is sent to the Recycle Bin and nothing in a subfolder is touched.
 #pragma once
 
+#include "DownloadJournal.h"
 #include "Msxml.h"
 #include "String.h"
 
@@ -21,55 +26,52 @@
 #include <string>
 #include <vector>
 
-// Whether a file name is one that only a download gives a file in a document's folder: a page
-// of the default mask "[THREADID]_[CURRENTPAGE]_[THREADCOUNTER].<type>" (a file-wrapper PDF
-// is named alike), the first-pages copy of such a page ("...TT.pdf"), a document of the
-// WriteDocument step's default mask "[THREADID]_Document[THREADCOUNTER].<type>", and the
-// merge's temporary file ("zpm<hex>.tmp"). The numbers are written without leading zeros, so
-// "2020_01_15.pdf" is no such name.
-bool IsDownloadWorkFileName(const CString& name);
-
 // The name a file is set aside under, the nth time that name is tried: "EP3100150 (kept).pdf"
 // for 1, "EP3100150 (kept 2).pdf" for 2, and so on; a name without extension ends in "(kept)".
 CString KeptFileName(const CString& name, int n);
-
-// A file set aside: where it lay, and the name it has now in the same folder.
-struct KeptFile
-{
-    CString strPath;
-    CString strKeptName;
-};
+// The name a download writes its file under beside a file of the name that a record names:
+// "EP3100150 (downloaded).pdf" for 1, "EP3100150 (downloaded 2).pdf" for 2, and so on.
+CString BesideFileName(const CString& name, int n);
 
 // What the user is told of files set aside for the download of a document.
 CString KeptFilesText(const CString& document, const std::vector<KeptFile>& kept);
 constexpr const char* kKeptFilesCaption = "Your Files Were Kept";
 
 // The names of the files in the folder (without a trailing "\") that records of the project
-// names, as their FilePath spells the folder, without regard to case. A record of Import
-// File To Folder names the user's own file, never the library's: its files are not among
-// them. None without a project.
+// name, as their FilePath spells the folder, without regard to case: those of a download's
+// record and those of Import File To Folder, which names the user's own file. None without a
+// project.
 std::vector<CString> RecordFilesIn(IXMLDOMDocument2Ptr project, const CString& folder);
+// Whether the project's records can be read: a project is loaded (not the empty document that
+// stands in while its file is held by another program).
+bool HoldsRecords(IXMLDOMDocument2Ptr project);
 
 class CDocumentFolder
 {
 public:
     // The names of the files in the folder that records of the library name (set while no
-    // job runs). A download writes over these as the library's own; it never removes them as
-    // left over. Compared without regard to case.
-    void SetRecordFiles(const std::vector<CString>& names);
+    // job runs), compared without regard to case. Each is its record's: a download neither
+    // renames nor writes over it, and never removes it. Without bKnown the library's records
+    // could not be read (its file is held by another program): left journals then wait.
+    void SetRecordFiles(const std::vector<CString>& names, bool bKnown = true);
 
-    // Before an attempt in the folder (no trailing "\"): it is made when it is not there.
-    // With bClearLeftovers, the files of IsDownloadWorkFileName names that no record names go
-    // (an earlier attempt, or a program that ended in the middle of a download, left them).
-    // Forgets what the last attempt set aside. A folder other than the last one forgets that
-    // this download made it.
-    void Prepare(const CString& folder, bool bClearLeftovers);
+    // Before an attempt in the folder (no trailing "\"): with bJournal, the left journals of
+    // the folder are put right first (RecoverLeftJournal; the user's files they set aside
+    // and whose names are taken stay in Kept, to be told), and the attempt's own journal is
+    // begun. The folder is made when it is not there. Forgets what the last attempt set
+    // aside. A folder other than the last one forgets that this download made it.
+    void Prepare(const CString& folder, bool bJournal);
 
-    // Before the download writes a file at path in the folder over something that this
-    // attempt did not write: true when the way is free (nothing there, a file a record names,
-    // or the file set aside); false when what lies there could not be set aside, and nothing
-    // may be written.
-    bool MakeRoom(const CString& path);
+    // Before the download writes a file at path in the folder, where this attempt did not
+    // write: the path to write. Nothing there: path itself. A file a record names: a free
+    // BesideFileName in the same folder. Any other file: path, once that file is set aside;
+    // empty when it could not be set aside, and nothing may be written.
+    CString MakeRoom(const CString& path);
+
+    // The download is about to write the file at path, and has written it whole: the journal
+    // says so.
+    void Writing(const CString& path) { m_journal.Writing(path); }
+    void Written(const CString& path) { m_journal.Written(path); }
 
     // After an attempt, once those of its own files that it does not file are gone: each file
     // set aside gets its name back where that is free again (all of them when the attempt
@@ -78,17 +80,25 @@ public:
     // After a job that filed nothing: the folder goes when this download made it and it holds
     // nothing.
     void RemoveIfMade();
+    // The attempt's files are accounted for: filed, removed, or their files set aside told.
+    void EndJournal() { m_journal.End(); }
+    // Lets go of the attempt's journal as a program that ends in the middle of it does.
+    void AbandonJournal() { m_journal.Abandon(); }
 
-    // The files the attempt set aside and kept so.
+    // The files the attempt set aside and kept so, and those of left attempts that could not
+    // get their names back.
     const std::vector<KeptFile>& Kept() const { return m_kept; }
     bool MadeFolder() const { return m_bMade; }
 
 private:
     bool IsRecordFile(const CString& name) const;
-    void ClearLeftovers() const;
+    void RecoverLeftAttempts();
 
     CString m_strFolder;
     bool m_bMade = false;
     std::set<std::string> m_recordFiles;  // lower case
+    std::vector<CString> m_recordNames;   // as given, for the left journals
+    bool m_bRecordsKnown = true;
     std::vector<KeptFile> m_kept;
+    CDownloadJournal m_journal;
 };

@@ -94,17 +94,32 @@ void CDocumentThread::RunJob()
         // Files set aside for files of the job's that are gone again (page PDFs merged, or a
         // document not filed) get their names back.
         m_DocumentFolder.PutBackKept();
-        if (!m_Status.m_nSuccess)
+        // A document delivered is the owner's to file: its journal ends once it is filed.
+        if (!m_Status.m_nSuccess) {
             m_DocumentFolder.RemoveIfMade();
+            m_DocumentFolder.EndJournal();
+        }
     }
     m_Status.m_nDone = 1;
 }
 
-bool CDocumentThread::MakeRoomFor(const CString& path)
+CString CDocumentThread::MakeRoomFor(const CString& path)
 {
     if (!m_documentRules.bUsersFolder || IsLookupJob() || IsAttemptFile(path))
-        return true;
+        return path;
     return m_DocumentFolder.MakeRoom(path);
+}
+
+void CDocumentThread::NoteWriting(const CString& path)
+{
+    if (m_documentRules.bUsersFolder && !IsLookupJob())
+        m_DocumentFolder.Writing(path);
+}
+
+void CDocumentThread::NoteWritten(const CString& path)
+{
+    if (m_documentRules.bUsersFolder && !IsLookupJob())
+        m_DocumentFolder.Written(path);
 }
 
 bool CDocumentThread::IsAttemptFile(const CString& path) const

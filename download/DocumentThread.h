@@ -131,15 +131,21 @@ protected:
     // it. The thread then tells its owner.
     void RunJob();
 
-    // Writes the bytes as a file of the document (CreateFileA with the disposition) and
-    // records it as a catalog file; false when it could not be written whole (a partly
-    // written file is deleted).
+    // Writes the bytes as a file of the document (CreateFileA with the disposition) at the path,
+    // or where MakeRoomFor puts it, and records it as a catalog file under the path written;
+    // false when it could not be written whole (a partly written file is deleted).
     bool WriteCatalogFile(const CString& path, const CString& bytes, DWORD dwDisposition,
                           const CString& sourceName, const CString& type);
 
-    // Before the job writes a file at path: true when it may (CDocumentFolder::MakeRoom, where
-    // the rules say the folder may hold the user's files and the attempt did not write it).
-    bool MakeRoomFor(const CString& path);
+    // Before the job writes a file at path: the path it writes instead (CDocumentFolder::
+    // MakeRoom, where the rules say the folder may hold the user's files and the attempt did
+    // not write it: beside a file a record names, or over a file of the user's once that is set
+    // aside); empty when nothing may be written.
+    CString MakeRoomFor(const CString& path);
+    // The job is about to write the file at path (which the way is made for), and has written
+    // it whole: the attempt's journal says so, where the folder may hold the user's files.
+    void NoteWriting(const CString& path);
+    void NoteWritten(const CString& path);
 
     // The title, the inventor and the assignee put into the record's placeholders: the
     // title cleaned and trimmed, each value escaped.

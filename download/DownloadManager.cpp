@@ -64,6 +64,7 @@ CDownloadManager::CDownloadManager() : CDialog(IDD_DOWNLOAD_MANAGER)
 
 CDownloadManager::~CDownloadManager()
 {
+    RemoveLookupFolder();
     // The retry records go with the window; the jobs are the owner's to stop first.
     while (!m_Retries.IsEmpty()) {
         RetryRecord* record = m_Retries.RemoveHead();
@@ -197,12 +198,17 @@ int CDownloadManager::RowOf(int nDownloadID) const
     return -1;
 }
 
-bool CDownloadManager::IsQueued(const CString& key) const
+bool CDownloadManager::IsQueued(const QueuedNumber& queued) const
 {
+    const CString key = queued.Key();
+    const CString folderName = CPatentThread::DocumentFolderName(queued.number, queued.kind, m_nFileWrapperMode != 0);
     for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
         const DownloadJob* job = m_Jobs.GetNext(pos);
         // A failed download being cancelled writes nothing more: its thread is idle.
-        if (m_SameDocument.Same(job->strKey, key) && !(job->nStopping && job->nFailed))
+        if (job->nStopping && job->nFailed)
+            continue;
+        if (m_SameDocument.Same(job->strKey, key) ||
+            (!folderName.IsEmpty() && job->strFolderName.CompareNoCase(folderName) == 0))
             return true;
     }
     return false;
@@ -254,7 +260,7 @@ CString CDownloadManager::RecordFolderKind(const CString& name) const
 bool CDownloadManager::IsInQueue(CString number) const
 {
     const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
-    return !queued.number.IsEmpty() && IsQueued(queued.Key());
+    return !queued.number.IsEmpty() && IsQueued(queued);
 }
 
 DownloadJob* CDownloadManager::LiveJobOf(const CString& number) const
@@ -305,7 +311,7 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
     if (queued.number.IsEmpty() || !IsFetchableNumberLength(queued.Key()))
         return -2;
     const CString key = queued.Key();
-    if (IsQueued(key))
+    if (IsQueued(queued))
         return -1;
     if (!HeldName(key).IsEmpty())
         return -3;
@@ -353,6 +359,7 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
     job->nDownloadID = nDownloadID;
     job->strKey = key;
     job->strSaveFolder = m_strSaveFolder;
+    job->strFolderName = CPatentThread::DocumentFolderName(queued.number, queued.kind, m_nFileWrapperMode != 0);
     m_Jobs.AddHead(job);
     return 1;
 }
@@ -477,8 +484,11 @@ LRESULT CDownloadManager::OnDownloadProgress(WPARAM wParam, LPARAM /*lParam*/)
         }
     }
 
-    if (bFinished && status.m_nSuccess == 1) {
+    // Files of the user's that were set aside and keep their new names are told, whether
+    // the document is filed or not.
+    if (bFinished)
         TellKeptFiles(*job);
+    if (bFinished && status.m_nSuccess == 1) {
         HandOverRecord(*job);
         return 1;
     }
@@ -646,9 +656,10 @@ LRESULT CDownloadManager::OnShowWaitingBoxes(WPARAM, LPARAM)
 LRESULT CDownloadManager::OnRecordFilesWanted(WPARAM wParam, LPARAM lParam)
 {
     auto* names = reinterpret_cast<std::vector<CString>*>(lParam);
-    if (names && m_ppProjectDocument)
-        *names = RecordFilesIn(*m_ppProjectDocument, reinterpret_cast<const char*>(wParam));
-    return 0;
+    if (!names || !m_ppProjectDocument || !HoldsRecords(*m_ppProjectDocument))
+        return 0;
+    *names = RecordFilesIn(*m_ppProjectDocument, reinterpret_cast<const char*>(wParam));
+    return 1;
 }
 
 void CDownloadManager::OnTimer(UINT_PTR nIDEvent)
@@ -690,8 +701,28 @@ void CDownloadManager::HandOverRecord(DownloadJob& job)
         }
         return;
     }
-    if (taken)
+    if (taken) {
+        // Its files are the library's now: the attempt's journal has said all it had to.
+        if (DownloadJob* filed = Job(nDownloadID))
+            filed->pThread->m_DocumentFolder.EndJournal();
         CancelDownload(nDownloadID);
+    }
+}
+
+void CDownloadManager::RecoverLeftDownloads()
+{
+    if (!m_ppProjectDocument || !HoldsRecords(*m_ppProjectDocument))
+        return;
+    std::vector<LeftAttempt> attempts;
+    const auto recordFiles = [this](const CString& folder) { return RecordFilesIn(*m_ppProjectDocument, folder); };
+    for (const CString& journal : LeftJournals(CString())) {
+        LeftAttempt attempt;
+        if (RecoverLeftJournal(journal, recordFiles, attempt))
+            attempts.push_back(attempt);
+    }
+    const CString text = LeftKeptFilesText(attempts);
+    if (!text.IsEmpty())
+        ShowLater({text, kKeptFilesCaption, MB_OK | MB_ICONINFORMATION});
 }
 
 void CDownloadManager::FileWaitingDownloads()
@@ -737,7 +768,9 @@ void CDownloadManager::CancelDownload(int nDownloadID)
             return;
         job->nStopping = 1;
         if (job->nWaiting) {
-            // Its record was never filed: the owner hears that it never will be.
+            // Its record was never filed: the owner hears that it never will be, and tells
+            // the user that its files stay where they are, for Recover Database.
+            job->pThread->m_DocumentFolder.EndJournal();
             job->nWaiting = 0;
             ::SendMessageA(m_hOwner, UM_WAITING_DOWNLOAD_CANCELLED,
                            reinterpret_cast<WPARAM>(job->pThread->m_Status.m_strDocumentXml.GetString()), 0);
@@ -819,6 +852,9 @@ void CDownloadManager::StopAllDownloads()
         if (job->nStopping)
             continue;
         job->nStopping = 1;
+        // A document that waits to be filed stays whole where it is; the close names it.
+        if (job->nWaiting)
+            job->pThread->m_DocumentFolder.EndJournal();
         job->pThread->m_nQuit = 1;
         job->pThread->Cancel();
     }
@@ -939,6 +975,27 @@ CString PctQueueNumber(CString number)
     return number;
 }
 
+// A new folder of a PCT look-up's own in the system's temporary folder, ending in "\"; empty
+// when none can be made (the look-up then finds no answer, and the number is queued as it is).
+CString MakeLookupFolder()
+{
+    char temp[MAX_PATH + 1] = {};
+    const DWORD length = ::GetTempPathA(MAX_PATH, temp);
+    if (length == 0 || length > MAX_PATH)
+        return CString();
+    static LONG s_nLookups = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        CString folder;
+        folder.Format("%sZentrova look-up %lu-%ld\\", temp, ::GetCurrentProcessId(),
+                      ::InterlockedIncrement(&s_nLookups));
+        if (::CreateDirectoryA(folder, nullptr))
+            return folder;
+        if (::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return CString();
+}
+
 // The number the look-up's answer names: the text in brackets behind the first link after
 // "Title". False when the answer does not hold one.
 bool NumberInLookupAnswer(const CString& text, CString& number)
@@ -969,10 +1026,10 @@ void CDownloadManager::StartPctLookup(CString number)
 
 void CDownloadManager::BeginPctLookup(const CString& number)
 {
-    m_strSaveFolder = SaveFolder();
-    m_strLookupFolder = m_strSaveFolder;
-    // An answer left by an earlier look-up must not be read as this one's.
-    ::DeleteFileA(PctLookupAnswerPath());
+    // The answer goes into a folder of the look-up's own, never into the library: no file of
+    // the user's there is read as an answer or written over, and nothing is left behind.
+    RemoveLookupFolder();
+    m_strLookupFolder = MakeLookupFolder();
     m_strLookupNumber = number;
     m_bLookupBusy = true;
 
@@ -996,6 +1053,24 @@ void CDownloadManager::BeginPctLookup(const CString& number)
     m_nLookupID = thread->m_nDownloadID;
 }
 
+void CDownloadManager::RemoveLookupFolder()
+{
+    if (m_strLookupFolder.IsEmpty())
+        return;
+    // The folder was made for the look-up: all it holds is the look-up's.
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA(m_strLookupFolder + "*", &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ::DeleteFileA(m_strLookupFolder + found.cFileName);
+        } while (::FindNextFileA(h, &found));
+        ::FindClose(h);
+    }
+    ::RemoveDirectoryA(m_strLookupFolder);
+    m_strLookupFolder.Empty();
+}
+
 void CDownloadManager::OnPctLookupEnded()
 {
     // The thread waits in its SendMessage while this runs: it quits once it has left it and
@@ -1014,13 +1089,13 @@ LRESULT CDownloadManager::OnWipoLinksReady(WPARAM /*wParam*/, LPARAM /*lParam*/)
         return 0;
     CString answer;
     CFile file;
-    if (file.Open(PctLookupAnswerPath(), CFile::modeRead | CFile::shareDenyNone)) {
+    if (!m_strLookupFolder.IsEmpty() && file.Open(PctLookupAnswerPath(), CFile::modeRead | CFile::shareDenyNone)) {
         std::vector<char> bytes(20000);
         const UINT read = file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
         file.Close();
         answer = CString(bytes.data(), static_cast<int>(read));
     }
-    ::DeleteFileA(PctLookupAnswerPath());
+    RemoveLookupFolder();
     CString number;
     if (!NumberInLookupAnswer(answer, number))
         number = m_strLookupNumber;

@@ -37,6 +37,7 @@ struct DownloadJob
     int nFailed = 0;                   // its last attempt failed and no other has begun: the thread is idle
     int nWaiting = 0;                  // finished, and the owner could not file its record yet (kRecordWaits)
     CString strSaveFolder;             // the folder its document's folder is written into
+    CString strFolderName;             // the name of its document's folder in the save folder
 };
 
 // A download that has failed at least once and is still retried.
@@ -79,7 +80,7 @@ public:
     // with its slashes and "PCT" removed. One look-up runs at a time; a number that comes
     // while one runs waits its turn (once).
     void StartPctLookup(CString number);
-    // The look-up's answer file: WipoLinks.html in the folder the look-up works in.
+    // The look-up's answer file: WipoLinks.html in the folder of its own the look-up works in.
     CString PctLookupAnswerPath() const { return m_strLookupFolder + "WipoLinks.html"; }
     // The number in the form the project's Document records carry in Name.
     static CString NormalizeDocumentNumber(CString number) { return ::NormalizeDocumentNumber(number); }
@@ -106,6 +107,13 @@ public:
     // Hands the record of every finished download that waits to be filed (the owner answered
     // kRecordWaits) to the owner again; a record it takes leaves the queue.
     void FileWaitingDownloads();
+
+    // Once the library is read, before any download begins: puts right what the downloads
+    // that were under way when the program last ended left in their documents' folders, from
+    // their journals (RecoverLeftJournal). The files they wrote and no record names go, the
+    // user's files they set aside get their names back, and a box tells the user of those
+    // whose names are taken now.
+    void RecoverLeftDownloads();
 
     // Begins stopping every download; IsStopped answers true once every thread has ended.
     void StopAllDownloads();
@@ -201,8 +209,10 @@ private:
     DownloadJob* Job(int nDownloadID) const;
     POSITION RetryPosition(int nDownloadID) const;
     int RowOf(int nDownloadID) const;
-    // Whether a download of the queue fetches the document of the key (CSameDocument).
-    bool IsQueued(const CString& key) const;
+    // Whether a download of the queue fetches the document of the number (CSameDocument), or
+    // writes into the folder a download of it would write into ("PCT/US2005/012345" and
+    // "PCTUS2005012345" name one folder): two downloads never share a document's folder.
+    bool IsQueued(const QueuedNumber& queued) const;
     // HeldDocumentName of a cleaned key.
     CString HeldName(const CString& key) const;
     // The kind that the folder of the project's record of that name shows, for a record
@@ -222,7 +232,8 @@ private:
     // A download failed for its job's fault: the message is shown unless its cause has been
     // told already.
     void TellJobFault(const CPatentThread& thread);
-    // A finished download set files of the user's aside: the user is told which, and where.
+    // A download that ended set files of the user's aside, filed or not, and they keep their
+    // new names: the user is told which, and where.
     void TellKeptFiles(const DownloadJob& job);
     // A message box shown once the window's thread is free (UM_SHOW_WAITING_BOXES).
     struct WaitingBox
@@ -248,6 +259,8 @@ private:
     void BeginPctLookup(const CString& number);
     // The running look-up's end of job: the thread is told to quit and the answer read.
     void OnPctLookupEnded();
+    // The folder of the last look-up goes, with what the look-up wrote into it.
+    void RemoveLookupFolder();
 
     int m_nStopped = 1;
     UINT_PTR m_nShutdownTimer = 0;
@@ -268,7 +281,7 @@ private:
     int m_nLookupID = 0;                         // its download id
     CString m_strLookupNumber;                   // the number of the look-up under way
     bool m_bLookupBusy = false;                  // from a look-up's start until its answer is read
-    CString m_strLookupFolder;                   // the folder it works in (the save folder)
+    CString m_strLookupFolder;                   // the folder of its own it works in, ending in "\"
     CStringList m_PendingLookups;                // numbers waiting for their look-up
     CList<CPatentThread*, CPatentThread*> m_EndedLookups;  // told to quit; deleted once ended
 

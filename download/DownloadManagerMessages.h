@@ -20,9 +20,10 @@ const UINT UM_CANCEL_DOWNLOAD = WM_APP + 4;
 // download (the thread's quit flag is set). Else 0.
 const UINT UM_DOCUMENT_KIND_FOUND = WM_APP + 8;
 // Download thread -> download queue window, before each attempt: which files of the
-// document's folder records of the library name (the download may write over those as the
-// library's own); wParam the folder (const char*, without a trailing "\"), lParam a
-// std::vector<CString>* that the window fills with their names. Answers 0.
+// document's folder records of the library name (the download never renames nor writes over
+// those); wParam the folder (const char*, without a trailing "\"), lParam a
+// std::vector<CString>* that the window fills with their names. Answers 1 when the library's
+// records could be read, 0 when not (its file is held by another program).
 const UINT UM_RECORD_FILES_WANTED = WM_APP + 9;
 
 // Download queue window -> itself, posted once a PCT look-up's thread has ended its job: read

@@ -82,12 +82,14 @@ int CDocumentThread::ConvertImagesToPdf()
             continue;
         CString tiffPath = file->m_strFilePath;
         tiffPath.MakeLower();
-        const CString pdfPath = PagePdfPath(tiffPath);
-        if (!MakeRoomFor(pdfPath)) {
+        const CString pdfPath = MakeRoomFor(PagePdfPath(tiffPath));
+        if (pdfPath.IsEmpty()) {
             nResult = 0;  // the page keeps its image; a file of the user's has the page PDF's name
             continue;
         }
         JudgePage(tiffPath);
+        NoteWritten(tiffPath);  // the judge may have put the replacement page in its place
+        NoteWriting(pdfPath);
         const int rc = writer.convertTiffToPdf(tiffPath, pdfPath, nullptr, nullptr, nullptr, nullptr,
                                                nullptr, nullptr, nullptr);
         if (rc != TIFFPDF_DONE) {
@@ -97,6 +99,7 @@ int CDocumentThread::ConvertImagesToPdf()
             nResult = 0;
             continue;
         }
+        NoteWritten(pdfPath);
         ::DeleteFileA(tiffPath);
         file->m_strFileType = "PDF";
         file->m_strFilePath = pdfPath;
@@ -141,12 +144,17 @@ int CDocumentThread::MergePagePdfs()
         inputs.push_back(file->m_strFilePath);
     }
     // A page that cannot be read would be missing from the merged file: nothing is merged.
-    if (nResult == 0 || inputs.empty() || !MakeRoomFor(output))
+    if (nResult == 0 || inputs.empty())
+        return 0;
+    output = MakeRoomFor(output);
+    if (output.IsEmpty())
         return 0;
 
     CPdfMerge merge;
+    merge.m_fnWriting = [this](const CString& path) { NoteWriting(path); };
     if (!merge.MergeFiles(inputs, output))
         return 0;
+    NoteWritten(output);
     const int size = FileSize(output);
     if (size <= 0) {
         if (size == 0)

@@ -193,9 +193,17 @@ bool CDocumentThread::StorePage(const PageRun& run, int page, const CString& rep
     ++Fields().nFileCounter;
 
     if (run.plan.bFirstPages) {
-        const CString copy = FirstPagesCopyPath(path);
-        if (!copy.IsEmpty() && MakeRoomFor(copy) && ::CopyFileA(path, copy, FALSE))
-            m_PageCopies.Add(copy);
+        // The page as written, beside a record's file of its name where there was one.
+        const CString written = m_CatalogFiles[m_CatalogFiles.GetSize() - 1]->m_strFilePath;
+        const CString wanted = FirstPagesCopyPath(written);
+        const CString copy = wanted.IsEmpty() ? CString() : MakeRoomFor(wanted);
+        if (!copy.IsEmpty()) {
+            NoteWriting(copy);
+            if (::CopyFileA(written, copy, FALSE)) {
+                NoteWritten(copy);
+                m_PageCopies.Add(copy);
+            }
+        }
     }
     return true;
 }
@@ -239,11 +247,13 @@ CDocumentThread::TransferResult CDocumentThread::TransferPage(const CString& url
     return TransferFailed;
 }
 
-bool CDocumentThread::WriteCatalogFile(const CString& path, const CString& bytes, DWORD dwDisposition,
+bool CDocumentThread::WriteCatalogFile(const CString& wanted, const CString& bytes, DWORD dwDisposition,
                                        const CString& sourceName, const CString& type)
 {
-    if (!MakeRoomFor(path))
+    const CString path = MakeRoomFor(wanted);
+    if (path.IsEmpty())
         return false;
+    NoteWriting(path);
     HANDLE h = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, dwDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
@@ -255,6 +265,7 @@ bool CDocumentThread::WriteCatalogFile(const CString& path, const CString& bytes
         ::DeleteFileA(path);  // a partly written file is not a file of the document
         return false;
     }
+    NoteWritten(path);
     CatalogFile* file = new CatalogFile;
     file->m_strDownloadSourceName = sourceName;
     file->m_strFilePath = path;

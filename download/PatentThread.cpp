@@ -79,11 +79,20 @@ void CPatentThread::ParseDocumentNumber(CString number)
     // link or junction that leads elsewhere (the job clears its leftovers and writes there,
     // and would do so in the folder it leads to): a number without a usable folder gets
     // none, and its job then fails without touching the disk.
-    CString fileName = StripSlashes(work);
-    if (m_bFileWrapperMode)
-        fileName = "FW" + fileName;
     m_strKindCode = KeepLettersAndDigits(m_strKindCode);
-    PlaceDocumentFolder(m_strTempFolderSlash, MakeSafeFileName(fileName + m_strKindCode));
+    PlaceDocumentFolder(m_strTempFolderSlash, DocumentFolderName(number, m_strKindCode, m_bFileWrapperMode));
+}
+
+CString CPatentThread::DocumentFolderName(const CString& number, const CString& kind, bool bFileWrapper)
+{
+    CString work = number;
+    work.Remove(' ');
+    work.MakeUpper();
+    work.Remove(',');
+    CString fileName = StripSlashes(work);
+    if (bFileWrapper)
+        fileName = "FW" + fileName;
+    return MakeSafeFileName(fileName + KeepLettersAndDigits(kind));
 }
 
 void CPatentThread::PlaceDocumentFolder(const CString& saveFolder, const CString& folderName)
@@ -142,10 +151,11 @@ void CPatentThread::PrepareJob(bool bHasFolder)
     // files beside the library's: the owner names the library's, which the job may write over.
     if (bHasFolder && !m_bLookupMode) {
         std::vector<CString> recordFiles;
-        if (m_hOwner)
-            ::SendMessageA(m_hOwner, UM_RECORD_FILES_WANTED, reinterpret_cast<WPARAM>(m_strTempFolder.GetString()),
-                           reinterpret_cast<LPARAM>(&recordFiles));
-        m_DocumentFolder.SetRecordFiles(recordFiles);
+        const bool bKnown =
+            m_hOwner && ::SendMessageA(m_hOwner, UM_RECORD_FILES_WANTED,
+                                       reinterpret_cast<WPARAM>(m_strTempFolder.GetString()),
+                                       reinterpret_cast<LPARAM>(&recordFiles)) != 0;
+        m_DocumentFolder.SetRecordFiles(recordFiles, bKnown);
         m_DocumentFolder.Prepare(m_strTempFolder, true);
     }
 }

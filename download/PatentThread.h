@@ -33,6 +33,9 @@ public:
     // mode and the bare number are set: country code, document number, application flag and
     // the document's folder from the number as queued.
     void ParseDocumentNumber(CString number);
+    // The name of the folder a download of the number (as queued, without its kind code) and
+    // kind code writes into under the download folder; empty when the number gives none.
+    static CString DocumentFolderName(const CString& number, const CString& kind, bool bFileWrapper);
     // Only while the thread is idle (its last attempt failed, or it has not begun): its next
     // attempt writes the document's folder into that save folder (ending in "\") instead, the
     // download folder in use now.

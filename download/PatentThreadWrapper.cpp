@@ -14,8 +14,8 @@ CString CPatentThread::FileWrapperOutputPath() const
 
 int CPatentThread::DownloadFileWrapper()
 {
-    const CString path = FileWrapperOutputPath();
-    if (!MakeRoomFor(path))
+    const CString path = MakeRoomFor(FileWrapperOutputPath());
+    if (path.IsEmpty())
         return 0;
     if (m_Wrapper.StartSearch(AnsiToUtf16(m_strWrapperNumber).c_str(), static_cast<UINT_PTR>(m_dwMainWindow), 0) == 1)
         return 0;
@@ -24,6 +24,7 @@ int CPatentThread::DownloadFileWrapper()
     // for the rest of the job.
     if (!m_bShowDialog)
         m_bFirstPageOnly = true;
+    NoteWriting(path);
     const int result = m_Wrapper.ShowDialog(AnsiToUtf16(path).c_str(), m_bFirstPageOnly ? 0 : 1);
     if (result == -2) {
         ::SendMessageA(m_hOwner, UM_CANCEL_DOWNLOAD, static_cast<WPARAM>(m_nDownloadID), 0);
@@ -37,6 +38,7 @@ int CPatentThread::DownloadFileWrapper()
     const ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     if (size == 0)
         return 0;
+    NoteWritten(path);
 
     auto* file = new CatalogFile;
     file->m_strDownloadSourceName = "USPTO";

@@ -29,19 +29,33 @@ bool ReadWholeFile(const CString& path, std::string& bytes)
     return ok;
 }
 
-// A new empty file beside the output, which the result is written into first and then
-// renamed over the output: a failed merge leaves neither a partial file nor a damaged output.
-CString TempFileBeside(const CString& output)
+// A new empty file beside the output ("zpm<hex>.tmp"), which the result is written into first
+// and then renamed over the output: a failed merge leaves neither a partial file nor a damaged
+// output. The name is told before the file is made; a name that is taken is never used.
+CString TempFileBeside(const CString& output, const std::function<void(const CString&)>& announce)
 {
     int slash = output.ReverseFind('\\');
     int fwd = output.ReverseFind('/');
     if (fwd > slash)
         slash = fwd;
-    CString folder = slash < 0 ? CString(".") : output.Left(slash + 1);
-    char temp[MAX_PATH];
-    if (!GetTempFileNameA(folder, "zpm", 0, temp))
-        return CString();
-    return CString(temp);
+    const CString folder = slash < 0 ? CString(".\\") : output.Left(slash + 1);
+    const unsigned start = static_cast<unsigned>(GetTickCount()) ^ GetCurrentThreadId();
+    for (unsigned n = 0; n < 0x10000; ++n) {
+        CString path;
+        path.Format("%szpm%X.tmp", folder.GetString(), (start + n) & 0xFFFF);
+        if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+            continue;
+        if (announce)
+            announce(path);
+        HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return path;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return CString();
 }
 
 // Reads the file whole and parses it from memory: the library reads a document opened from a
@@ -109,12 +123,14 @@ bool CPdfMerge::MergeFiles(std::vector<CString> inputs, CString output)
 
     PoDoFo::PdfError::EnableDebug(false);
     PoDoFo::PdfError::EnableLogging(false);
-    CString temp = TempFileBeside(output);
+    CString temp = TempFileBeside(output, m_fnWriting);
     if (temp.IsEmpty())
         return false;
     bool written = inputs.size() == 1
                        ? ReadsAsPdf(inputs.front()) && CopyFileA(inputs.front(), temp, FALSE) != 0
                        : JoinWithLibrary(inputs, temp);
+    if (written && m_fnWriting)
+        m_fnWriting(output);
     if (written && MoveFileExA(temp, output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
         return true;
     DeleteFileA(temp);

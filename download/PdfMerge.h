@@ -3,6 +3,7 @@
 
 #include "String.h"
 
+#include <functional>
 #include <vector>
 
 class CPdfMerge
@@ -18,4 +19,9 @@ public:
     // The output may name one of the inputs: it is replaced only after every input has been
     // read and closed.
     bool MergeFiles(std::vector<CString> inputs, CString output);
+
+    // Hears the path of each file the merge is about to make, the moment before it comes to
+    // be there: its temporary file beside the output, and the output as the temporary file is
+    // renamed to it. A caller can so tell afterwards which files were the merge's.
+    std::function<void(const CString& path)> m_fnWriting;
 };

@@ -265,6 +265,9 @@ bool CProjectManagerContainer::LoadProjectConfig(CString path)
 {
     m_Store.Load(path);
     FinishInterruptedMove();
+    // What downloads cut short by the program's end left is known once the records are.
+    if (m_Store.IsLoaded())
+        m_DownloadManager.RecoverLeftDownloads();
     if (m_Store.IsWaitingForHeldFile() && ::IsWindow(m_hWnd))
         SetTimer(kHeldProjectTimer, kHeldProjectMilliseconds, nullptr);
     return ShowStore();
@@ -286,6 +289,7 @@ bool CProjectManagerContainer::TakeUpHeldProject()
     ShowLoadedProject();
     if (taken == CProjectStore::StoreFile::Fresh)
         CreateDefaultFolders();
+    m_DownloadManager.RecoverLeftDownloads();
     m_DownloadManager.FileWaitingDownloads();
     return true;
 }

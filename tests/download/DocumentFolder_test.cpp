@@ -1,9 +1,10 @@
-// The folder of a document's download: which names only a download gives, the names files are
-// set aside under, and a folder that holds the user's files beside the library's, made,
-// cleared of leftovers, written into and given up by the rules of CDocumentFolder; the files
-// of the project's records there.
+// The folder of a document's download: the names files are set aside under and written beside
+// others under, a folder that holds the user's files beside the library's, made, written
+// into and given up by the rules of CDocumentFolder; the journal of an attempt and what a
+// left one puts right (CDownloadJournal); the files of the project's records there.
 #include "DocumentFolder.h"
 
+#include "DownloadJournal.h"
 #include "TestSupport.h"
 #include "XmlHelpers.h"
 
@@ -16,40 +17,6 @@ using namespace testsupport;
 
 namespace {
 
-TEST(DocumentFolderNames, OnlyTheNamesADownloadGivesAreWorkFiles)
-{
-    const struct
-    {
-        const char* name;
-        bool work;
-    } cases[] = {
-        {"1234_1_0.TIFF", true},      // a page as fetched, named by its OutputType
-        {"1234_12_7.pdf", true},      // its page PDF
-        {"1234_1_0TT.pdf", true},     // its first-pages copy
-        {"88_Document0.HTML", true},  // a WriteDocument file
-        {"zpm1A.tmp", true},          // the merge's temporary file
-        {"ZPMFFFF.TMP", true},
-        {"0_1_0.pdf", true},
-        {"notes.txt", false},
-        {"annotated.pdf", false},
-        {"EP3100150.pdf", false},
-        {"2020_01_15.pdf", false},    // "%d" writes no leading zero
-        {"01234_1_0.pdf", false},
-        {"1234_1.pdf", false},
-        {"1234_1_0", false},
-        {"1234_1_0.", false},
-        {"1234_1_0.pdf.bak", false},
-        {"1234_1_0 (kept).pdf", false},
-        {"a1234_1_0.pdf", false},
-        {"1234_Document.html", false},
-        {"zpm.tmp", false},
-        {"zpm12345.tmp", false},
-        {"zpmXYZ.tmp", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.work, IsDownloadWorkFileName(c.name)) << c.name;
-}
-
 TEST(DocumentFolderNames, KeptNamesSayWhatTheFileIs)
 {
     EXPECT_EQ(CString("EP3100150 (kept).pdf"), KeptFileName("EP3100150.pdf", 1));
@@ -57,6 +24,8 @@ TEST(DocumentFolderNames, KeptNamesSayWhatTheFileIs)
     EXPECT_EQ(CString("notes (kept)"), KeptFileName("notes", 1));
     EXPECT_EQ(CString(".profile (kept)"), KeptFileName(".profile", 1));
     EXPECT_EQ(CString("a.b (kept).c"), KeptFileName("a.b.c", 1));
+    EXPECT_EQ(CString("EP3100150 (downloaded).pdf"), BesideFileName("EP3100150.pdf", 1));
+    EXPECT_EQ(CString("EP3100150 (downloaded 3).pdf"), BesideFileName("EP3100150.pdf", 3));
 
     EXPECT_EQ(CString("The download of EP3100150 did not write over 2 files of yours in C:\\Patent Downloads\\EP3100150\\ "
                       "that had the names of its files. They were renamed and lie in the same folder:\n\n"
@@ -81,6 +50,10 @@ protected:
         return ReadBytes(File(name), bytes) ? bytes : std::string("<missing>");
     }
 
+    void SetUp() override { CDownloadJournal::SetFolder(m_journals.Path()); }
+    void TearDown() override { CDownloadJournal::SetFolder(CString()); }
+
+    TempDir m_journals;
     TempDir m_dir;
     const CString m_folder = m_dir.File("EP3100150");
     CDocumentFolder m_documentFolder;
@@ -112,52 +85,130 @@ TEST_F(DocumentFolderTest, OnlyAFolderTheDownloadMadeGoesAndOnlyWhenEmpty)
     EXPECT_TRUE(FileExists(m_folder));
 }
 
-TEST_F(DocumentFolderTest, LeftoversOfEarlierDownloadsGoAndEverythingElseStays)
+// An attempt that never ended (the program ended in the middle of it) is put right from its
+// journal by the next attempt in the folder: exactly the files it wrote go, whatever their
+// names, and every file of the user's stays with its bytes, however much its name looks like
+// one a download gives; the user's files it set aside get their names back.
+TEST_F(DocumentFolderTest, WhatAnAttemptThatNeverEndedWroteGoesAndNothingOfTheUsers)
 {
     ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
     ASSERT_TRUE(CreateDirectoryA(File("drafts"), nullptr));
-    const char* users[] = {"notes.txt", "annotated.pdf", "EP3100150.pdf", "2020_01_15.pdf", "drafts\\1234_1_0.pdf"};
+    const char* users[] = {"notes.txt",      "12_25_2023.docx", "2024_3_7.pdf", "1_2_3.txt",
+                           "5_Document2.txt", "3_4_5TT.pdf",     "zpm1A.tmp",    "drafts\\1234_1_0.pdf"};
     for (const char* name : users)
         ASSERT_TRUE(WriteBytes(File(name), std::string("the user's ") + name));
-    for (const char* name : {"1234_1_0.tiff", "1234_2_1TT.pdf", "1234_Document0.html", "zpm3F.tmp", "77_1_0.pdf"})
-        ASSERT_TRUE(WriteBytes(File(name), "left by a download"));
+    ASSERT_TRUE(WriteBytes(File("EP3100150.pdf"), "the user's own PDF"));
 
-    // A record names one of them: it is the library's and stays.
-    m_documentFolder.SetRecordFiles({"77_1_0.PDF"});
+    {
+        CDocumentFolder killed;
+        killed.SetRecordFiles({});
+        killed.Prepare(m_folder, true);
+        const auto write = [&](const char* name, bool bWhole) {
+            const CString path = killed.MakeRoom(File(name));
+            ASSERT_EQ(File(name), path);
+            killed.Writing(path);
+            ASSERT_TRUE(WriteBytes(path, std::string("written by the download: ") + name));
+            if (bWhole)
+                killed.Written(path);
+        };
+        write("4321_1_0.tiff", true);
+        write("4321_2_1.pdf", true);
+        write("EP3100150.html", true);
+        write("EP3100150.pdf", false);  // the merge was writing it when the program ended
+        write("4321_3_2.pdf", true);
+        write("filed.html", true);
+        ASSERT_EQ(1u, killed.Kept().size());
+        EXPECT_EQ("the user's own PDF", Bytes("EP3100150 (kept).pdf"));
+        // After the end: the user replaced one file the attempt wrote, a record names another.
+        ASSERT_TRUE(WriteBytes(File("4321_3_2.pdf"), "the user's page, saved over it later"));
+        killed.AbandonJournal();
+    }
+
+    m_documentFolder.SetRecordFiles({"FILED.HTML"});
     m_documentFolder.Prepare(m_folder, true);
-    EXPECT_FALSE(m_documentFolder.MadeFolder());
-    EXPECT_EQ((std::vector<CString>{"2020_01_15.pdf", "77_1_0.pdf", "annotated.pdf", "ep3100150.pdf", "notes.txt"}),
-              FileNamesIn(m_folder));
+    EXPECT_TRUE(m_documentFolder.Kept().empty()) << "the user's file has its name again";
+    const std::vector<CString> expected = {"12_25_2023.docx", "1_2_3.txt",     "2024_3_7.pdf",
+                                           "3_4_5tt.pdf",     "4321_3_2.pdf",  "5_document2.txt",
+                                           "ep3100150.pdf",   "filed.html",    "notes.txt",
+                                           "zpm1a.tmp"};
+    EXPECT_EQ(expected, FileNamesIn(m_folder));
     for (const char* name : users)
         EXPECT_EQ(std::string("the user's ") + name, Bytes(name));
-
-    // Without clearing (the report thread's folders), nothing goes.
-    ASSERT_TRUE(WriteBytes(File("1234_1_0.tiff"), "left by a download"));
-    CDocumentFolder report;
-    report.Prepare(m_folder, false);
-    EXPECT_TRUE(FileExists(File("1234_1_0.tiff")));
+    EXPECT_EQ("the user's own PDF", Bytes("EP3100150.pdf"));
+    EXPECT_EQ("the user's page, saved over it later", Bytes("4321_3_2.pdf"));
+    EXPECT_EQ("written by the download: filed.html", Bytes("filed.html"));
+    // The journal is gone with what it told, and the attempt's own one ends with it.
+    m_documentFolder.EndJournal();
+    EXPECT_TRUE(FileNamesIn(m_journals.Path()).empty());
 }
 
-// A file in the way of one the download writes: set aside under a free kept name, and put
-// back when the download files nothing; one a record names is the library's, written over.
-TEST_F(DocumentFolderTest, AFileInTheWayIsSetAsideAndPutBackAfterAFailure)
+// The user's files that a left attempt set aside and whose names are taken now keep their
+// kept names, and are told; the folder the left attempt made goes when it is empty; a
+// journal that a running download holds, or that cannot be read, is left alone.
+TEST_F(DocumentFolderTest, ALeftJournalTellsWhatItCouldNotPutBackAndSparesARunningDownload)
+{
+    ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
+    ASSERT_TRUE(WriteBytes(File("EP3100150.pdf"), "the user's own PDF"));
+    CDocumentFolder running;
+    running.Prepare(m_dir.File("EP3100151"), true);
+    EXPECT_TRUE(running.MadeFolder());
+    {
+        CDocumentFolder killed;
+        killed.Prepare(m_folder, true);
+        ASSERT_EQ(File("EP3100150.pdf"), killed.MakeRoom(File("EP3100150.pdf")));
+        killed.AbandonJournal();
+        CDocumentFolder made;
+        made.Prepare(m_dir.File("EP3100152"), true);
+        EXPECT_TRUE(made.MadeFolder());
+        made.AbandonJournal();
+    }
+    // The user puts a file of that name in meanwhile.
+    ASSERT_TRUE(WriteBytes(File("EP3100150.pdf"), "another PDF of the user's"));
+    ASSERT_TRUE(WriteBytes(m_journals.File("0badf00d-1-1-1.txt"), "not a journal\r\n"));
+
+    std::vector<LeftAttempt> attempts;
+    for (const CString& journal : LeftJournals(CString())) {
+        LeftAttempt attempt;
+        if (RecoverLeftJournal(journal, nullptr, attempt))
+            attempts.push_back(attempt);
+    }
+    ASSERT_EQ(2u, attempts.size());
+    EXPECT_FALSE(FileExists(m_dir.File("EP3100152"))) << "the empty folder the left attempt made";
+    EXPECT_TRUE(FileExists(m_dir.File("EP3100151"))) << "the running download's";
+    EXPECT_EQ("another PDF of the user's", Bytes("EP3100150.pdf"));
+    EXPECT_EQ("the user's own PDF", Bytes("EP3100150 (kept).pdf"));
+    EXPECT_EQ(CString("A download that was under way when Zentrova last ended had set aside a file of yours in ") +
+                  m_folder + "\\ that had the name of one of its files. That name is taken now, so yours keeps "
+                             "another name in the same folder:\n\nEP3100150.pdf is now \"EP3100150 (kept).pdf\"\n",
+              LeftKeptFilesText(attempts));
+    EXPECT_EQ(2u, FileNamesIn(m_journals.Path()).size()) << "the running download's journal and the unreadable one";
+    running.EndJournal();
+    EXPECT_EQ(std::vector<CString>{"0badf00d-1-1-1.txt"}, FileNamesIn(m_journals.Path()));
+}
+
+// A file in the way of one the download writes: the user's is set aside under a free kept
+// name, and put back when the download files nothing; one a record names is that record's, and
+// the download writes beside it under a free name that says so.
+TEST_F(DocumentFolderTest, AFileInTheWayIsSetAsideOrWrittenBeside)
 {
     ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
     ASSERT_TRUE(WriteBytes(File("EP3100150.pdf"), "the user's own PDF"));
     ASSERT_TRUE(WriteBytes(File("EP3100150 (kept).pdf"), "kept by an earlier download"));
-    ASSERT_TRUE(WriteBytes(File("EP3100150.html"), "the library's"));
-    m_documentFolder.SetRecordFiles({"EP3100150.html"});
+    ASSERT_TRUE(WriteBytes(File("EP3100150.html"), "an imported file of the user's"));
+    ASSERT_TRUE(WriteBytes(File("EP3100150 (downloaded).html"), "another record's"));
+    m_documentFolder.SetRecordFiles({"EP3100150.html", "EP3100150 (downloaded).html"});
     m_documentFolder.Prepare(m_folder, true);
 
-    EXPECT_TRUE(m_documentFolder.MakeRoom(File("EP3100150.pdf")));
-    EXPECT_TRUE(m_documentFolder.MakeRoom(File("EP3100150.html")));
-    EXPECT_TRUE(m_documentFolder.MakeRoom(File("absent.txt")));
+    EXPECT_EQ(File("EP3100150.pdf"), m_documentFolder.MakeRoom(File("EP3100150.pdf")));
+    EXPECT_EQ(File("EP3100150 (downloaded 2).html"), m_documentFolder.MakeRoom(File("EP3100150.html")));
+    EXPECT_EQ(File("absent.txt"), m_documentFolder.MakeRoom(File("absent.txt")));
     ASSERT_EQ(1u, m_documentFolder.Kept().size());
     EXPECT_EQ(File("EP3100150.pdf"), m_documentFolder.Kept()[0].strPath);
     EXPECT_EQ(CString("EP3100150 (kept 2).pdf"), m_documentFolder.Kept()[0].strKeptName);
     EXPECT_EQ("the user's own PDF", Bytes("EP3100150 (kept 2).pdf"));
     EXPECT_EQ("kept by an earlier download", Bytes("EP3100150 (kept).pdf"));
-    EXPECT_EQ("the library's", Bytes("EP3100150.html"));
+    EXPECT_EQ("an imported file of the user's", Bytes("EP3100150.html"));
+    EXPECT_EQ("another record's", Bytes("EP3100150 (downloaded).html"));
     EXPECT_FALSE(FileExists(File("EP3100150.pdf")));
 
     // The download's own file still lies there: the user's keeps its new name.
@@ -171,9 +222,11 @@ TEST_F(DocumentFolderTest, AFileInTheWayIsSetAsideAndPutBackAfterAFailure)
     EXPECT_FALSE(FileExists(File("EP3100150 (kept 2).pdf")));
 
     // The next attempt begins with nothing set aside.
-    EXPECT_TRUE(m_documentFolder.MakeRoom(File("EP3100150.pdf")));
+    EXPECT_EQ(File("EP3100150.pdf"), m_documentFolder.MakeRoom(File("EP3100150.pdf")));
+    m_documentFolder.PutBackKept();
     m_documentFolder.Prepare(m_folder, true);
     EXPECT_TRUE(m_documentFolder.Kept().empty());
+    m_documentFolder.EndJournal();
 }
 
 TEST(RecordFiles, TheFilesOfTheProjectsRecordsInTheFolder)
@@ -196,8 +249,10 @@ TEST(RecordFiles, TheFilesOfTheProjectsRecordsInTheFolder)
                             record("AOF12", {"C:\\Patent Downloads\\EP3100150\\imported.pdf"}) +
                             "</Documents></Project>";
         ASSERT_EQ(VARIANT_TRUE, project->loadXML(_bstr_t(xml)));
-        EXPECT_EQ((std::vector<CString>{"EP3100150.pdf", "EP3100150.html"}),
+        EXPECT_EQ((std::vector<CString>{"EP3100150.pdf", "EP3100150.html", "imported.pdf"}),
                   RecordFilesIn(project, "C:\\Patent Downloads\\EP3100150"));
+        EXPECT_TRUE(HoldsRecords(project));
+        EXPECT_FALSE(HoldsRecords(CreateDomDocument())) << "the stand-in while Project.cfg is held";
         EXPECT_TRUE(RecordFilesIn(nullptr, "C:\\Patent Downloads\\EP3100150").empty());
     }
     CoUninitialize();

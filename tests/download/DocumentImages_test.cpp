@@ -256,13 +256,13 @@ TEST_F(DocumentImagesTest, AFirstPagesRunFetchesOnlyTheFirstPagesNotCountingHtml
     }
 }
 
-// A folder that holds the user's files and what a download cut short left: only the files of
-// the names a download gives go, the rest stays with its bytes (a subfolder too, whatever its
-// files are called), and the document is filed beside it. A recipe that names its pages
-// ("page3.TIF", whose page PDF is "page3.pdf") sets the user's file of a page PDF's name aside
-// while the page lies there, and gives it its name back once the pages are merged. Nothing
-// goes to the Recycle Bin.
-TEST_F(DocumentImagesTest, TheUsersFilesStayBesideTheDocumentAndOnlyADownloadsLeftoversGo)
+// A folder that holds the user's files, some named as a download might name its work files
+// (dates written without leading zeros, "5_Document2.txt", "zpm1A.tmp"): every one stays with
+// its bytes (a subfolder too), and the document is filed beside them. A recipe that names its
+// pages ("page3.TIF", whose page PDF is "page3.pdf") sets the user's file of a page PDF's name
+// aside while the page lies there, and gives it its name back once the pages are merged.
+// Nothing goes to the Recycle Bin.
+TEST_F(DocumentImagesTest, TheUsersFilesStayBesideTheDocumentWhateverTheirNames)
 {
     const struct
     {
@@ -270,25 +270,29 @@ TEST_F(DocumentImagesTest, TheUsersFilesStayBesideTheDocumentAndOnlyADownloadsLe
         const char* uid;
         std::vector<CString> after;
     } cases[] = {
-        {"US7000031", "IMAGES", {"annotated.pdf", "notes.txt", "page3.pdf", "us7000031.html", "us7000031.pdf"}},
-        {"US7000033", "COUNTED", {"annotated.pdf", "notes.txt", "page3.pdf", "us7000033.pdf"}},
+        {"US7000031", "IMAGES", {"us7000031.html", "us7000031.pdf"}},
+        {"US7000033", "COUNTED", {"us7000033.pdf"}},
     };
+    const char* users[] = {"notes.txt",   "annotated.pdf", "page3.pdf",   "12_25_2023.docx", "2024_3_7.pdf",
+                           "1_2_3.txt",   "5_Document2.txt", "3_4_5TT.pdf", "zpm1A.tmp",      "drafts\\1234_1_0.pdf"};
     TrashWatch trash(m_save);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         const CString folder = m_save + c.number;
         ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
         ASSERT_TRUE(CreateDirectoryA(folder + "\\drafts", nullptr));
-        const char* users[] = {"notes.txt", "annotated.pdf", "page3.pdf", "drafts\\1234_1_0.pdf"};
-        for (const char* name : users)
+        std::vector<CString> after = c.after;
+        for (const char* name : users) {
             ASSERT_TRUE(WriteBytes(folder + "\\" + name, std::string("the user's ") + name));
-        for (const char* name : {"1234_1_0.tiff", "1234_2_1TT.pdf", "1234_Document0.html", "zpm3F.tmp"})
-            ASSERT_TRUE(WriteBytes(folder + "\\" + name, "left by a download cut short"));
+            if (CString(name).Find('\\') < 0)
+                after.push_back(CString(name).MakeLower());
+        }
+        std::sort(after.begin(), after.end());
 
         DownloadRun run;
         const JobOutcome& outcome = run.Run(Number(c.number, c.uid));
         ASSERT_EQ(outcome.success, 1);
-        EXPECT_EQ(c.after, FileNamesIn(folder));
+        EXPECT_EQ(after, FileNamesIn(folder));
         for (const char* name : users) {
             std::string bytes;
             EXPECT_TRUE(ReadBytes(folder + "\\" + name, bytes) && bytes == std::string("the user's ") + name) << name;

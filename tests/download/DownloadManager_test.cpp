@@ -3,6 +3,7 @@
 // running, finished and failed downloads with their pages, progress and rate, retries, the
 // context menu, stopping every thread, and file-wrapper mode through the file-wrapper
 // library (Wrapper.dll).
+#include "DownloadJournal.h"
 #include "DownloadManager.h"
 
 #include "DataFiles.h"
@@ -160,6 +161,7 @@ protected:
         // A save folder of each test's own: what an earlier test filed there would be files
         // of the user's to this one's downloads.
         InstallDataFiles(SaveFolder());
+        CDownloadJournal::SetFolder(m_journals.Path());
         InitControls();
         ASSERT_TRUE(m_owner.CreateEx(0, nullptr, "Download queue", WS_POPUP | WS_VISIBLE | WS_CAPTION, 20, 20, 760, 250,
                                      nullptr, nullptr));
@@ -180,6 +182,7 @@ protected:
         EXPECT_TRUE(PumpUntil([this] { return m_queue.IsStopped(); }, 60000)) << "threads left running";
         m_queue.DestroyWindow();
         m_owner.DestroyWindow();
+        CDownloadJournal::SetFolder(CString());
     }
 
     CString SaveFolder() const { return m_save.Path() + "\\"; }
@@ -292,6 +295,7 @@ protected:
     }
 
     TempDir m_save;
+    TempDir m_journals;  // the downloads' journals, of each test's own
     IXMLDOMDocument2Ptr m_project;
     CQueueOwner m_owner;
     CDownloadManager m_queue;
@@ -315,6 +319,13 @@ TEST_F(DownloadQueueTest, AStartAnswersWhatItDid)
 
     EXPECT_EQ(-1, m_queue.AddDownload("us 1,111,111")) << "the same number is queued already";
     EXPECT_EQ(-1, m_queue.AddDownload("1111111"));
+    // Two spellings of a PCT number, one from the toolbar and one from the quick box: one
+    // folder, so one download; the second would write into the first's files.
+    EXPECT_EQ(1, m_queue.AddDownload("PCT/US2005/012345"));
+    EXPECT_EQ(-1, m_queue.AddDownload("PCTUS2005012345")) << "the same document's folder";
+    EXPECT_TRUE(m_queue.IsInQueue("pctus2005012345"));
+    m_queue.CancelDownload(IdOf("PCT/US2005/012345"));
+    ASSERT_TRUE(PumpUntil([&] { return List().GetItemCount() == 1; }, 20000));
     EXPECT_EQ(1, m_queue.AddDownload("US 1111111 B2")) << "another kind code is another document";
     EXPECT_EQ(CString(" US1111111B2"), List().GetItemText(0, 0)) << "the newest row is on top";
     EXPECT_EQ(CString("B2"), m_queue.GetThread(IdOf("US1111111B2"))->m_strKindCode);
@@ -735,7 +746,7 @@ TEST_F(DownloadQueueTest, WhileTheLibraryMovesDownloadsWaitAndThenBeginWhereItLi
     m_queue.HoldStarts();
     ASSERT_EQ(1, m_queue.AddDownload("US2222222"));
     EXPECT_EQ(kWaiting, Cell("US2222222", 1));
-    // A look-up begins by taking away the answer an earlier one left.
+    // A file of the look-up answer's name in the library is the user's, whatever it holds.
     ASSERT_TRUE(WriteBytes(SaveFolder() + "WipoLinks.html", "an earlier answer"));
     m_queue.StartPctLookup("PCT/US2099/000001");
     std::string answer;
@@ -761,7 +772,7 @@ TEST_F(DownloadQueueTest, WhileTheLibraryMovesDownloadsWaitAndThenBeginWhereItLi
     }
     EXPECT_FALSE(FileExists(SaveFolder() + "US1111111"));
     EXPECT_FALSE(FileExists(SaveFolder() + "US2222222"));
-    // The look-up ran in the library's folder, found no answer there and queued the number.
+    // The look-up ran in a folder of its own, found no answer there and queued the number.
     ASSERT_TRUE(PumpUntil([&] { return Row("US2099000001") >= 0; }, 30000));
     EXPECT_TRUE(ReadBytes(SaveFolder() + "WipoLinks.html", answer) && answer == "an earlier answer");
     ::DeleteFileA(SaveFolder() + "WipoLinks.html");
@@ -948,10 +959,11 @@ TEST_F(DownloadQueueTest, StopAllDownloadsEndsEveryThread)
 
 // What a user keeps in a document's folder stays there with its bytes whatever the download
 // of its number does, and nothing goes to the Recycle Bin: files and a folder of the user's
-// beside a document filed, files of the very names the download writes (set aside, and told
-// once the document is filed), a number the service does not have, a folder that was the
-// user's and empty, and a download tried again after a failure while a file was put in. A
-// file a record of the project names is the library's, and is written over without a word.
+// beside a document filed (some named as a download might name its work files), files of the
+// very names the download writes (set aside, and told once the document is filed), a number
+// the service does not have, a folder that was the user's and empty, and a download tried
+// again after a failure while a file was put in. A file a record of the project names is that
+// record's: the download writes its own beside it, under a name that says so.
 TEST_F(DownloadQueueTest, TheUsersFilesInADocumentsFolderStayWhateverItsDownloadDoes)
 {
     QueueBoxes boxes;
@@ -972,7 +984,9 @@ TEST_F(DownloadQueueTest, TheUsersFilesInADocumentsFolderStayWhateverItsDownload
         bool failsFirst;                 // fails once, then is tried again
     } cases[] = {
         {"the user's folder of a number with no record", "US1111111",
-         {"notes.txt", "analysis.docx", "drafts\\", "drafts\\draft 1.txt", "drafts\\1234_1_0.pdf"}, true, {}, false},
+         {"notes.txt", "analysis.docx", "12_25_2023.docx", "2024_3_7.pdf", "1_2_3.txt", "5_Document2.txt",
+          "3_4_5TT.pdf", "zpm1A.tmp", "drafts\\", "drafts\\draft 1.txt", "drafts\\1234_1_0.pdf"},
+         true, {}, false},
         {"files of the names the download writes", "US2222222", {"notes.txt", "US2222222.html", "US2222222.pdf"}, true,
          {{"US2222222.html", "US2222222 (kept).html"}, {"US2222222.pdf", "US2222222 (kept).pdf"}}, false},
         {"a number the service does not have", "US6666661", {"notes.txt", "drafts\\", "drafts\\draft 1.txt"}, false, {},
@@ -1013,9 +1027,14 @@ TEST_F(DownloadQueueTest, TheUsersFilesInADocumentsFolderStayWhateverItsDownload
             expected.erase(std::find(expected.begin(), expected.end(), CString(kept.strPath).MakeLower()));
             expected.push_back(CString(kept.strKeptName).MakeLower());
         }
+        // The record's file keeps its name; the download's PDF lies beside it.
+        const bool bBeside = c.key == CString("US3333333");
+        const CString filedPdf = CString(c.key) + (bBeside ? " (downloaded).pdf" : ".pdf");
+        if (bBeside)
+            expected.push_back(CString(c.key).MakeLower() + ".pdf");
         if (c.filed) {
             expected.push_back(CString(c.key).MakeLower() + ".html");
-            expected.push_back(CString(c.key).MakeLower() + ".pdf");
+            expected.push_back(CString(filedPdf).MakeLower());
         }
         std::sort(expected.begin(), expected.end());
 
@@ -1034,8 +1053,8 @@ TEST_F(DownloadQueueTest, TheUsersFilesInADocumentsFolderStayWhateverItsDownload
         if (c.filed) {
             ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 30000));
             EXPECT_TRUE(WaitUntilGone(c.key));
-            EXPECT_EQ(0, (folder + "\\" + c.key + ".pdf").CompareNoCase(RecordPdf(m_owner.m_records[0].first)));
-            EXPECT_EQ(0u, bytesOf(folder + "\\" + c.key + ".pdf").find("%PDF-")) << "the document filed whole";
+            EXPECT_EQ(0, (folder + "\\" + filedPdf).CompareNoCase(RecordPdf(m_owner.m_records[0].first)));
+            EXPECT_EQ(0u, bytesOf(folder + "\\" + filedPdf).find("%PDF-")) << "the document filed whole";
         } else {
             ASSERT_TRUE(PumpUntil([&] { return m_owner.m_errorSounds.size() == 1; }, 20000));
             EXPECT_EQ(CString("Download Failed"), Cell(c.key, 1));
@@ -1043,6 +1062,9 @@ TEST_F(DownloadQueueTest, TheUsersFilesInADocumentsFolderStayWhateverItsDownload
         PumpMessages(200);  // the boxes are shown once the thread has been let go
 
         EXPECT_EQ(expected, FileNamesIn(folder));
+        if (bBeside) {
+            EXPECT_EQ("the library's first pages", bytesOf(recorded));
+        }
         for (const char* name : c.users) {
             if (CString(name).Right(1) == "\\") {
                 EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder + "\\" + name)) << name;
@@ -1259,7 +1281,8 @@ TEST_F(DownloadQueueTest, APctNumberFromTheListsCheckQueuesThePublicationItsLook
     ASSERT_TRUE(recipe.installed);
     // Both come at once: the second waits for the first's answer. The service knows the
     // first application (its WO publication is WO2004012345 A1) and not the second, which is
-    // then queued as typed, without its slashes and "PCT".
+    // then queued as typed, without its slashes and "PCT". A file of the answer's name in the
+    // library is never read nor removed: the look-up answers into a folder of its own.
     ASSERT_TRUE(WriteBytes(SaveFolder() + "WipoLinks.html", "Title HREF (WO1999999999A1)"));
     EXPECT_EQ(CString(""), m_queue.FindDownloadedDocument("PCT/EP2003/008123"));
     m_queue.FindDownloadedDocument("PCT/EP2003/008123");  // asked again while it runs: once
@@ -1277,8 +1300,9 @@ TEST_F(DownloadQueueTest, APctNumberFromTheListsCheckQueuesThePublicationItsLook
     ASSERT_EQ(queries.size(), 2u);
     EXPECT_EQ(queries[0], CString("ap%3DEP2003008123"));
     EXPECT_EQ(queries[1], CString("ap%3DUS2099000001"));
-    EXPECT_FALSE(FileExists(SaveFolder() + "WipoLinks.html")) << "the answer is read once";
-    EXPECT_TRUE(FixtureLog("WO1999999999").empty()) << "an old answer is never read";
+    std::string kept;
+    EXPECT_TRUE(ReadBytes(SaveFolder() + "WipoLinks.html", kept) && kept == "Title HREF (WO1999999999A1)");
+    EXPECT_TRUE(FixtureLog("WO1999999999").empty()) << "the library's file is never read as an answer";
 }
 
 // ------------------------------------------------------------------ file-wrapper mode

@@ -223,7 +223,7 @@ TEST_F(FinishDocumentTest, AFailedMergeKeepsThePagePdfs)
 
 // Files of the user's with the names of a page PDF and of the merged file: both are set
 // aside, the document is finished beside them, and a discard gives them their names back.
-// The library's own file, which a record names, is written over.
+// A file a record names is that record's: the document is merged beside it.
 TEST_F(FinishDocumentTest, TheUsersFilesOfTheNamesItWritesAreSetAsideAndPutBackByADiscard)
 {
     ASSERT_TRUE(WriteBytes(m_folder + "\\US1234.pdf", "the user's PDF"));
@@ -249,8 +249,10 @@ TEST_F(FinishDocumentTest, TheUsersFilesOfTheNamesItWritesAreSetAsideAndPutBackB
     AddTiff("page1.tif", 850);
     EXPECT_EQ(m_thread.FinishDocument(), 1);
     EXPECT_TRUE(m_thread.m_DocumentFolder.Kept().empty());
-    EXPECT_EQ(FileNamesIn(m_folder), (std::vector<CString>{"page2.pdf", "us1234.pdf"}));
-    EXPECT_TRUE(pdffixtures::ReadAll(m_folder + "\\US1234.pdf").find("/Count 1") != std::string::npos);
+    EXPECT_EQ(FileNamesIn(m_folder), (std::vector<CString>{"page2.pdf", "us1234 (downloaded).pdf", "us1234.pdf"}));
+    EXPECT_TRUE(ReadBytes(m_folder + "\\US1234.pdf", bytes) && bytes == "the user's PDF");
+    EXPECT_TRUE(pdffixtures::ReadAll(m_folder + "\\US1234 (downloaded).pdf").find("/Count 1") != std::string::npos);
+    EXPECT_EQ(Catalog(), (std::vector<CString>{"us1234 (downloaded).pdf|Pages|PDF"}));
 }
 
 TEST_F(FinishDocumentTest, NoPageAtAllIsNoMergedDocument)

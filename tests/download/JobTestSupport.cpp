@@ -107,8 +107,14 @@ LRESULT CALLBACK DownloadRun::OwnerProc(HWND hwnd, UINT message, WPARAM wParam, 
         report.totalPages = status.m_nTotalPages;
         report.title = status.m_strTitle;
         run->m_outcome.progress.push_back(report);
+        // A document delivered is filed here, as the queue files it: its journal ends.
+        if (status.m_nDone == 1 && status.m_nSuccess == 1)
+            run->m_pThread->m_DocumentFolder.EndJournal();
         return 1;
     }
+    // A library without records: the files a left attempt wrote are its own.
+    if (message == UM_RECORD_FILES_WANTED)
+        return 1;
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
