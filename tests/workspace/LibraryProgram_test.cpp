@@ -748,3 +748,274 @@ TEST_F(LibraryProgramTest, BareNumbersOnOneLineAndWordsBetweenThemAreTakenApart)
     Shot("typed-bare-numbers.png", run.pi.dwProcessId);
     EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
 }
+
+// ------------------------------------------------------------------ the user's files by any name
+
+namespace {
+
+// Files of the user's named as a download might name its work files: dates written without
+// leading zeros, numbers joined by "_", "N_DocumentN", a first-pages copy's "TT", the merge's
+// "zpm" and hex.
+const char* const kWorkLikeNames[] = {"12_25_2023.docx", "2024_3_7.pdf", "1_2_3.txt", "5_Document2.txt",
+                                      "3_4_5TT.pdf",     "zpm1A.tmp",    "notes.txt"};
+
+// Puts the user's files of kWorkLikeNames into the folder, made when missing.
+void PutWorkLikeFiles(const CString& folder)
+{
+    ASSERT_TRUE(CreateDirectoryA(folder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    for (const char* name : kWorkLikeNames)
+        ASSERT_TRUE(WriteBytes(folder + "\\" + name, std::string("the user's ") + name));
+}
+
+// Every file of kWorkLikeNames lies in the folder with the user's bytes, beside the document's
+// own files, and nothing else does.
+void ExpectWorkLikeFilesBeside(const CString& folder, const char* number)
+{
+    std::vector<CString> expected = {CString(number).MakeLower() + ".html", CString(number).MakeLower() + ".pdf"};
+    for (const char* name : kWorkLikeNames) {
+        expected.push_back(CString(name).MakeLower());
+        std::string bytes;
+        EXPECT_TRUE(ReadBytes(folder + "\\" + name, bytes) && bytes == std::string("the user's ") + name)
+            << folder.GetString() << "\\" << name;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, FileNamesIn(folder));
+}
+
+} // namespace
+
+// The user's files whose names look like a download's work files stay, every one with its
+// bytes, beside the document on every road a download comes by: the number typed onto the
+// user's folder, a toolbar request, Download Entire Patent of a document filed with its first
+// page, and a library on another drive. Nothing goes to the Recycle Bin, and nothing is said,
+// for nothing of the user's was in the way.
+TEST_F(LibraryProgramTest, TheUsersFilesStayWhateverTheirNamesOnEveryRoadADownloadComes)
+{
+    TrashWatch trash(m_save.Path());
+    SystemIdScope systemId(kSystemId);
+    Started run;
+    Start(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+
+    // Typed onto the user's own folder of the number.
+    PutWorkLikeFiles(m_save.File("EP3100050"));
+    TypeNumber(m_hBox, "EP3100050");
+    ASSERT_TRUE(WaitForRecord("EP3100050")) << m_folder.Log();
+    ExpectWorkLikeFilesBeside(m_save.File("EP3100050"), "EP3100050");
+
+    // Requested by the browser toolbar.
+    PutWorkLikeFiles(m_save.File("EP3100051"));
+    RequestFromToolbar("EP3100051");
+    ASSERT_TRUE(WaitForRecord("EP3100051")) << m_folder.Log();
+    ExpectWorkLikeFilesBeside(m_save.File("EP3100051"), "EP3100051");
+
+    // Download Entire Patent of a document filed with its first page.
+    HWND hPages = ProgramControl(m_hMain, IDC_PAGE_CHOICE, "ComboBox");
+    ASSERT_NE(nullptr, hPages);
+    SendMessageA(hPages, CB_SETCURSEL, 1, 0); // "First 1"
+    TypeNumber(m_hBox, "EP3100052");
+    ASSERT_TRUE(WaitForRecord("EP3100052")) << m_folder.Log();
+    SendMessageA(hPages, CB_SETCURSEL, 0, 0); // "All Pages"
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 10000));
+    PutWorkLikeFiles(m_save.File("EP3100052"));
+    ASSERT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+    ASSERT_TRUE(WaitUntil([&] { return FindListRow(m_hList, 1, "EP3100052") >= 0; }, 5000));
+    SelectListRow(m_hList, FindListRow(m_hList, 1, "EP3100052"));
+    Command(ID_PATENTS_DOWNLOAD_ENTIRE);
+    ASSERT_TRUE(WaitForWhole("EP3100052")) << m_folder.Log();
+    ExpectWorkLikeFilesBeside(m_save.File("EP3100052"), "EP3100052");
+    Shot("users-work-like-files-beside-document.png", pid);
+    EXPECT_EQ(nullptr, ProgramMessageBox(pid)) << "nothing of the user's was in the way";
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    // A library on another drive.
+    LinkedDrive drive('o', "C:\\zentrova-move-o");
+    ASSERT_TRUE(drive.Ready()) << "the test's drive o: is not linked (tools/wine-drive.sh)";
+    TrashWatch otherTrash(drive.Folder());
+    m_folder.SetOption("SavePath", drive.Root());
+    PutWorkLikeFiles(drive.Root() + "EP3100053");
+    Started other;
+    Start(other);
+    if (HasFatalFailure())
+        return;
+    TypeNumber(m_hBox, "EP3100053");
+    ASSERT_TRUE(WaitForRecord("EP3100053")) << m_folder.Log();
+    ExpectWorkLikeFilesBeside(drive.Root() + "EP3100053", "EP3100053");
+    EXPECT_EQ(nullptr, ProgramMessageBox(other.pi.dwProcessId));
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, other));
+    for (const char* name : {"EP3100053\\EP3100053.pdf", "EP3100053\\EP3100053.html"})
+        ::DeleteFileA(drive.Root() + name);
+    for (const char* name : kWorkLikeNames)
+        ::DeleteFileA(drive.Root() + "EP3100053\\" + name);
+    ::RemoveDirectoryA(drive.Root() + "EP3100053");
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+    EXPECT_EQ(std::vector<CString>{}, otherTrash.Added());
+}
+
+// The program ended hard (a crash, a power cut, Windows ending the session) in the middle of a
+// download that had set the user's EP31000NN.pdf and .html aside: at the moment the html was
+// set aside, at the moment the PDF was, and once the document was merged (Project.cfg held by
+// another program, so that nothing is filed before the end). At the next start the user's
+// files have their names and bytes back and nothing of the download is left; where a name is
+// taken by then, a box says where the user's file lies. Typed again, the download sets the
+// user's files aside once more and names them, never a file of its own.
+TEST_F(LibraryProgramTest, AProgramEndedInTheMiddleOfADownloadGivesTheUsersFilesBack)
+{
+    const struct
+    {
+        const char* what;
+        const char* number;
+        const char* killAt;      // a file that appears in the folder; null: the box of a document waiting to be filed
+        bool bNameTakenAfter;    // a file of the user's is put at the PDF's name before the restart
+    } cases[] = {
+        {"ended as the html was set aside", "EP3100061", " (kept).html", false},
+        {"ended as the PDF was set aside", "EP3100062", " (kept).pdf", false},
+        {"ended once the document was merged", "EP3100063", nullptr, false},
+        {"ended as the PDF was set aside, its name taken before the start", "EP3100064", " (kept).pdf", true},
+    };
+    const CString project = m_folder.File("Project.cfg");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString number = c.number;
+        const CString folder = m_save.File(c.number);
+        const CString pdf = folder + "\\" + number + ".pdf", html = folder + "\\" + number + ".html";
+        ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+        ASSERT_TRUE(WriteBytes(pdf, "the user's " + std::string(number) + ".pdf"));
+        ASSERT_TRUE(WriteBytes(html, "the user's " + std::string(number) + ".html"));
+        ASSERT_TRUE(WriteBytes(folder + "\\notes.txt", "the user's notes.txt"));
+
+        {
+            HANDLE holder = CreateFileA(project, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+            Started run;
+            Start(run);
+            if (HasFatalFailure()) {
+                CloseHandle(holder);
+                return;
+            }
+            const DWORD pid = run.pi.dwProcessId;
+            EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty()) << "the library is not read";
+            TypeNumber(m_hBox, c.number);
+            // Merged and handed over, the document waits to be filed; the box says so.
+            const bool bAt = c.killAt
+                                 ? WaitUntil([&] { return FileExists(folder + "\\" + number + c.killAt); }, 60000, 1)
+                                 : ShownWindow(pid, "Download Waiting", 60000) != nullptr;
+            TerminateProcess(run.pi.hProcess, 9);
+            EXPECT_TRUE(run.Ended(10000));
+            CloseHandle(holder);
+            ASSERT_TRUE(bAt) << m_folder.Log();
+        }
+        std::printf("files when the program ended:");
+        for (const CString& name : FileNamesIn(folder))
+            std::printf(" [%s]", name.GetString());
+        std::printf("\n");
+        if (c.bNameTakenAfter) {
+            ASSERT_TRUE(WriteBytes(pdf, "another PDF of the user's"));
+        }
+
+        Started again;
+        Start(again);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = again.pi.dwProcessId;
+        if (c.bNameTakenAfter) {
+            HWND hTold = ShownWindow(pid, "Your Files Were Kept", 20000);
+            ASSERT_NE(nullptr, hTold) << m_folder.Log();
+            Shot("left-download-told-at-start.png");
+            const CString told = MessageBoxText(hTold);
+            PressButton(hTold, IDOK);
+            EXPECT_EQ("A download that was under way when Zentrova last ended had set aside a file of yours in " +
+                          folder + "\\ that had the name of one of its files. That name is taken now, so yours keeps "
+                                   "another name in the same folder:\n\n" + number + ".pdf is now \"" + number +
+                          " (kept).pdf\"\n",
+                      told);
+            EXPECT_EQ((std::vector<CString>{CString(number).MakeLower() + " (kept).pdf",
+                                            CString(number).MakeLower() + ".html",
+                                            CString(number).MakeLower() + ".pdf", "notes.txt"}),
+                      FileNamesIn(folder));
+            EXPECT_EQ("the user's " + std::string(number) + ".pdf", RawBytes(folder + "\\" + number + " (kept).pdf"));
+        } else {
+            Sleep(1500);
+            EXPECT_EQ(nullptr, ProgramMessageBox(pid)) << "all of the user's files have their names again";
+            EXPECT_EQ((std::vector<CString>{CString(number).MakeLower() + ".html", CString(number).MakeLower() + ".pdf",
+                                            "notes.txt"}),
+                      FileNamesIn(folder));
+            EXPECT_EQ("the user's " + std::string(number) + ".pdf", RawBytes(pdf));
+        }
+        EXPECT_EQ("the user's " + std::string(number) + ".html", RawBytes(html));
+        EXPECT_EQ(nullptr, Record(c.number));
+
+        // The number again: the user's files are set aside and named, and the document filed.
+        TypeNumber(m_hBox, c.number);
+        HWND hBox = ShownWindow(pid, "Your Files Were Kept", 60000);
+        ASSERT_NE(nullptr, hBox) << m_folder.Log();
+        const CString keptPdf = c.bNameTakenAfter ? " (kept 2).pdf" : " (kept).pdf";
+        EXPECT_EQ("The download of " + number + " did not write over 2 files of yours in " + folder +
+                      "\\ that had the names of its files. They were renamed and lie in the same folder:\n\n" + number +
+                      ".html is now \"" + number + " (kept).html\"\n" + number + ".pdf is now \"" + number + keptPdf +
+                      "\"\n",
+                  MessageBoxText(hBox));
+        if (c.bNameTakenAfter) {
+            Shot("left-download-then-typed-again.png");
+        }
+        PressButton(hBox, IDOK);
+        ASSERT_TRUE(WaitForRecord(c.number)) << m_folder.Log();
+        FiledPdf(c.number);
+        EXPECT_EQ("the user's " + std::string(number) + ".html", RawBytes(folder + "\\" + number + " (kept).html"));
+        EXPECT_EQ(c.bNameTakenAfter ? std::string("another PDF of the user's") : "the user's " + std::string(number) + ".pdf",
+                  RawBytes(folder + "\\" + number + keptPdf));
+        EXPECT_EQ("the user's notes.txt", RawBytes(folder + "\\notes.txt"));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    }
+}
+
+// A file of the user's imported with Import File To Folder into the folder of its number
+// ("My annotated copy" as EP3100070.pdf), then the number typed: the import's file is its
+// record's, so the download neither renames nor writes over it and files its PDF beside it as
+// "EP3100070 (downloaded).pdf". After a restart the import record still names the user's
+// bytes, and the download's record the document.
+TEST_F(LibraryProgramTest, AFileAnImportedRecordNamesStaysItsAndTheDownloadIsFiledBesideIt)
+{
+    const CString folder = m_save.File("EP3100070");
+    const CString annotated = folder + "\\EP3100070.pdf";
+    ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+    ASSERT_TRUE(WriteBytes(annotated, "%PDF-1.4 the user's annotated copy"));
+    Started run;
+    Start(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    PostMessageA(m_hMain, WM_COMMAND, ID_FILE_IMPORT_FILE_TO_FOLDER, 0);
+    HWND hAdd = ShownWindow(pid, "Add File To Folder", 10000);
+    ASSERT_NE(nullptr, hAdd);
+    SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(annotated.GetString()));
+    SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_TITLE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("My annotated copy"));
+    PressButton(hAdd, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return Records() == 1; }, 10000));
+
+    TypeNumber(m_hBox, "EP3100070");
+    ASSERT_TRUE(WaitForRecord("EP3100070")) << m_folder.Log();
+    FiledPdf("EP3100070", "EP3100070 (downloaded)");
+    EXPECT_EQ(nullptr, ProgramMessageBox(pid)) << "nothing of the user's was renamed";
+    EXPECT_EQ((std::vector<CString>{"ep3100070 (downloaded).pdf", "ep3100070.html", "ep3100070.pdf"}),
+              FileNamesIn(folder));
+    EXPECT_EQ("%PDF-1.4 the user's annotated copy", RawBytes(annotated));
+    ASSERT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+    Shot("imported-file-and-download-beside-it.png", pid);
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    Started again;
+    Start(again);
+    if (HasFatalFailure())
+        return;
+    IXMLDOMNodePtr imported = Project()->selectSingleNode(L"/Project/Documents/Document[@DocumentTitle='My annotated copy']");
+    ASSERT_NE(nullptr, imported);
+    CString path;
+    GetXmlAttribute(imported->selectSingleNode(L"XMLCatalog/CatalogItem"), "FilePath", path);
+    EXPECT_EQ(0, path.CompareNoCase(annotated)) << path.GetString();
+    EXPECT_EQ("%PDF-1.4 the user's annotated copy", RawBytes(path));
+    EXPECT_EQ(0u, RawBytes(FiledPdf("EP3100070", "EP3100070 (downloaded)")).find("%PDF-"));
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, again));
+}
