@@ -649,8 +649,20 @@ LibraryMoveOutcome CLibraryMove::Run()
     } catch (const std::exception& e) {
         StoppedByError(outcome, ErrorText(e));
     }
+    // A move that moved no document, in this run or an earlier one, leaves the library as it
+    // was, whatever stopped it (a full disk, a file held, an error in the program): otherwise
+    // its saved reports would lie in a folder that is not the download folder in use.
+    if (!outcome.bComplete && m_bMarkRead && !m_bMarkedBefore && !m_bMovedAny) {
+        try {
+            ForgetMoveOfNothing(outcome);
+        } catch (const _com_error& e) {
+            LibraryMoveLog("The move into " + m_strTarget + " that moved nothing could not be undone: " + ErrorText(e));
+        } catch (const std::exception& e) {
+            LibraryMoveLog("The move into " + m_strTarget + " that moved nothing could not be undone: " + ErrorText(e));
+        }
+    }
     m_journal.Close();
-    m_made.RemoveEmpty(); // a Reports folder nothing went into
+    m_made.RemoveEmpty(); // a Reports folder nothing went into, or nothing lies in now
     return outcome;
 }
 
@@ -664,6 +676,8 @@ bool CLibraryMove::ReadUnderWay(LibraryMoveOutcome& outcome)
         return false;
     };
     m_bMarked = ReadLibraryMoveMark(m_pDoc, m_mark);
+    m_bMarkedBefore = m_bMarked;
+    m_bMarkRead = true;
     LibraryMoveNote note;
     DataFileFault fault = DataFileFault::None;
     const LibraryMoveNoteState state = ReadLibraryMoveNote(note, &fault);
@@ -718,8 +732,8 @@ bool CLibraryMove::Mark(const CString& strId)
     }
     m_mark.strId = strId;
     m_mark.strTarget = m_strTarget;
+    m_bMarked = true; // also when an error stops the writing half way: the mark is then taken away
     WriteLibraryMoveMark(m_pDoc, m_mark);
-    m_bMarked = true;
     if (!m_fnSave || m_fnSave({m_pDoc->GetdocumentElement()}))
         return true;
     // Not written: the library stays as it was.
@@ -734,12 +748,8 @@ bool CLibraryMove::Mark(const CString& strId)
 
 void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
 {
-    const bool bRead = ReadUnderWay(outcome);
-    m_bMarkedBefore = m_bMarked;
-    if (!bRead) {
-        outcome.bMovedNothing = !m_bMarkedBefore;
+    if (!ReadUnderWay(outcome))
         return;
-    }
     m_savedReports = SavedReportFileKeys();
     const std::vector<ReportSource> sources = LibraryMoveSources(m_strStoredFolder, m_pDoc, m_journal, m_target);
     outcome.bIntoInUse = !m_strStoredFolder.IsEmpty() && m_target.IsSameAs(m_strStoredFolder);
@@ -767,7 +777,6 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
             CountRecords(m_pDoc, m_target, m_stored, outcome.nDocuments, outcome.nInFolder);
             LibraryMoveLog("The move into " + m_strTarget + " was not begun: " + unwritten + " could not be written (" +
                            SystemErrorText(error) + ")");
-            outcome.bMovedNothing = !m_bMarkedBefore;
             return;
         }
         m_journal.RunBegins(m_strTarget);
@@ -793,9 +802,7 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
     if (!outcome.bComplete) {
         LibraryMoveLog(counts + m_strTarget + "; the move stopped at " + outcome.strWhat + " (" + outcome.strFile +
                        (outcome.dwError ? ": " + SystemErrorText(outcome.dwError) : CString()) + ")");
-        if (!m_bMarkedBefore && !m_bMovedAny && m_nReportsMoved == 0)
-            ForgetMoveOfNothing(outcome);
-        return;
+        return; // Run judges whether it moved nothing
     }
     LibraryMoveLog(counts + m_strTarget + (outcome.bAlreadyThere ? "; nothing was to be moved there" : ""));
     m_journal.Close();
@@ -821,6 +828,11 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
 
 void CLibraryMove::ForgetMoveOfNothing(LibraryMoveOutcome& outcome)
 {
+    if (!PutReportsBack(outcome)) {
+        LibraryMoveLog("Saved reports of the library lie in " + m_strTarget +
+                       " and could not be put back; the move's note and journal stay");
+        return;
+    }
     outcome.bMovedNothing = true;
     if (!m_bMarked)
         return;
@@ -856,6 +868,8 @@ void CLibraryMove::StoppedByError(LibraryMoveOutcome& outcome, const CString& st
             PutRightFromJournal(m_pDoc, m_journal, m_mark.nBegan, records, names);
             for (IXMLDOMNodePtr record : records)
                 m_changed.push_back(record);
+            if (!records.empty())
+                m_bMovedAny = true;
             PassedOver passedOver;
             RemoveTemporaries(m_pDoc, m_journal,
                               LibraryMoveSources(m_strStoredFolder, m_pDoc, m_journal, m_target), passedOver);
@@ -936,10 +950,15 @@ bool CLibraryMove::MoveReports(const ReportSource& source, LibraryMoveOutcome& o
     for (const CString& name : names) {
         const CString file = from + name, destination = to + name;
         DWORD error = 0;
+        // Noted as taken before it goes, so that a move that moves no document puts it back
+        // also when an error in the program stops the move while it goes.
+        const auto take = [&](bool bDropped) { m_reportsTaken.push_back({file, destination, bDropped}); };
         if (!Exists(destination)) {
             error = NoteMove(true, CString(), file, destination, file);
-            if (!error)
+            if (!error) {
+                take(false);
                 error = MoveFile(file, destination);
+            }
         } else {
             switch (CompareFiles(file, destination)) {
             case FileRelation::One:
@@ -950,8 +969,10 @@ bool CLibraryMove::MoveReports(const ReportSource& source, LibraryMoveOutcome& o
                     break;
                 }
                 error = NoteMove(true, CString(), file, destination, destination);
-                if (!error)
+                if (!error) {
+                    take(true);
                     error = m_files.Remove(file, destination, CopyCheck::SameBytes);
+                }
                 break;
             case FileRelation::Unknown:
                 error = kErrorNotShownOther;
@@ -959,6 +980,8 @@ bool CLibraryMove::MoveReports(const ReportSource& source, LibraryMoveOutcome& o
             }
         }
         if (error) {
+            if (!m_reportsTaken.empty() && m_reportsTaken.back().strFrom == file)
+                m_reportsTaken.pop_back(); // it stayed where it was
             Stop(outcome, StopOf(error), name, true, file, destination, error);
             return false;
         }
@@ -1062,6 +1085,7 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
             return false;
         }
         bChanged = true;
+        m_bMovedAny = true; // also when an error stops the move before the record is handed on
         left.push_back(place.oldFolder); // goes only once nothing lies in it
         if (i + 1 < items.size())
             Progress(); // between the files of a record too
@@ -1110,13 +1134,51 @@ void CLibraryMove::Stop(LibraryMoveOutcome& outcome, LibraryMoveStop stop, const
         Stopped(outcome, stop, what, bReport, from, m_strTaken.IsEmpty() ? to : m_strTaken, error);
 }
 
+bool CLibraryMove::PutReportsBack(LibraryMoveOutcome& outcome)
+{
+    std::set<std::string> folders; // the folders they go back to
+    bool bAll = true;
+    for (auto taken = m_reportsTaken.rbegin(); taken != m_reportsTaken.rend(); ++taken) {
+        const CString& from = taken->strFrom;
+        const CString& to = taken->strTo;
+        const CString folder = from.Left(from.ReverseFind('\\') + 1);
+        if (IsFile(from)) {
+            // It never left (an error stopped the move before its old file went): a copy of it
+            // the move made goes again, where it holds its bytes.
+            if (!taken->bDropped && IsFile(to) && m_files.Remove(to, from, CopyCheck::SameBytes) == 0)
+                LibraryMoveLog(to + ", the copy of a saved report that did not move, is removed");
+            continue;
+        }
+        if (!IsFile(to))
+            continue; // neither here nor there: nothing this move can put back
+        // A file of its bytes that lay at the new place before the move stays there.
+        const DWORD error = taken->bDropped ? CopyAcross(to, from, true) : MoveFile(to, from);
+        if (error) {
+            LibraryMoveLog("The saved report " + to + " could not be put back into " + folder + " (" +
+                           SystemErrorText(error) + "); it stays where it is");
+            outcome.reportsNotBack.push_back(to);
+            outcome.strNotBackTo = folder;
+            outcome.dwNotBackError = error;
+            bAll = false;
+            continue;
+        }
+        LibraryMoveLog("The saved report " + to + " is put back into " + folder);
+        ++outcome.nReportsBack;
+        folders.insert(PathKey(folder));
+        outcome.strReportsBackTo = folders.size() == 1 ? folder : CString();
+    }
+    m_reportsTaken.clear();
+    std::reverse(outcome.reportsNotBack.begin(), outcome.reportsNotBack.end()); // in the order they went
+    return bAll;
+}
+
 DWORD CLibraryMove::MoveFile(const CString& strFrom, const CString& strTo)
 {
     const DWORD error = m_files.Rename(strFrom, strTo);
     return error == ERROR_NOT_SAME_DEVICE ? CopyAcross(strFrom, strTo) : error;
 }
 
-DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo)
+DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo, bool bKeepFrom)
 {
     const CString temporary = strTo + kMoveTemporarySuffix;
     const DWORD attributes = ::GetFileAttributesA(strFrom);
@@ -1178,6 +1240,11 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo)
     if (error) {
         made.RemoveAt(temporary); // only the copy this move made
         return error;
+    }
+    if (bKeepFrom) {
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            ::SetFileAttributesA(strTo, attributes);
+        return 0;
     }
     // The old file goes once the copy the move made is shown to be another file.
     error = m_files.Remove(strFrom, strTo, CopyCheck::SameSize);
@@ -1305,6 +1372,38 @@ CString TakenUpText(const LibraryMoveOutcome& outcome)
 
 } // namespace
 
+namespace {
+
+// What became of the saved reports a move that moved no document had taken: back where they
+// lay, or (those that could not go back) where they lie now; empty when it took none.
+CString ReportsBackText(const LibraryMoveOutcome& outcome)
+{
+    CString text;
+    if (outcome.nReportsBack) {
+        CString back;
+        if (outcome.nReportsBack == 1)
+            back = "The saved report it had moved is back ";
+        else
+            back.Format("The %d saved reports it had moved are back ", outcome.nReportsBack);
+        text += "\r\n\r\n" + back +
+                (outcome.strReportsBackTo.IsEmpty() ? CString("where they were.")
+                                                    : "in\r\n" + outcome.strReportsBackTo);
+    }
+    if (!outcome.reportsNotBack.empty()) {
+        const bool bOne = outcome.reportsNotBack.size() == 1;
+        text += CString("\r\n\r\n") +
+                (bOne ? "A saved report it had moved could not be put back into\r\n"
+                      : "Saved reports it had moved could not be put back into\r\n") +
+                outcome.strNotBackTo + "\r\n(" + SystemErrorText(outcome.dwNotBackError) + ")\r\n" +
+                (bOne ? "It lies in" : "They lie in");
+        for (const CString& path : outcome.reportsNotBack)
+            text += "\r\n" + path;
+    }
+    return text;
+}
+
+} // namespace
+
 CString LibraryMoveStopText(const LibraryMoveOutcome& outcome)
 {
     if (outcome.stop == LibraryMoveStop::None)
@@ -1313,31 +1412,43 @@ CString LibraryMoveStopText(const LibraryMoveOutcome& outcome)
                                ? CString()
                                : Counts(outcome.nInFolder, outcome.nDocuments, outcome.strTarget) + "\r\n";
     return StopReasonText(outcome) + "\r\n\r\n" + counts + "Once the cause is removed, Move again moves the rest." +
-           TakenUpText(outcome);
+           TakenUpText(outcome) + ReportsBackText(outcome);
 }
 
 namespace {
 
-LibraryMoveOutcome ErrorOutcome(const CString& target, const CString& error)
+LibraryMoveOutcome ErrorOutcome(const CString& target, const CString& error, IXMLDOMDocument2Ptr pDoc)
 {
     LibraryMoveOutcome outcome;
     outcome.strTarget = FullFolderPath(target);
     outcome.stop = LibraryMoveStop::Error;
     outcome.strError = error;
     outcome.nDocuments = -1;
+    // Before the move began: nothing of the library went anywhere, unless an earlier run of a
+    // move left it under way (its mark).
+    if (pDoc) {
+        try {
+            LibraryMoveMark mark;
+            outcome.bMovedNothing = !ReadLibraryMoveMark(pDoc, mark);
+        } catch (const _com_error&) {
+            outcome.bMovedNothing = false; // not known
+        } catch (const std::exception&) {
+            outcome.bMovedNothing = false;
+        }
+    }
     return outcome;
 }
 
 } // namespace
 
-LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const _com_error& e)
+LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const _com_error& e, IXMLDOMDocument2Ptr pDoc)
 {
-    return ErrorOutcome(target, ErrorText(e));
+    return ErrorOutcome(target, ErrorText(e), pDoc);
 }
 
-LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const std::exception& e)
+LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const std::exception& e, IXMLDOMDocument2Ptr pDoc)
 {
-    return ErrorOutcome(target, ErrorText(e));
+    return ErrorOutcome(target, ErrorText(e), pDoc);
 }
 
 CString LibraryMoveDoneText(const LibraryMoveOutcome& outcome)

@@ -108,10 +108,21 @@ struct LibraryMoveOutcome
     // document lies in it already.
     bool bAlreadyThere = false;
     bool bIntoInUse = false; // the new folder is the download folder in use, named another way
-    // The move stopped before anything of the library went into the new folder, in this run or
-    // an earlier one of it: the library lies where it was, and no mark, note or journal of the
-    // move is left (unless Project.cfg could not be written, or a copy could not be taken away).
+    // The move stopped before any document went into the new folder, in this run or an earlier
+    // one of it, whatever stopped it: the saved reports it had taken went back, the library lies
+    // where it was, and no mark, note or journal of the move is left (unless Project.cfg could
+    // not be written, or a copy could not be taken away).
     bool bMovedNothing = false;
+    // The saved reports such a move had taken and put back where they lay; the folder they went
+    // back to (empty when they went back to more than one).
+    int nReportsBack = 0;
+    CString strReportsBackTo;
+    // The saved reports it could not put back (their old place cannot be written): where each
+    // lies now, in the new folder, where it was to go back to, and why not. The move then
+    // counts as one that moved part of the library.
+    std::vector<CString> reportsNotBack;
+    CString strNotBackTo;
+    DWORD dwNotBackError = 0;
     CString strInUse;       // the download folder in use, as stored
     // Files downloaded documents' records name outside the folders named for their documents,
     // which no move takes away (as the records name them); not the files a stop left behind.
@@ -125,8 +136,12 @@ struct LibraryMoveOutcome
 // document and why, how many documents lie in the new folder and how many stay.
 CString LibraryMoveStopText(const LibraryMoveOutcome& outcome);
 // The outcome of a move that an error in the program stopped before it could count anything.
-LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const _com_error& e);
-LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const std::exception& e);
+// Given the library (pDoc), the error came before the move began: it moved nothing unless the
+// library shows a move under way from an earlier run. Without it, that is not known.
+LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const _com_error& e,
+                                           IXMLDOMDocument2Ptr pDoc = nullptr);
+LibraryMoveOutcome LibraryMoveErrorOutcome(const CString& target, const std::exception& e,
+                                           IXMLDOMDocument2Ptr pDoc = nullptr);
 // What the user reads of a complete move: moved, or nothing moved because the documents are
 // in that folder already.
 CString LibraryMoveDoneText(const LibraryMoveOutcome& outcome);
@@ -167,9 +182,14 @@ private:
     bool ReadUnderWay(LibraryMoveOutcome& outcome);
     // Marks the library with the move and writes it; false when it could not be written.
     bool Mark(const CString& strId);
-    // A move that stopped before anything of the library moved, in this run or an earlier one,
-    // leaves nothing of itself: the library's mark, the note and the journal go.
+    // A move that stopped before any document moved, in this run or an earlier one, leaves
+    // nothing of itself: the saved reports it took go back (PutReportsBack), then the library's
+    // mark, the note and the journal go. A saved report that cannot go back keeps all of them:
+    // the move then moved part of the library.
     void ForgetMoveOfNothing(LibraryMoveOutcome& outcome);
+    // Puts the saved reports this run took back where they lay; false when one could not go
+    // back (it stays in the new folder, and the outcome says where).
+    bool PutReportsBack(LibraryMoveOutcome& outcome);
     // Whether a record's file that no journal vouches for may be taken where it lies at its
     // place in the new folder: the move the library shows under way goes there, its journal
     // was lost (or lacks lines), and nothing but that move could have put the file there.
@@ -188,7 +208,9 @@ private:
     // Moves one file once the journal has it; 0 or the system's error code, with nothing of
     // it left at strTo.
     DWORD MoveFile(const CString& strFrom, const CString& strTo);
-    DWORD CopyAcross(const CString& strFrom, const CString& strTo);
+    // Copies across volumes and, unless bKeepFrom, removes the file at its old place once the
+    // copy is shown to be another file.
+    DWORD CopyAcross(const CString& strFrom, const CString& strTo, bool bKeepFrom = false);
     // Takes away the temporary copy of strFrom that a run of this move cut short left, where
     // it is shown to hold nothing but the first bytes of strFrom; false, and nothing taken
     // away, for any other file of its name.
@@ -213,8 +235,18 @@ private:
     CMoveJournal m_journal;
     bool m_bJournal = false;      // m_journal is the journal of the move the library shows under way
     bool m_bMarked = false;       // the library shows a move under way (m_mark)
+    bool m_bMarkRead = false;     // the library's mark was read: m_bMarkedBefore is known
     bool m_bMarkedBefore = false; // it did before this run: an earlier run moved into its folder
     bool m_bMovedAny = false;     // this run changed a record
+    // The saved reports this run takes, noted before each goes: from, to, and whether a file of
+    // its bytes lay at its new place already (only the old file went).
+    struct TakenReport
+    {
+        CString strFrom;
+        CString strTo;
+        bool bDropped;
+    };
+    std::vector<TakenReport> m_reportsTaken;
     LibraryMoveMark m_mark;
     std::set<std::string> m_savedReports;
     bool m_bSaveFailed = false;

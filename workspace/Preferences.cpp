@@ -512,12 +512,14 @@ void CPreferences::OnMoveDocuments()
             }
             AfxPumpWindowMessages();
         };
+        // The move says what it did, also when an error stopped it. An error that still gets
+        // out of it is judged by the library: where it shows no move under way, nothing moved.
         try {
             moved = m_pProjectManager->MoveAllDocuments(folder, &outcome, progress);
         } catch (const _com_error& e) {
-            outcome = LibraryMoveErrorOutcome(folder, e);
+            outcome = LibraryMoveErrorOutcome(folder, e, m_pProjectManager->GetDocument());
         } catch (const std::exception& e) {
-            outcome = LibraryMoveErrorOutcome(folder, e);
+            outcome = LibraryMoveErrorOutcome(folder, e, m_pProjectManager->GetDocument());
         }
     }
     // The downloads that waited begin, where the library lies now (a complete move named it

@@ -1747,24 +1747,36 @@ void CProjectManagerContainer::OnHelpButton()
 int CProjectManagerContainer::MoveAllDocuments(CString strNewFolder, LibraryMoveOutcome* pOutcome,
                                                std::function<void(int, int)> progress)
 {
-    CLibraryMove move(m_Store.GetDocument(), strNewFolder, CProgramOptions().GetOptionValue("SavePath"));
-    // The records' new paths are written as their files move.
-    move.m_fnSave = [this](const std::vector<IXMLDOMNodePtr>& records) {
-        IXMLDOMNodePtr parent = records[0]->GetparentNode();
-        if (!parent || parent->GetnodeType() == NODE_DOCUMENT)
-            m_Store.Save(); // the library's mark of the move, on the project's root
-        else if (records.size() == 1)
-            m_Store.SaveChanged(records[0]);
-        else
-            m_Store.SaveChanged(parent);
-        return !m_Store.HasUnsavedChanges();
-    };
-    move.m_fnProgress = std::move(progress);
-    const LibraryMoveOutcome outcome = move.Run();
-    // Until the download folder option names it, downloads that begin are written where the
-    // library lies now.
-    if (outcome.bComplete)
-        m_DownloadManager.SetLibraryFolder(outcome.strTarget);
+    LibraryMoveOutcome outcome;
+    bool bBegun = false;
+    try {
+        CLibraryMove move(m_Store.GetDocument(), strNewFolder, CProgramOptions().GetOptionValue("SavePath"));
+        // The records' new paths are written as their files move.
+        move.m_fnSave = [this](const std::vector<IXMLDOMNodePtr>& records) {
+            IXMLDOMNodePtr parent = records[0]->GetparentNode();
+            if (!parent || parent->GetnodeType() == NODE_DOCUMENT)
+                m_Store.Save(); // the library's mark of the move, on the project's root
+            else if (records.size() == 1)
+                m_Store.SaveChanged(records[0]);
+            else
+                m_Store.SaveChanged(parent);
+            return !m_Store.HasUnsavedChanges();
+        };
+        move.m_fnProgress = std::move(progress);
+        bBegun = true;
+        outcome = move.Run(); // it stops at its own errors and says what it moved
+        // Until the download folder option names it, downloads that begin are written where the
+        // library lies now.
+        if (outcome.bComplete)
+            m_DownloadManager.SetLibraryFolder(outcome.strTarget);
+    } catch (const _com_error& e) {
+        // Before the move began the library tells whether a move of it is under way. After, only
+        // handing back what the move did, or naming its folder to the downloads, failed: what it
+        // moved is not known here.
+        outcome = LibraryMoveErrorOutcome(strNewFolder, e, bBegun ? nullptr : m_Store.GetDocument());
+    } catch (const std::exception& e) {
+        outcome = LibraryMoveErrorOutcome(strNewFolder, e, bBegun ? nullptr : m_Store.GetDocument());
+    }
     if (pOutcome)
         *pOutcome = outcome;
     return outcome.bComplete ? 1 : 0;

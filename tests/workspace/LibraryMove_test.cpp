@@ -42,6 +42,9 @@ class CSeamFiles : public CLibraryFiles
 public:
     bool bAcrossVolumes = false;     // a file's rename into another folder answers ERROR_NOT_SAME_DEVICE
     ULONGLONG nRoom = ~0ULL;         // bytes the new folder's disk takes before it is full
+    // The folder on the disk nRoom counts (empty: every write counts): a copy into any other
+    // folder, as one back into the download folder, takes none of its room.
+    CString strRoomIn;
     bool bShortWriteSaysWhole = false; // a write that does not fit answers that it wrote everything
     int nKillAfterRename = 0, nKillAfterRemove = 0, nKillAfterWrite = 0;
     int nRenames = 0, nRemoves = 0, nWrites = 0;
@@ -54,7 +57,25 @@ public:
     // A rename into this folder answers that the file is not found, as a file system that
     // takes no new files answers, while the file itself is where it was.
     CString strNotFoundInto;
+    // Nothing can be renamed into this folder, as into a folder that cannot be written.
+    CString strDeniedInto;
 
+    static bool Under(const CString& path, const CString& folder)
+    {
+        return !folder.IsEmpty() && path.Left(folder.GetLength()).CompareNoCase(folder) == 0;
+    }
+    // Whether the file the handle holds lies in strRoomIn.
+    bool TakesRoom(HANDLE hFile) const
+    {
+        if (strRoomIn.IsEmpty())
+            return true;
+        char buffer[MAX_PATH * 2];
+        const DWORD n = GetFinalPathNameByHandleA(hFile, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+        CString path = n && n < sizeof buffer ? CString(buffer) : CString();
+        if (path.Left(4) == "\\\\?\\")
+            path = path.Mid(4);
+        return Under(path, ResolvedFolder(strRoomIn) + "\\");
+    }
     bool IsReadOnly(const CString& path) const
     {
         return !strReadOnly.IsEmpty() && path.Left(strReadOnly.GetLength()).CompareNoCase(strReadOnly) == 0;
@@ -65,6 +86,8 @@ public:
             return ERROR_ACCESS_DENIED;
         if (!strNotFoundInto.IsEmpty() && to.Left(strNotFoundInto.GetLength()).CompareNoCase(strNotFoundInto) == 0)
             return ERROR_FILE_NOT_FOUND;
+        if (Under(to, strDeniedInto))
+            return ERROR_ACCESS_DENIED;
         if (bAcrossVolumes && from.Right(8) != ".~moving")
             return ERROR_NOT_SAME_DEVICE;
         const DWORD result = CLibraryFiles::Rename(from, to);
@@ -76,8 +99,10 @@ public:
     }
     BOOL Write(HANDLE hFile, const void* data, DWORD nBytes, DWORD* pWritten) override
     {
-        const DWORD fits = static_cast<DWORD>(std::min<ULONGLONG>(nBytes, nRoom));
-        nRoom -= fits;
+        const ULONGLONG room = TakesRoom(hFile) ? nRoom : ~0ULL;
+        const DWORD fits = static_cast<DWORD>(std::min<ULONGLONG>(nBytes, room));
+        if (room != ~0ULL)
+            nRoom -= fits;
         BOOL ok = CLibraryFiles::Write(hFile, data, fits, pWritten);
         if (++nWrites == nKillAfterWrite)
             throw Killed();
@@ -556,6 +581,115 @@ TEST_F(LibraryMoveTest, AMoveThatStopsNamesTheDocumentAndWhyAndMoveAgainMovesThe
         EXPECT_FALSE(FileExists(Old() + "Reports\\Report one.pdf"));
         EXPECT_FALSE(FileExists(LibraryMoveNotePath()));
     }
+}
+
+// A move that stopped at its first document, whatever stopped it, moved nothing: the saved
+// reports it had moved before are back in the download folder's Reports with their bytes, where
+// Reports.xml names them, no folder it made is left, and no mark, note or journal of it stays
+// (nor anything the start tells). A saved report that cannot go back (its old folder cannot be
+// written) stays whole in the new folder and the user reads where it lies; the move then counts
+// as one that moved part, its journal kept, and Move again finishes it.
+TEST_F(LibraryMoveTest, AMoveStoppedAtItsFirstDocumentPutsTheSavedReportsItMovedBack)
+{
+    const std::map<CString, std::string> reports = {{"Report one.pdf", "%PDF report one"},
+                                                    {"Report two.pdf", "%PDF report two"},
+                                                    {"Report three.pdf", "%PDF report three"}};
+    std::unique_ptr<LockedFile> held;
+    const auto holdFirst = [&](LibraryMoveTest& t) { held.reset(new LockedFile(t.Old() + "US1000001\\US1000001.pdf")); };
+    const struct Case
+    {
+        const char* name;
+        std::function<void(LibraryMoveTest&)> cause;
+        LibraryMoveStop stop;
+        const char* told; // how the words of the stop begin
+        bool bBack;       // the saved reports can go back
+    } cases[] = {
+        {"a full disk once the saved reports are copied",
+         [](LibraryMoveTest& t) {
+             t.m_files.bAcrossVolumes = true;
+             t.m_files.strRoomIn = t.New();
+             t.m_files.nRoom = 15 + 15 + 17 + 5; // the saved reports and 5 bytes
+         },
+         LibraryMoveStop::DiskFull, "US1000001 was not moved: the disk of ", true},
+        {"its file held open", holdFirst, LibraryMoveStop::Held, "US1000001 was not moved: its file", true},
+        {"no memory once the saved reports moved",
+         [](LibraryMoveTest& t) {
+             t.m_files.nErrorAfterRename = 3;
+             t.m_files.error = [] { throw std::bad_alloc(); };
+         },
+         LibraryMoveStop::Error, "The move stopped at an error in Zentrova (out of memory).", true},
+        // The last report's copy is named and its old file still there.
+        {"a failing COM call as the last saved report's copy is named, across volumes",
+         [](LibraryMoveTest& t) {
+             t.m_files.bAcrossVolumes = true;
+             t.m_files.nErrorAfterRename = 3;
+             t.m_files.error = [] { throw _com_error(E_ACCESSDENIED); };
+         },
+         LibraryMoveStop::Error, "The move stopped at an error in Zentrova (Access denied).", true},
+        {"its file held open, and the download folder's Reports cannot be written",
+         [&](LibraryMoveTest& t) {
+             holdFirst(t);
+             t.m_files.strDeniedInto = t.Old() + "Reports\\";
+         },
+         LibraryMoveStop::Held, "US1000001 was not moved: its file", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        for (const auto& report : reports)
+            Put(Old() + "Reports\\" + report.first, report.second);
+        const std::string savedReports = RawBytes(AppFile("Reports.xml"));
+        c.cause(*this);
+        const LibraryMoveOutcome outcome = Move();
+        held.reset();
+        m_files = CSeamFiles();
+        const CString told = LibraryMoveStopText(outcome);
+        EXPECT_EQ(c.stop, outcome.stop);
+        EXPECT_EQ(0, told.Find(c.told)) << told.GetString();
+        EXPECT_NE(-1, told.Find("0 of 3 documents are in " + New() + " now; 3 stay where they were.")) << told.GetString();
+        EXPECT_EQ(c.bBack, outcome.bMovedNothing);
+        EXPECT_EQ(savedReports, RawBytes(AppFile("Reports.xml")));
+        const CString kept = c.bBack ? Old() : New();
+        for (const auto& report : reports) {
+            EXPECT_EQ(report.second, RawBytes(kept + "Reports\\" + report.first)) << report.first.GetString();
+            EXPECT_FALSE(FileExists((c.bBack ? New() : Old()) + "Reports\\" + report.first)) << report.first.GetString();
+        }
+        LibraryMoveMark mark;
+        EXPECT_EQ(!c.bBack, ReadLibraryMoveMark(m_doc, mark));
+        EXPECT_EQ(!c.bBack, FileExists(LibraryMoveNotePath()));
+        EXPECT_EQ(!c.bBack, FileExists(CMoveJournal::Path()));
+        if (c.bBack) {
+            EXPECT_NE(-1, told.Find("saved reports it had moved are back in\r\n" + Old() + "Reports\\")) << told.GetString();
+            EXPECT_TRUE(HoldsNothing(m_new->Path())) << Listing(m_new->Path());
+        } else {
+            CString lie = "Saved reports it had moved could not be put back into\r\n" + Old() +
+                          "Reports\\\r\n(Access denied.)\r\nThey lie in";
+            for (const auto& report : reports)
+                EXPECT_NE(-1, told.Find("\r\n" + New() + "Reports\\" + report.first)) << told.GetString();
+            EXPECT_NE(-1, told.Find(lie)) << told.GetString();
+            EXPECT_EQ("Reports\\Report one.pdf\nReports\\Report three.pdf\nReports\\Report two.pdf\n",
+                      Listing(m_new->Path()));
+        }
+        const LibraryMoveRepair repair = Restart();
+        EXPECT_EQ("", InterruptedMoveText(repair)) << "the start tells nothing";
+        EXPECT_EQ(0, ExpectEveryRecordNamesItsFile(New()));
+        if (!c.bBack) {
+            EXPECT_TRUE(Move().bComplete) << "Move again once the file is let go";
+            EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+            for (const auto& report : reports)
+                EXPECT_EQ(report.second, RawBytes(New() + "Reports\\" + report.first)) << report.first.GetString();
+        }
+    }
+    // An error before the move began (which the Preferences dialog's guard meets): it moved
+    // nothing, unless the library shows a move of it under way from an earlier run.
+    Fresh();
+    EXPECT_TRUE(LibraryMoveErrorOutcome(New(), std::bad_alloc(), m_doc).bMovedNothing);
+    LibraryMoveMark earlier;
+    earlier.strId = "earlier";
+    earlier.strTarget = New();
+    WriteLibraryMoveMark(m_doc, earlier);
+    EXPECT_FALSE(LibraryMoveErrorOutcome(New(), std::bad_alloc(), m_doc).bMovedNothing);
+    EXPECT_FALSE(LibraryMoveErrorOutcome(New(), std::bad_alloc()).bMovedNothing) << "without the library: not known";
 }
 
 TEST_F(LibraryMoveTest, AFileOfTheSameBytesAlreadyThereIsTakenAsMoved)

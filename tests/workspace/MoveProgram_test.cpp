@@ -8,11 +8,13 @@
 // download folder where the library lies. After each,
 // every record names a file that holds its own bytes. The screenshots show each step. With
 // ZENTROVA_SMALL_DISK naming a folder on a small file system, a move onto it meets a full
-// disk. The lines starting "FIGURE" give the times of the moves.
+// disk, once part way and once at its first document, after the saved reports went. The lines
+// starting "FIGURE" give the times of the moves.
 #include "WorkspaceTest.h"
 
 #include "PathForms.h"
 #include "ProgramDownloadTest.h"
+#include "ReportFiles.h"
 #include "ToolbarClient.h"
 #include "WindowBench.h"
 #include "XmlHelpers.h"
@@ -790,4 +792,90 @@ TEST_F(MoveProgramTest, AMoveThatMovedNothingThenOKLeavesTheDownloadFolderWhereT
         const CString project = ReadDeciphered(m_folder.File("Project.cfg"));
         EXPECT_EQ(-1, project.Find("MoveUnderWay")) << "the library shows no move under way";
     }
+}
+
+// A Move onto a disk too small for any document, after the library's three saved reports went
+// there: it moved no document, so it moved nothing. The saved reports go back, the box in front
+// of the dialog says so and that the Document Path shows the folder in use again, OK keeps it,
+// and after a restart the download folder, the documents and the saved reports lie in one
+// place, Saved Reports lists the reports, no folder the move made is left on the small disk,
+// and the start says nothing of a move.
+TEST_F(MoveProgramTest, AMoveStoppedAtItsFirstDocumentByAFullDiskPutsTheSavedReportsBack)
+{
+    const char* small = std::getenv("ZENTROVA_SMALL_DISK");
+    if (!small || !*small)
+        GTEST_SKIP() << "ZENTROVA_SMALL_DISK names no folder on a small file system";
+    const CString disk = WindowsPath(small);
+    const CString target = disk + "\\Stopped\\Library";
+    ULARGE_INTEGER room{};
+    ASSERT_TRUE(GetDiskFreeSpaceExA(disk + "\\", &room, nullptr, nullptr));
+    // Each document is larger than the disk has room for; the saved reports are small.
+    MakeLibrary(3, static_cast<size_t>(room.QuadPart) + (1 << 20));
+    if (HasFatalFailure())
+        return;
+    const char* const names[] = {"Gears", "Bearings", "Shafts"};
+    std::vector<SavedReportEntry> entries;
+    for (const char* name : names) {
+        entries.push_back({name, "Drive train", "Acme", "Sunday, December 13, 2026"});
+        if (CString(name) != "Gears")
+            ASSERT_TRUE(WriteBytes(Save() + "Reports\\" + name + ".pdf", std::string("%PDF saved report ") + name));
+    }
+    ASSERT_TRUE(WriteBytes(m_folder.File("Reports.xml"), FormatReportsXml(entries).GetString()));
+
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    HWND hPreferences = OpenPreferences(run);
+    ASSERT_NE(nullptr, hPreferences);
+    ASSERT_TRUE(StartMove(run, hPreferences, target));
+    if (!WaitUntil([&] { return MoveBalloonShows(run); }, 60000, 20))
+        FAIL() << "no balloon\n" << m_folder.Log();
+    std::printf("FIGURE move stopped at its first document on a full disk, its saved reports put back: %lu ms\n",
+                GetTickCount() - m_dwMoveStarted);
+    HWND hBox = SystemBox(run.pi.dwProcessId, kMoveCaption, 10000);
+    ASSERT_NE(nullptr, hBox) << "why it stopped, in front of the dialog";
+    const CString told = ControlText(hBox, 0xFFFF);
+    SaveShot("move-first-document-disk-full-reports-back.png");
+    EXPECT_EQ(0, told.Find("An error occured attempting to move your files.\r\n\r\n" + Name(0) +
+                           " was not moved: the disk of " + target + "\\ is full."))
+        << told.GetString();
+    EXPECT_NE(-1, told.Find("0 of 3 documents are in " + target + "\\ now; 3 stay where they were."))
+        << told.GetString();
+    EXPECT_NE(-1, told.Find("The 3 saved reports it had moved are back in\r\n" + Save() + "Reports\\"))
+        << told.GetString();
+    EXPECT_NE(-1, told.Find("Document Path shows the download folder in use again:\r\n" + Save()))
+        << told.GetString();
+    PressButton(hBox, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
+    EXPECT_EQ(Save(), EditText(hPreferences, IDC_PREF_SAVE_PATH));
+    SaveShot("move-first-document-disk-full-document-path.png");
+    PressButton(hPreferences, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(nullptr, ShownWindow(again.pi.dwProcessId, kMoveCaption, 2000)) << "the start says nothing of a move";
+    SendMessageA(m_hMain, WM_COMMAND, IDC_SEARCH_BUTTON, 0);
+    HWND hSaved = PageOf(m_hMain, IDC_SAVED_STATUS, "Static");
+    ASSERT_NE(nullptr, hSaved);
+    ASSERT_TRUE(ClickTabOf(hSaved));
+    HWND hSavedList = GetDlgItem(hSaved, IDC_SAVED_LIST);
+    std::vector<CString> listed;
+    for (int i = 0; i < RowCount(hSavedList); ++i)
+        listed.push_back(ListItemText(hSavedList, i, 1));
+    SaveShot("move-first-document-disk-full-saved-reports-after-restart.png");
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ((std::vector<CString>{"Gears", "Bearings", "Shafts"}), listed);
+    EXPECT_EQ(Save(), m_folder.Option("SavePath"));
+    EXPECT_EQ(3, RecordsIn(m_save.Path()));
+    for (const char* name : names)
+        EXPECT_EQ(std::string("%PDF saved report ") + name, RawBytes(Save() + "Reports\\" + name + ".pdf")) << name;
+    EXPECT_FALSE(FileExists(disk + "\\Stopped")) << "the folders the move made are gone";
+    EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
+    EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.journal")));
+    EXPECT_EQ(-1, ReadDeciphered(m_folder.File("Project.cfg")).Find("MoveUnderWay"));
 }

@@ -900,7 +900,8 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
     struct Move
     {
         std::function<CString(MoveTest&)> folder;
-        int nDeniedFrom; // CMoveFiles::nDeniedFrom
+        int nDeniedFrom;     // CMoveFiles::nDeniedFrom
+        int nErrorAfter = 0; // an error in the program (no memory) after this rename
     };
     // A new folder two levels deep, which the dialog makes.
     const auto toNew = [](MoveTest& t) { return t.New() + "Made\\Library\\"; };
@@ -923,6 +924,13 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
          [](MoveTest& t) { return t.Old(); }, true},
         {"the same without saved reports", true, {{toNew, 0}}, [](MoveTest& t) { return t.Old(); }, true,
          " was not moved: Zentrova could not tell whether its folder", false},
+        // The saved report moved, then the move stopped at its first document: the report goes
+        // back. Where it cannot (nothing can be written any more), it stays in the new folder,
+        // the box says where, and the move counts as one that moved part.
+        {"an error at the first document, after the saved report", false, {{toNew, 0, 1}},
+         [](MoveTest& t) { return t.Old(); }, true, "The move stopped at an error in Zentrova (out of memory)."},
+        {"its first document refused, after the saved report, which cannot go back", false, {{toNew, 2}}, toNew,
+         false, "A saved report it had moved could not be put back into"},
     };
     FilesInPlace inPlace(&m_files);
     for (const Case& c : cases) {
@@ -941,6 +949,11 @@ TEST_F(MoveTest, AMoveThatMovedNothingLeavesTheDownloadFolderWhereTheLibraryIs)
             for (const Move& move : c.moves) {
                 m_files = CMoveFiles();
                 m_files.nDeniedFrom = move.nDeniedFrom;
+                if (move.nErrorAfter)
+                    m_files.onRename = [this, move] {
+                        if (m_files.nRenames == move.nErrorAfter)
+                            throw std::bad_alloc();
+                    };
                 ::SetDlgItemTextA(h, IDC_PREF_SAVE_PATH, move.folder(*this));
                 Click(h, IDC_PREF_MOVE);
             }

@@ -198,6 +198,24 @@ int FindListRow(HWND hList, int column, const CString& text)
     return -1;
 }
 
+HWND PageOf(HWND hMain, int id, const char* className)
+{
+    HWND hControl = ProgramControl(hMain, id, className);
+    return hControl ? GetParent(hControl) : nullptr;
+}
+
+bool ClickTabOf(HWND hPage)
+{
+    HWND hSheet = GetParent(hPage);
+    RECT client{};
+    GetClientRect(hSheet, &client);
+    for (int x = 5; x < client.right && !IsWindowVisible(hPage); x += 15) {
+        SendMessageA(hSheet, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 12));
+        SendMessageA(hSheet, WM_LBUTTONUP, 0, MAKELPARAM(x, 12));
+    }
+    return IsWindowVisible(hPage) != FALSE;
+}
+
 void TypeNumber(HWND hBox, const char* number)
 {
     SendMessageA(hBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("")); // the cue text goes

@@ -32,6 +32,11 @@ LRESULT SendWithText(HWND hWnd, UINT message, WPARAM wParam, const CString& text
 bool ChooseFolderInPicker(HWND hPicker, const CString& folder, DWORD timeoutMs = 30000);
 // The row of the list whose cell in that column holds the text; -1 when none does.
 int FindListRow(HWND hList, int column, const CString& text);
+// The page of the search pane that holds a control of that id and class.
+HWND PageOf(HWND hMain, int id, const char* className);
+// Clicks the tab of the search pane's sheet that shows the page, as the user does: along the
+// row of tabs until the page shows.
+bool ClickTabOf(HWND hPage);
 // Types a number into the quick-download box as the user does and presses Enter.
 void TypeNumber(HWND hBox, const char* number);
 // True when a balloon of the program with that title shows.

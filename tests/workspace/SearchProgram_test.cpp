@@ -55,27 +55,6 @@ bool SelectRows(HWND hList, const std::vector<int>& rows)
     return ok;
 }
 
-// The page of the search pane that holds a control of that id and class.
-HWND PageOf(HWND hMain, int id, const char* className)
-{
-    HWND hControl = ProgramControl(hMain, id, className);
-    return hControl ? GetParent(hControl) : nullptr;
-}
-
-// Clicks the tab of the search pane's sheet that shows the page, as the user does: along the
-// row of tabs until the page shows.
-bool ClickTabOf(HWND hPage)
-{
-    HWND hSheet = GetParent(hPage);
-    RECT client{};
-    GetClientRect(hSheet, &client);
-    for (int x = 5; x < client.right && !IsWindowVisible(hPage); x += 15) {
-        SendMessageA(hSheet, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 12));
-        SendMessageA(hSheet, WM_LBUTTONUP, 0, MAKELPARAM(x, 12));
-    }
-    return IsWindowVisible(hPage) != FALSE;
-}
-
 // The OPS path of a search row's images inquiry: "EP3100002B1" asks for
 // publication/docdb/EP.3100002.B1/images.
 CString ImagesInquiryPath(const CString& number)
