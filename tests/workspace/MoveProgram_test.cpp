@@ -817,8 +817,9 @@ TEST_F(MoveProgramTest, AMoveStoppedAtItsFirstDocumentByAFullDiskPutsTheSavedRep
     std::vector<SavedReportEntry> entries;
     for (const char* name : names) {
         entries.push_back({name, "Drive train", "Acme", "Sunday, December 13, 2026"});
-        if (CString(name) != "Gears")
+        if (CString(name) != "Gears") {
             ASSERT_TRUE(WriteBytes(Save() + "Reports\\" + name + ".pdf", std::string("%PDF saved report ") + name));
+        }
     }
     ASSERT_TRUE(WriteBytes(m_folder.File("Reports.xml"), FormatReportsXml(entries).GetString()));
 
