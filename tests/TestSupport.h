@@ -6,6 +6,9 @@
 
 #include <functional>
 #include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -89,6 +92,53 @@ struct FolderEntry
     bool bFolder;
 };
 std::vector<FolderEntry> EntriesIn(const CString& folder);
+
+// A thread of a test, joined when it goes. A failed ASSERT_* or an early return leaves the
+// test while its threads may still run; a std::thread still joinable when it goes ends the
+// whole test program (std::terminate), so the tests hold their threads in these instead.
+// letGo, when given, is called before that join at the end of the scope (not by Join), so
+// that a thread waiting for a word of the test (a flag, an event) is let go when the test
+// left before giving it; whatever else the thread waits for must end on its own.
+class JoiningThread
+{
+public:
+    JoiningThread() = default;
+    template <class F, class = std::enable_if_t<!std::is_same<std::decay_t<F>, JoiningThread>::value>>
+    explicit JoiningThread(F&& body, std::function<void()> letGo = nullptr)
+        : m_thread(std::forward<F>(body)), m_letGo(std::move(letGo))
+    {
+    }
+    JoiningThread(JoiningThread&& other) noexcept
+        : m_thread(std::move(other.m_thread)), m_letGo(std::move(other.m_letGo))
+    {
+    }
+    JoiningThread& operator=(JoiningThread&& other) noexcept
+    {
+        Finish();
+        m_thread = std::move(other.m_thread);
+        m_letGo = std::move(other.m_letGo);
+        return *this;
+    }
+    ~JoiningThread() { Finish(); }
+
+    void Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool Joinable() const { return m_thread.joinable(); }
+
+private:
+    void Finish()
+    {
+        if (m_thread.joinable() && m_letGo)
+            m_letGo();
+        Join();
+    }
+
+    std::thread m_thread;
+    std::function<void()> m_letGo;
+};
 
 // The number of threads of the process (by default this one), from a Toolhelp snapshot; -1
 // when no snapshot can be taken.
