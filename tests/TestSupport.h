@@ -144,11 +144,17 @@ private:
 // when no snapshot can be taken.
 int ThreadCount(unsigned long processId = 0);
 
-// What the shell sends to the Recycle Bin from a folder, watched from now on. Under Wine the
-// Recycle Bin is the Trash of the Linux user (in $XDG_DATA_HOME, by default
-// ~/.local/share): each entry's info file names the Linux path it came from. Other programs
-// share that Trash, so only entries that came from the folder and were not there before
-// count.
+// The Recycle Bin as Wine's shell finds it, as a Windows path: the Trash of the Linux user,
+// $XDG_DATA_HOME/Trash, else .local/share/Trash in the home folder (WINEHOMEDIR as Wine gives
+// it, else $HOME). Empty, and why, when the environment names no such folder or the folder
+// it names is not there.
+CString TrashFolder(CString& why);
+
+// What the shell sends to the Recycle Bin from a folder, watched from now on. Each entry's
+// info file in the Trash names the Linux path it came from. Other programs share that Trash,
+// so only entries that came from the folder and were not there before count. A watch that
+// cannot find the Bin (TrashFolder) or the folder's Linux path fails the test at once, with
+// why, for it would see nothing.
 class TrashWatch
 {
 public:
@@ -161,6 +167,7 @@ private:
     std::vector<CString> Entries() const;
 
     std::string m_unixFolder;
+    CString m_info; // the Trash's info folder
     std::vector<CString> m_before;
 };
 
