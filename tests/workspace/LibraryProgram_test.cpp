@@ -3,7 +3,8 @@
 // folders with Copy Shortcut and Paste, and completed with Download Entire Patent while the
 // service refuses (then tried again from the queue) stays in both folders, also after a
 // restart; Recover Database over the library's own download folder adds nothing and says so,
-// and over an old folder adds the document the library lacks once; several numbers typed on
+// over an old folder adds the document the library lacks once, and onto the user's own folder
+// of a number writes over none of the user's files; several numbers typed on
 // one line, a list with bare line feeds and empty lines, and a number of 5,000 digits in the
 // quick-download box; Delete and Download Entire Patent over records that name the user's
 // files outside their own folders (by a full path, by "..", on another drive) keep those
