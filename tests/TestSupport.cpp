@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -197,25 +199,85 @@ int ThreadCount(unsigned long processId)
 
 namespace {
 
-// The Trash's info folder as a Windows path: $XDG_DATA_HOME/Trash/info, or the home folder's
-// .local/share/Trash/info; empty outside Wine.
-CString TrashInfoFolder()
+// A Linux path as a Windows path (through the drive Wine names it by; Z: is the whole file
+// system).
+CString DosPathOfUnix(const std::string& unixPath)
 {
-    char value[MAX_PATH] = "";
-    CString share;
-    if (GetEnvironmentVariableA("XDG_DATA_HOME", value, MAX_PATH) && value[0] == '/') {
-        share = CString("Z:") + value;
-    } else if (GetEnvironmentVariableA("WINEHOMEDIR", value, MAX_PATH)) {
-        share = value;
-        if (share.Left(4) == "\\??\\")
-            share = share.Mid(4);
-        share += "/.local/share";
+    using DosName = wchar_t*(CDECL*)(const char*);
+    const auto dosName = reinterpret_cast<DosName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+    if (wchar_t* wide = dosName ? dosName(unixPath.c_str()) : nullptr) {
+        char narrow[MAX_PATH * 2] = "";
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+        HeapFree(GetProcessHeap(), 0, wide);
+        return narrow;
+    }
+    CString path = CString("Z:") + unixPath.c_str();
+    path.Replace('/', '\\');
+    return path;
+}
+
+// A folder named by the environment as a Windows path: a Linux path ("/root"), an NT path as
+// Wine writes WINEHOMEDIR ("\??\Z:\root", "\??\unix/root") or a Windows path.
+CString FolderOfEnvironment(CString value)
+{
+    if (value.Left(4) == "\\??\\")
+        value = value.Mid(4);
+    if (value.Left(5).CompareNoCase("unix/") == 0 || value.Left(5).CompareNoCase("unix\\") == 0)
+        value = value.Mid(4);
+    if (value.Left(1) == "/" || value.Left(1) == "\\") {
+        value.Replace('\\', '/');
+        return DosPathOfUnix(value.GetString());
+    }
+    value.Replace('/', '\\');
+    return value;
+}
+
+CString Environment(const char* name)
+{
+    char value[MAX_PATH * 2] = "";
+    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    return length > 0 && length < sizeof value ? CString(value) : CString();
+}
+
+} // namespace
+
+CString TrashFolder(CString& why)
+{
+    // As Wine's shell finds the Linux user's Trash: $XDG_DATA_HOME/Trash, else
+    // .local/share/Trash in the home folder, which Wine hands its programs as WINEHOMEDIR (it
+    // keeps $HOME itself from them, but a run may set it).
+    CString folder, from, below;
+    const CString dataHome = Environment("XDG_DATA_HOME");
+    if (dataHome.Left(1) == "/") {
+        folder = FolderOfEnvironment(dataHome);
+        from = "XDG_DATA_HOME=" + dataHome;
     } else {
+        for (const char* name : {"WINEHOMEDIR", "HOME"}) {
+            const CString home = Environment(name);
+            if (home.IsEmpty())
+                continue;
+            folder = FolderOfEnvironment(home);
+            from = CString(name) + "=" + home;
+            below = "\\.local\\share";
+            break;
+        }
+    }
+    if (folder.IsEmpty()) {
+        why = "none of XDG_DATA_HOME, WINEHOMEDIR and HOME is set, and the Recycle Bin (the Linux user's Trash) "
+              "lies in the folder they name";
         return CString();
     }
-    share.Replace('/', '\\');
-    return share + "\\Trash\\info";
+    // That folder is there; the Trash in it is made by the first deletion that goes there.
+    const DWORD attributes = GetFileAttributesA(folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        why = "the folder " + folder + " (" + from + "), under which the Recycle Bin lies, is not there";
+        return CString();
+    }
+    return folder + below + "\\Trash";
 }
+
+namespace {
 
 // A Trash info file's path: "%XX" escapes undone.
 std::string UnescapeTrashPath(const std::string& text)
@@ -248,22 +310,31 @@ TrashWatch::TrashWatch(const CString& folder)
     }
     while (!m_unixFolder.empty() && m_unixFolder.back() == '/')
         m_unixFolder.pop_back();
+    CString why;
+    const CString trash = TrashFolder(why);
+    if (!trash.IsEmpty())
+        m_info = trash + "\\info";
+    // A watch that cannot see the Bin would find nothing sent there: it fails instead.
+    if (m_info.IsEmpty())
+        ADD_FAILURE() << "The Recycle Bin cannot be watched: " << why.GetString();
+    else if (m_unixFolder.empty())
+        ADD_FAILURE() << "The Recycle Bin cannot be watched for " << folder.GetString()
+                      << ": Wine gives no Linux path for it";
     m_before = Entries();
 }
 
 std::vector<CString> TrashWatch::Entries() const
 {
     std::vector<CString> paths;
-    const CString info = TrashInfoFolder();
-    if (info.IsEmpty() || m_unixFolder.empty())
+    if (m_info.IsEmpty() || m_unixFolder.empty())
         return paths;
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(info + "\\*.trashinfo", &fd);
+    HANDLE h = FindFirstFileA(m_info + "\\*.trashinfo", &fd);
     if (h == INVALID_HANDLE_VALUE)
         return paths;
     do {
         std::string text;
-        if (!ReadBytes(info + "\\" + fd.cFileName, text))
+        if (!ReadBytes(m_info + "\\" + fd.cFileName, text))
             continue;
         const size_t at = text.find("\nPath=");
         if (at == std::string::npos)

@@ -6,6 +6,9 @@
 
 #include <functional>
 #include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -90,15 +93,68 @@ struct FolderEntry
 };
 std::vector<FolderEntry> EntriesIn(const CString& folder);
 
+// A thread of a test, joined when it goes. A failed ASSERT_* or an early return leaves the
+// test while its threads may still run; a std::thread still joinable when it goes ends the
+// whole test program (std::terminate), so the tests hold their threads in these instead.
+// letGo, when given, is called before that join at the end of the scope (not by Join), so
+// that a thread waiting for a word of the test (a flag, an event) is let go when the test
+// left before giving it; whatever else the thread waits for must end on its own.
+class JoiningThread
+{
+public:
+    JoiningThread() = default;
+    template <class F, class = std::enable_if_t<!std::is_same<std::decay_t<F>, JoiningThread>::value>>
+    explicit JoiningThread(F&& body, std::function<void()> letGo = nullptr)
+        : m_thread(std::forward<F>(body)), m_letGo(std::move(letGo))
+    {
+    }
+    JoiningThread(JoiningThread&& other) noexcept
+        : m_thread(std::move(other.m_thread)), m_letGo(std::move(other.m_letGo))
+    {
+    }
+    JoiningThread& operator=(JoiningThread&& other) noexcept
+    {
+        Finish();
+        m_thread = std::move(other.m_thread);
+        m_letGo = std::move(other.m_letGo);
+        return *this;
+    }
+    ~JoiningThread() { Finish(); }
+
+    void Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool Joinable() const { return m_thread.joinable(); }
+
+private:
+    void Finish()
+    {
+        if (m_thread.joinable() && m_letGo)
+            m_letGo();
+        Join();
+    }
+
+    std::thread m_thread;
+    std::function<void()> m_letGo;
+};
+
 // The number of threads of the process (by default this one), from a Toolhelp snapshot; -1
 // when no snapshot can be taken.
 int ThreadCount(unsigned long processId = 0);
 
-// What the shell sends to the Recycle Bin from a folder, watched from now on. Under Wine the
-// Recycle Bin is the Trash of the Linux user (in $XDG_DATA_HOME, by default
-// ~/.local/share): each entry's info file names the Linux path it came from. Other programs
-// share that Trash, so only entries that came from the folder and were not there before
-// count.
+// The Recycle Bin as Wine's shell finds it, as a Windows path: the Trash of the Linux user,
+// $XDG_DATA_HOME/Trash, else .local/share/Trash in the home folder (WINEHOMEDIR as Wine gives
+// it, else $HOME). Empty, and why, when the environment names no such folder or the folder
+// it names is not there.
+CString TrashFolder(CString& why);
+
+// What the shell sends to the Recycle Bin from a folder, watched from now on. Each entry's
+// info file in the Trash names the Linux path it came from. Other programs share that Trash,
+// so only entries that came from the folder and were not there before count. A watch that
+// cannot find the Bin (TrashFolder) or the folder's Linux path fails the test at once, with
+// why, for it would see nothing.
 class TrashWatch
 {
 public:
@@ -111,6 +167,7 @@ private:
     std::vector<CString> Entries() const;
 
     std::string m_unixFolder;
+    CString m_info; // the Trash's info folder
     std::vector<CString> m_before;
 };
 

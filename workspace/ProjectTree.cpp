@@ -54,21 +54,6 @@ int SpanSeconds(const CTimeSpan& span)
     return static_cast<int>(span.GetTotalSeconds());
 }
 
-// A file's length in bytes (low 32 bits), and whether it could be opened.
-bool FileLength(const CString& path, int& length)
-{
-    CFile file;
-    if (path.IsEmpty() || !file.Open(path, CFile::modeRead | CFile::shareDenyNone))
-        return false;
-    try {
-        length = static_cast<int>(file.GetLength());
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 CProjectTree::CProjectTree(CWnd* pParent) : CDialog(IDD_PROJECT_TREE, pParent)
@@ -728,7 +713,7 @@ void CProjectTree::OnCmdImportFileToFolder()
     ShowFolderAfterAdding(folderUid);
 }
 
-void CProjectTree::RecoverDocument(CString pdfPath, CString htmlPath, CString destFolder)
+std::vector<RecoveredCopy> CProjectTree::RecoverDocument(CString pdfPath, CString htmlPath, CString destFolder)
 {
     CString title = "N/A", inventors = "N/A", assignee = "N/A";
     if (!htmlPath.IsEmpty())
@@ -739,27 +724,13 @@ void CProjectTree::RecoverDocument(CString pdfPath, CString htmlPath, CString de
     const CString recordUid = FormatDocumentUID(name, now);
     title.Remove('"');
 
-    // Each file is copied into the document's own folder under the destination. A file
-    // that cannot be copied is kept in the record where it was found, so that the record
-    // always names the document's files.
-    const CString documentFolder = destFolder + name + "\\";
-    RecoveredFile files[2];
-    const CString sources[2] = {pdfPath, htmlPath};
-    const char* const extensions[2] = {".pdf", ".html"};
-    for (int i = 0; i < 2; ++i) {
-        if (sources[i].IsEmpty())
-            continue;
-        if (::GetFileAttributesA(documentFolder) == INVALID_FILE_ATTRIBUTES)
-            ::CreateDirectoryA(documentFolder, nullptr);
-        const CString target = documentFolder + name + extensions[i];
-        files[i].path = ::CopyFileA(sources[i], target, FALSE) ? target : sources[i];
-        if (!FileLength(files[i].path, files[i].size))
-            files[i].path.Empty();
-    }
-
+    // The files are copied into the document's own folder, beside any file of the user's that
+    // has their name there (RecoveredFiles.h).
+    const RecoveredDocumentFiles files = CopyRecoveredDocument(name, pdfPath, htmlPath, destFolder);
     const CString record = RecoveredDocumentRecord(name, title, inventors, assignee, SpanSeconds(now), recordUid,
-                                                   files[0], files[1]);
+                                                   files.pdf, files.html);
     if (m_hPaneWnd)
         ::SendMessageA(m_hPaneWnd, UM_ADD_RECOVERED_DOCUMENT, reinterpret_cast<WPARAM>(record.GetString()), 0);
     ShowFolderAfterAdding(selectedUid);
+    return files.copies;
 }

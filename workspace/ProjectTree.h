@@ -18,6 +18,7 @@
 #include "Map.h"
 #include "MyTreeCtrl.h"
 #include "Msxml.h"
+#include "RecoveredFiles.h"
 #include "String.h"
 #include "TreeDropFeedback.h"
 
@@ -92,9 +93,10 @@ public:
     // selected folder (NEW DOWNLOADS when none is); the file stays where it is.
     afx_msg void OnCmdImportFileToFolder();
     // Re-creates the record of a document of an old download folder in NEW DOWNLOADS: its
-    // PDF and HTML page (either path may be empty) are copied into destFolder\NAME\ and the
-    // record gets the page's title, inventors and assignee.
-    void RecoverDocument(CString pdfPath, CString htmlPath, CString destFolder);
+    // PDF and HTML page (either path may be empty) are copied into destFolder\NAME\, beside
+    // files of the user's that have their names there, and the record gets the page's title,
+    // inventors and assignee. Answers where each file went.
+    std::vector<RecoveredCopy> RecoverDocument(CString pdfPath, CString htmlPath, CString destFolder);
 
     // The folder UID of an item key; empty when the key is unknown.
     CString UidOfKey(int key) const;

@@ -15,6 +15,7 @@
 #include "LibraryMove.h"
 #include "Preferences.h"
 #include "RecipeFile.h"
+#include "RecoveredFiles.h"
 #include "StepGuard.h"
 #include "TechSupport.h"
 #include "TextHelpers.h"
@@ -1208,6 +1209,8 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
     // A folder of the library's own documents is never filed a second time.
     CLibraryDocuments library(m_ProjectPane.GetDocument());
     int nRecovered = 0, nHeld = 0, nWithoutDocument = 0;
+    // The documents whose copies went beside files of the user's, which the summary names.
+    std::vector<RecoveredBeside> besideUsers;
     CString pattern = folder;
     if (pattern.Right(1) != "\\")
         pattern += "\\";
@@ -1253,11 +1256,25 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
         CString destination = m_Options.GetOptionValue("SavePath");
         if (!destination.IsEmpty() && destination.Right(1) != "\\")
             destination += "\\";
-        tree.RecoverDocument(pdfPath, htmlPath, destination);
+        RecoveredBeside beside;
+        beside.strDocument = name;
+        for (const RecoveredCopy& copy : tree.RecoverDocument(pdfPath, htmlPath, destination)) {
+            if (!copy.bBeside)
+                continue;
+            Log("CZentrovaDlg::RecoverDatabaseFrom-" + name + ": a file of the name " + copy.strName +
+                " lay in the document's folder and stays; the recovered copy of " + copy.strSource + " is " +
+                copy.strPath);
+            beside.copies.push_back(copy);
+        }
+        if (!beside.copies.empty())
+            besideUsers.push_back(beside);
         library.AddName(name);
         ++nRecovered;
     }
-    ShowNotice("Recover Database", RecoverySummary(nRecovered, nHeld, nWithoutDocument));
+    CString summary = RecoverySummary(nRecovered, nHeld, nWithoutDocument);
+    if (!besideUsers.empty())
+        summary += "\n\n" + RecoveredBesideText(besideUsers);
+    ShowNotice("Recover Database", summary);
 }
 
 // ---------------------------------------------------------------- painting and layout

@@ -11,7 +11,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <thread>
 #include <vector>
 
 using testsupport::TempDir;
@@ -82,10 +81,10 @@ TEST(Dependencies, BoostCallOnceRunsOnceAcrossThreads)
 {
     static boost::once_flag flag = BOOST_ONCE_INIT;
     static std::atomic<int> calls{0};
-    std::vector<std::thread> threads;
+    std::vector<testsupport::JoiningThread> threads;
     for (int i = 0; i < 8; ++i)
         threads.emplace_back([] { boost::call_once(flag, [] { ++calls; Sleep(20); }); });
     for (auto& t : threads)
-        t.join();
+        t.Join();
     EXPECT_EQ(calls.load(), 1);
 }

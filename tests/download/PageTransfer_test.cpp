@@ -15,7 +15,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 using namespace testsupport;
@@ -189,13 +188,16 @@ TEST_F(PageTransferTest, TransfersLetGoOfOrTimedOutGiveBackTheirThreadsAndConnec
 
         std::atomic<bool> letGo{false};
         std::vector<PageTransfer> transfers(kTransfers);
-        std::vector<std::thread> documents;
+        // Joined however the case ends; a case left early lets its transfers go first.
+        std::vector<JoiningThread> documents;
         for (int i = 0; i < kTransfers; ++i) {
             CString url;
             url.Format("/page%d.tif?%s", i, c.query);
-            documents.emplace_back([&, i, url] {
-                transfers[i] = TransferPageFile(FixtureUrl(url), [&] { return letGo.load(); }, kReplyTimeout);
-            });
+            documents.emplace_back(
+                [&, i, url] {
+                    transfers[i] = TransferPageFile(FixtureUrl(url), [&] { return letGo.load(); }, kReplyTimeout);
+                },
+                [&] { letGo = true; });
         }
         // Let go of once every reply is under way: the server has answered and holds the rest.
         ASSERT_TRUE(WaitUntil(
@@ -209,8 +211,8 @@ TEST_F(PageTransferTest, TransfersLetGoOfOrTimedOutGiveBackTheirThreadsAndConnec
         Sleep(500);
         if (c.how == LetGo)
             letGo = true;
-        for (std::thread& document : documents)
-            document.join();
+        for (JoiningThread& document : documents)
+            document.Join();
         const DWORD ended = GetTickCount();
         const int threadsAfter = ThreadCount();
         const FixtureConnectionCount after = FixtureConnections();

@@ -2,6 +2,7 @@
 // calls of CSocket: a listener on the loopback address, an accepted connection that greets
 // and reads a request, a peer on another thread, cancelled and refused calls.
 #include "Socket.h"
+#include "TestSupport.h"
 #include "WinApp.h"
 #include "WindowBench.h"
 
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -104,7 +104,7 @@ TEST_F(SocketTest, ListenerOnLoopbackAcceptsGreetsAndReadsRequests)
 
     // Three peers, one after another: each reads the greeting, sends its request, closes.
     std::atomic<int> greeted{0};
-    std::thread peers([&] {
+    testsupport::JoiningThread peers([&] {
         for (int i = 0; i < 3; ++i) {
             SOCKET s = ConnectPlain(port);
             if (s == INVALID_SOCKET)
@@ -120,7 +120,7 @@ TEST_F(SocketTest, ListenerOnLoopbackAcceptsGreetsAndReadsRequests)
         }
     });
     EXPECT_TRUE(testsupport::PumpUntil([&] { return server.m_nCloses == 3; }, 10000));
-    peers.join();
+    peers.Join();
     EXPECT_EQ(3, server.m_nAccepts);
     EXPECT_EQ(3, greeted.load());
     EXPECT_EQ((std::vector<std::string>{"req0", "req1", "req2"}), server.m_requests);
@@ -135,18 +135,20 @@ TEST_F(SocketTest, EventsOfOtherSocketsWaitUntilTheBlockingCallReturns)
     ASSERT_NE(0u, port);
 
     std::atomic<bool> second{false}, done{false};
-    std::thread peers([&] {
-        SOCKET first = ConnectPlain(port);
-        while (!second)
-            ::Sleep(10);
-        SOCKET other = ConnectPlain(port);
-        ::Sleep(300);
-        ::send(first, "abc", 3, 0);
-        while (!done)
-            ::Sleep(10);
-        ::closesocket(other);
-        ::closesocket(first);
-    });
+    testsupport::JoiningThread peers(
+        [&] {
+            SOCKET first = ConnectPlain(port);
+            while (!second)
+                ::Sleep(10);
+            SOCKET other = ConnectPlain(port);
+            ::Sleep(300);
+            ::send(first, "abc", 3, 0);
+            while (!done)
+                ::Sleep(10);
+            ::closesocket(other);
+            ::closesocket(first);
+        },
+        [&] { second = done = true; });
     ASSERT_TRUE(testsupport::PumpUntil([&] { return server.m_accepted.size() == 1; }));
 
     // While the first connection's receive waits, the second connection is announced to
@@ -164,7 +166,7 @@ TEST_F(SocketTest, EventsOfOtherSocketsWaitUntilTheBlockingCallReturns)
     EXPECT_EQ(1, server.m_nAccepts);
     EXPECT_TRUE(testsupport::PumpUntil([&] { return server.m_nAccepts == 2; }));
     done = true;
-    peers.join();
+    peers.Join();
 }
 
 TEST_F(SocketTest, BlockingReceiveEndsOnPeerCloseOnCancelAndRefusesASecondWait)
@@ -174,12 +176,14 @@ TEST_F(SocketTest, BlockingReceiveEndsOnPeerCloseOnCancelAndRefusesASecondWait)
     ASSERT_NE(0u, port);
 
     std::atomic<bool> release{false};
-    std::thread peer([&] {
-        SOCKET s = ConnectPlain(port);
-        while (!release)
-            ::Sleep(10);
-        ::closesocket(s);
-    });
+    testsupport::JoiningThread peer(
+        [&] {
+            SOCKET s = ConnectPlain(port);
+            while (!release)
+                ::Sleep(10);
+            ::closesocket(s);
+        },
+        [&] { release = true; });
     CSocket conn;
     ASSERT_TRUE(listener.Accept(conn));
 
@@ -202,7 +206,7 @@ TEST_F(SocketTest, BlockingReceiveEndsOnPeerCloseOnCancelAndRefusesASecondWait)
     // The peer goes away: the waiting receive answers 0.
     testsupport::AfterDelay(100, [&] { release = true; });
     EXPECT_EQ(0, conn.Receive(buf, sizeof buf));
-    peer.join();
+    peer.Join();
 }
 
 TEST_F(SocketTest, FailuresLeaveNoSocketBehind)

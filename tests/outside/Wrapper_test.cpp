@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
 
 using testsupport::FixtureLog;
 using testsupport::FixturePlan;
@@ -116,13 +115,13 @@ TEST_F(WrapperTest, CancelStopsARunningTransfer)
     CWrapper wrapper;
     ASSERT_EQ(wrapper.StartSearch(L"7654321", 0, 0), 0);
     FixturePlan(kPdfPath, "slow=50&chunk=1000");  // about 10 s for the whole file
-    std::thread canceller([&] {
+    testsupport::JoiningThread canceller([&] {
         Sleep(500);
         wrapper.Cancel();
     });
     const DWORD start = GetTickCount();
     const int result = wrapper.ShowDialog(Out("cancelled.pdf").c_str(), 0);
-    canceller.join();
+    canceller.Join();
     EXPECT_EQ(result, -2);
     EXPECT_LT(GetTickCount() - start, 5000u) << "the transfer must stop soon after Cancel";
     EXPECT_EQ(testsupport::FilesIn(m_dir.Path()), 0);

@@ -12,7 +12,6 @@
 
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -186,15 +185,15 @@ TEST(ProgressLog, LinesFromSeveralThreadsAreAllKeptWhole)
         text.Format("CPatentThread::Run-thread %d line %03d of the download trace", thread, line);
         return text;
     };
-    std::vector<std::thread> writers;
+    std::vector<testsupport::JoiningThread> writers;
     for (int t = 0; t < kThreads; ++t) {
         writers.emplace_back([&, t] {
             for (int i = 0; i < kLines; ++i)
                 CProgressLog(path).Write(lineText(t, i));
         });
     }
-    for (std::thread& writer : writers)
-        writer.join();
+    for (testsupport::JoiningThread& writer : writers)
+        writer.Join();
 
     std::string text;
     ASSERT_TRUE(testsupport::ReadBytes(path, text));

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 using testsupport::FilesIn;
+using testsupport::JoiningThread;
 using testsupport::TempDir;
 
 TEST(FileCrypt, PadsWithOneToThirtyTwoBlanks)
@@ -209,12 +209,12 @@ TEST(FileCrypt, ASaveWaitsForAReaderThatHoldsTheFileBriefly)
     HANDLE reader = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    std::thread done([reader] {
+    JoiningThread done([reader] {
         Sleep(200);
         CloseHandle(reader);
     });
     EXPECT_EQ(crypt.WriteEncryptedFile("<Project>new</Project>", path), 1);
-    done.join();
+    done.Join();
     CString text;
     ASSERT_EQ(crypt.ReadEncryptedFile(path, text), 1);
     EXPECT_EQ(CString(text).TrimRight(' '), "<Project>new</Project>");

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <thread>
 
 using namespace testsupport;
 using namespace webtest;
@@ -85,13 +84,13 @@ TEST_F(OpsTokenCacheTest, RefreshesAskedForTogetherShareOneTokenRequest)
     std::atomic<int> order{0};
     CString a, b, c;
     int aDone = 0, bDone = 0, cDone = 0;
-    std::thread ta([&] { a = COpsTokenCache::ForceRefresh(); aDone = ++order; });
-    std::thread tb([&] { b = COpsTokenCache::ForceRefresh(); bDone = ++order; });
+    JoiningThread ta([&] { a = COpsTokenCache::ForceRefresh(); aDone = ++order; });
+    JoiningThread tb([&] { b = COpsTokenCache::ForceRefresh(); bDone = ++order; });
     // A GetToken while the request runs waits for its end, not for the re-arm period.
-    std::thread tc([&] { Sleep(500); c = COpsTokenCache::GetToken(); cDone = ++order; });
-    ta.join();
-    tb.join();
-    tc.join();
+    JoiningThread tc([&] { Sleep(500); c = COpsTokenCache::GetToken(); cDone = ++order; });
+    ta.Join();
+    tb.Join();
+    tc.Join();
 
     EXPECT_EQ(a, "tok2");
     EXPECT_EQ(b, "tok2");

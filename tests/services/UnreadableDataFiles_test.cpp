@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-#include <thread>
 
 namespace {
 
@@ -81,12 +80,12 @@ TEST(UnreadableDataFiles, TheFirstLookWaitsForAFileHeldOpen)
     {
         testsupport::HeldWait wait(60000);
         // Let go of after a moment: the wait ends then and the file reads.
-        std::thread release([holder] {
+        testsupport::JoiningThread release([holder] {
             Sleep(300);
             CloseHandle(holder);
         });
         EXPECT_EQ(WaitForDataFile(path), DataFileAccess::Readable);
-        release.join();
+        release.Join();
     }
     ForgetUnreadableDataFiles();
     testsupport::HeldWait wait(200);

@@ -146,11 +146,11 @@ TEST_F(WebGetTest, AStalledReplyEndsAtTheReceiveTimeoutOrAtOnceOnAnAbort)
 
     m_fetcher.m_Reader.m_dwReceiveTimeout = 60000;
     for (const char* path : {"/stalled?size=20000&fault=stall&part=2000", "/stalled?size=20000&fault=stall&part=8000"}) {
-        std::thread stop = AbortLater(m_fetcher, 700);
+        JoiningThread stop = AbortLater(m_fetcher, 700);
         const DWORD start = GetTickCount();
         EXPECT_EQ(Grab(path), 0) << path;
         const DWORD took = GetTickCount() - start;
-        stop.join();
+        stop.Join();
         EXPECT_EQ(m_fetcher.m_nFetchResult, CWebGet::FetchAborted) << path;
         EXPECT_TRUE(m_out.IsEmpty());
         EXPECT_LT(took, 15000u) << path;
@@ -171,9 +171,9 @@ TEST_F(WebGetTest, AbortStopsASlowTransfer)
         {2000, "/slow?size=60000&slow=100&chunk=1000"},
     };
     for (const Case& c : cases) {
-        std::thread stop = AbortLater(m_fetcher, c.after);
+        JoiningThread stop = AbortLater(m_fetcher, c.after);
         EXPECT_EQ(Grab(c.path), 0) << c.path;
-        stop.join();
+        stop.Join();
         EXPECT_TRUE(m_out.IsEmpty()) << c.path;
     }
 }

@@ -186,14 +186,14 @@ TEST_F(WebGrabTest, BrokenRepliesFailAtOnce)
 TEST_F(WebGrabTest, AbortStopsASlowTransfer)
 {
     // Before the first 5000 bytes are in: nothing is returned.
-    std::thread early = AbortLater(m_fetcher, 500);
+    JoiningThread early = AbortLater(m_fetcher, 500);
     EXPECT_EQ(Grab("/slow?size=20000&slow=100&chunk=100"), 0);
-    early.join();
+    early.Join();
 
     // While the rest is read: the text read so far is returned.
-    std::thread late = AbortLater(m_fetcher, 2000);
+    JoiningThread late = AbortLater(m_fetcher, 2000);
     int count = Grab("/slow?size=60000&slow=100&chunk=1000");
-    late.join();
+    late.Join();
     EXPECT_GT(count, 5000);
     EXPECT_LT(count, 60000);
     EXPECT_TRUE(m_out == GeneratedBody(count));
@@ -229,7 +229,7 @@ TEST_F(WebGrabTest, AStalledReplyEndsAtTheReceiveTimeoutOrAtOnceOnAnAbortOrAQuit
         // Without a stop the stalls are ended by a receive timeout of 1.5 s; with one, the
         // program's own 60 s never come into play.
         m_fetcher.m_dwReceiveTimeout = c.how == Timeout ? 1500 : 60000;
-        std::thread stop([&] {
+        JoiningThread stop([&] {
             Sleep(700);
             if (c.how == AbortIt)
                 m_fetcher.Abort();
@@ -239,7 +239,7 @@ TEST_F(WebGrabTest, AStalledReplyEndsAtTheReceiveTimeoutOrAtOnceOnAnAbortOrAQuit
         const DWORD start = GetTickCount();
         const int count = Grab(c.path);
         const DWORD took = GetTickCount() - start;
-        stop.join();
+        stop.Join();
         if (c.textSoFar) {
             EXPECT_GE(count, 5000);
             EXPECT_LE(count, 8000);
@@ -282,12 +282,12 @@ TEST_F(WebGrabTest, AnAbortedRequestMakesNoNewConnect)
     for (const char* path : {"/late?delay=1500&redirect=302&to=/pages/small.html", "/late?delay=1500&once=401"}) {
         SCOPED_TRACE(path);
         FixtureReset();
-        std::thread stop([&] {
+        JoiningThread stop([&] {
             Sleep(500);
             m_fetcher.Abort();
         });
         EXPECT_EQ(Grab(path), 0);
-        stop.join();
+        stop.Join();
         // The answer comes a second later; the worker that waited for it then ends.
         Sleep(2500);
         const auto log = FixtureLog();

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace webtest {
@@ -107,9 +106,9 @@ protected:
 
 // Calls Abort on the fetcher from another thread after the delay.
 template <class Fetcher>
-std::thread AbortLater(Fetcher& fetcher, DWORD ms)
+testsupport::JoiningThread AbortLater(Fetcher& fetcher, DWORD ms)
 {
-    return std::thread([&fetcher, ms] {
+    return testsupport::JoiningThread([&fetcher, ms] {
         Sleep(ms);
         fetcher.Abort();
     });

@@ -16,7 +16,6 @@
 #include "WindowBench.h"
 
 #include <atomic>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -91,7 +90,7 @@ TEST_F(CloseRoadTest, ExitWaitsForTheRunningDownloadThenClosesAtTheNextPoll)
     HANDLE hThread = nullptr;
     bool queued = false, transferring = false, stayedOpen = false;
     std::atomic<DWORD> threadEnded{0};
-    std::thread watcher;
+    JoiningThread watcher;
 
     AfterDelay(300, [&] {
         CDownloadManager& queue = dlg.GetProjectPane().GetDownloadManager();
@@ -102,7 +101,7 @@ TEST_F(CloseRoadTest, ExitWaitsForTheRunningDownloadThenClosesAtTheNextPoll)
         const int id = static_cast<int>(list.GetItemData(0));
         ::DuplicateHandle(::GetCurrentProcess(), queue.GetThread(id)->m_hThread, ::GetCurrentProcess(), &hThread,
                           SYNCHRONIZE, FALSE, 0);
-        watcher = std::thread([&] {
+        watcher = JoiningThread([&] {
             ::WaitForSingleObject(hThread, INFINITE);
             threadEnded = ::GetTickCount();
         });
@@ -119,8 +118,7 @@ TEST_F(CloseRoadTest, ExitWaitsForTheRunningDownloadThenClosesAtTheNextPoll)
     const INT_PTR result = dlg.DoModal();
     const DWORD closed = ::GetTickCount();
     ::KillTimer(nullptr, safety);
-    if (watcher.joinable())
-        watcher.join();
+    watcher.Join();
     if (hThread)
         ::CloseHandle(hThread);
 

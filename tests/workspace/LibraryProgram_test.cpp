@@ -3,7 +3,8 @@
 // folders with Copy Shortcut and Paste, and completed with Download Entire Patent while the
 // service refuses (then tried again from the queue) stays in both folders, also after a
 // restart; Recover Database over the library's own download folder adds nothing and says so,
-// and over an old folder adds the document the library lacks once; several numbers typed on
+// over an old folder adds the document the library lacks once, and onto the user's own folder
+// of a number writes over none of the user's files; several numbers typed on
 // one line, a list with bare line feeds and empty lines, and a number of 5,000 digits in the
 // quick-download box; Delete and Download Entire Patent over records that name the user's
 // files outside their own folders (by a full path, by "..", on another drive) keep those
@@ -49,6 +50,93 @@ const char kClientFolders[] =
     "<Folder UID=\"60\" Name=\"Client Acme\" ParentUID=\"ROOT\"/>"
     "<Folder UID=\"61\" Name=\"Client Beta\" ParentUID=\"ROOT\"/>"
     "</Folders><Shorts></Shorts><Documents></Documents></Project>";
+
+// What the shell is asked to open while the object lives: PDF files and HTML pages are handed
+// to a command of the test (cmd's echo into a file) instead of the desktop's opener. Wine reads
+// file types from HKLM\Software\Classes alone, so the entries of .pdf and .html there are
+// changed, and put back at the end (to Wine's own where a run cut short left the test's).
+class OpenedFiles
+{
+public:
+    OpenedFiles()
+    {
+        m_record = m_dir.File("opened.txt");
+        const CString command = "cmd.exe /c echo \"%1\">>\"" + m_record + "\"";
+        HKEY hCommand = nullptr;
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kCommandKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hCommand,
+                            nullptr) != ERROR_SUCCESS) {
+            ADD_FAILURE() << "the opening command cannot be written";
+            return;
+        }
+        SetDefault(hCommand, command);
+        RegCloseKey(hCommand);
+        for (Type& type : m_types) {
+            HKEY hType = nullptr;
+            if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, type.key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                                &hType, nullptr) != ERROR_SUCCESS) {
+                ADD_FAILURE() << type.key << " cannot be written";
+                continue;
+            }
+            char value[256] = "";
+            DWORD size = sizeof value - 1;
+            if (RegQueryValueExA(hType, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
+                    ERROR_SUCCESS &&
+                CString(value) != kProgId && value[0])
+                type.saved = value;
+            SetDefault(hType, kProgId);
+            RegCloseKey(hType);
+        }
+    }
+    ~OpenedFiles()
+    {
+        for (const Type& type : m_types) {
+            HKEY hType = nullptr;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, type.key, 0, KEY_SET_VALUE, &hType) == ERROR_SUCCESS) {
+                SetDefault(hType, type.saved);
+                RegCloseKey(hType);
+            }
+        }
+        for (const char* key : {kCommandKey, "Software\\Classes\\ZentrovaTestOpened\\shell\\open",
+                                "Software\\Classes\\ZentrovaTestOpened\\shell", "Software\\Classes\\ZentrovaTestOpened"})
+            RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+    }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    // The files opened so far, in order.
+    std::vector<CString> Opened() const
+    {
+        std::vector<CString> files;
+        std::string text;
+        if (!ReadBytes(m_record, text))
+            return files;
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            CString line = text.substr(start, end - start).c_str();
+            line.Trim();
+            line.Remove('"');
+            files.push_back(line);
+        }
+        return files;
+    }
+
+private:
+    static constexpr const char* kProgId = "ZentrovaTestOpened";
+    static constexpr const char* kCommandKey = "Software\\Classes\\ZentrovaTestOpened\\shell\\open\\command";
+    struct Type
+    {
+        const char* key;
+        CString saved; // Wine's own until the one found is read
+    };
+    static void SetDefault(HKEY hKey, const CString& value)
+    {
+        RegSetValueExA(hKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.GetString()),
+                       static_cast<DWORD>(value.GetLength() + 1));
+    }
+
+    TempDir m_dir;
+    CString m_record;
+    Type m_types[2] = {{"Software\\Classes\\.pdf", "pdffile"}, {"Software\\Classes\\.html", "htmlfile"}};
+};
 
 class LibraryProgramTest : public ShippedRecipeDownloadTest
 {
@@ -111,6 +199,28 @@ protected:
         return rows;
     }
     void Command(UINT nID) { SendMessageA(m_hMain, WM_COMMAND, nID, 0); }
+    // File > Recover Database with the folder chosen in its picker: the text of the box it
+    // ends with, after a screenshot of the box; empty (and a failure) when either never shows.
+    CString RecoverDatabase(DWORD pid, const CString& folder, const char* screenshot)
+    {
+        PostMessageA(m_hMain, WM_COMMAND, ID_FILE_RECOVER_DATABASE, 0);
+        HWND hPicker = ShownWindow(pid, "Browse for Folder", 10000);
+        if (!hPicker) {
+            ADD_FAILURE() << "no folder picker";
+            return CString();
+        }
+        EXPECT_TRUE(ChooseFolderInPicker(hPicker, folder)) << folder.GetString() << " never showed selected";
+        HWND hSummary = ShownWindow(pid, "Recover Database", 20000);
+        if (!hSummary) {
+            ADD_FAILURE() << "no summary";
+            return CString();
+        }
+        const CString text = ControlText(hSummary, kProgramMessageText);
+        Shot(screenshot);
+        PressButton(hSummary, IDOK);
+        WaitUntil([&] { return !IsWindow(hSummary) || !IsWindowVisible(hSummary); }, 5000);
+        return text;
+    }
     void Shot(const char* name, DWORD pid = 0)
     {
         // Once the balloons of finished downloads have gone, when the program is named.
@@ -267,35 +377,105 @@ TEST_F(LibraryProgramTest, RecoverDatabaseTellsWhatItAddedAndWhatTheLibraryHeld)
         ASSERT_TRUE(CreateDirectoryA(old.File(folder), nullptr));
         ASSERT_TRUE(WriteBytes(old.File(folder) + "\\" + CString(folder).Left(9) + ".pdf", "%PDF-1.4\n%%EOF\n"));
     }
-    // The command, the folder chosen in its picker, and what it says at the end.
-    auto recover = [&](const CString& folder, const char* screenshot) {
-        PostMessageA(m_hMain, WM_COMMAND, ID_FILE_RECOVER_DATABASE, 0);
-        HWND hPicker = ShownWindow(run.pi.dwProcessId, "Browse for Folder", 10000);
-        if (!hPicker) {
-            ADD_FAILURE() << "no folder picker";
-            return CString();
-        }
-        EXPECT_TRUE(ChooseFolderInPicker(hPicker, folder)) << folder.GetString() << " never showed selected";
-        HWND hSummary = ShownWindow(run.pi.dwProcessId, "Recover Database", 20000);
-        if (!hSummary) {
-            ADD_FAILURE() << "no summary";
-            return CString();
-        }
-        const CString text = ControlText(hSummary, kProgramMessageText);
-        Shot(screenshot);
-        PressButton(hSummary, IDOK);
-        WaitUntil([&] { return !IsWindow(hSummary) || !IsWindowVisible(hSummary); }, 5000);
-        return text;
-    };
+    const DWORD pid = run.pi.dwProcessId;
     EXPECT_EQ(CString("0 documents recovered, 1 already in the library."),
-              recover(m_save.Path(), "recover-database-own-folder.png"));
+              RecoverDatabase(pid, m_save.Path(), "recover-database-own-folder.png"));
     EXPECT_EQ(1, Records()) << "no blank copy of the library's document";
     EXPECT_EQ(CString("1 document recovered, 1 already in the library."),
-              recover(old.Path(), "recover-database-old-folder.png"));
-    EXPECT_EQ(CString("0 documents recovered, 2 already in the library."), recover(old.Path(), "recover-database-again.png"));
+              RecoverDatabase(pid, old.Path(), "recover-database-old-folder.png"));
+    EXPECT_EQ(CString("0 documents recovered, 2 already in the library."),
+              RecoverDatabase(pid, old.Path(), "recover-database-again.png"));
     EXPECT_EQ(2, Records());
     EXPECT_NE(nullptr, AnyRecord("EP3100009"));
     EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
+}
+
+// The user's own EP3100180.pdf and .html in the download folder's EP3100180, which no record
+// names, and an old download folder holding EP3100180 and EP3100181: Recover Database writes
+// over nothing. The old copies of EP3100180 go beside the user's files under names that say
+// so, and its box tells which; after a restart the record opens the recovered copies, and the
+// user's files keep their bytes. Nothing goes to the Recycle Bin.
+TEST_F(LibraryProgramTest, RecoverDatabaseWritesOverNoneOfTheUsersFiles)
+{
+    const CString users = m_save.File("EP3100180") + "\\";
+    ASSERT_TRUE(CreateDirectoryA(users, nullptr));
+    const std::string usersPdf = "%PDF-1.4\n% the user's own EP3100180, marked up\n%%EOF\n";
+    const std::string usersPage = "<html><body>the user's own notes on EP3100180</body></html>";
+    ASSERT_TRUE(WriteBytes(users + "EP3100180.pdf", usersPdf) && WriteBytes(users + "EP3100180.html", usersPage));
+    auto usersKept = [&] {
+        std::string pdf, page;
+        EXPECT_TRUE(ReadBytes(users + "EP3100180.pdf", pdf) && pdf == usersPdf) << pdf;
+        EXPECT_TRUE(ReadBytes(users + "EP3100180.html", page) && page == usersPage) << page;
+    };
+    TempDir old;
+    auto oldPdf = [](const char* number) { return "%PDF-1.4\n% the old copy of " + std::string(number) + "\n%%EOF\n"; };
+    auto oldPage = [](const char* number) {
+        return "<html><body><font size=\"+1\">Old copy of " + std::string(number) + "</font></body></html>";
+    };
+    for (const char* number : {"EP3100180", "EP3100181"}) {
+        const CString folder = old.File(number) + "\\";
+        ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+        ASSERT_TRUE(WriteBytes(folder + number + ".pdf", oldPdf(number)) &&
+                    WriteBytes(folder + number + ".html", oldPage(number)));
+    }
+    TrashWatch trash(m_save.Path());
+    OpenedFiles opened;
+    Started run;
+    Start(run);
+    if (HasFatalFailure())
+        return;
+
+    EXPECT_EQ("2 documents recovered, 0 already in the library.\n\nNothing was written over. Where a document's "
+              "folder held a file of the name a recovered file gets, that file stays as it was, and the recovered "
+              "copy lies beside it under a name of its own; the record names the copy.\n\nEP3100180, in " +
+                  m_save.File("EP3100180") +
+                  "\n    EP3100180.pdf stays; the recovered copy is \"EP3100180 (recovered).pdf\"\n"
+                  "    EP3100180.html stays; the recovered copy is \"EP3100180 (recovered).html\"\n",
+              RecoverDatabase(run.pi.dwProcessId, old.Path(), "recover-database-beside-users-files.png"));
+    usersKept();
+    EXPECT_EQ((std::vector<CString>{"ep3100180 (recovered).html", "ep3100180 (recovered).pdf", "ep3100180.html",
+                                    "ep3100180.pdf"}),
+              FileNamesIn(users));
+    EXPECT_EQ((std::vector<CString>{"ep3100181.html", "ep3100181.pdf"}), FileNamesIn(m_save.File("EP3100181")))
+        << "nothing was in its way";
+    std::vector<CString> rows = FolderRows("NEW DOWNLOADS");
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ((std::vector<CString>{"EP3100180 Old copy of EP3100180", "EP3100181 Old copy of EP3100181"}), rows);
+    Shot("recover-database-beside-users-files-list.png");
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    // After a restart: the record names the recovered copies and opens them.
+    Started again;
+    Start(again);
+    if (HasFatalFailure())
+        return;
+    IXMLDOMNodePtr record = Record("EP3100180");
+    ASSERT_NE(nullptr, record);
+    std::vector<CString> named;
+    for (IXMLDOMNodePtr item : SelectNodes(record, L"XMLCatalog/CatalogItem")) {
+        CString path;
+        GetXmlAttribute(item, "FilePath", path);
+        named.push_back(path);
+    }
+    const CString recoveredPdf = users + "EP3100180 (recovered).pdf", recoveredPage = users + "EP3100180 (recovered).html";
+    EXPECT_EQ((std::vector<CString>{recoveredPdf, recoveredPage}), named);
+    std::string bytes;
+    EXPECT_TRUE(ReadBytes(recoveredPdf, bytes) && bytes == oldPdf("EP3100180")) << bytes;
+    ASSERT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+    Sleep(300);
+    const int row = FindListRow(m_hList, 1, "EP3100180");
+    ASSERT_GE(row, 0);
+    SelectListRow(m_hList, row);
+    // A double click on the title opens the PDF; on the files' icon, its left half, the page.
+    ASSERT_TRUE(DoubleClickListCell(m_hList, row, 2));
+    EXPECT_TRUE(WaitUntil([&] { return opened.Opened().size() == 1; }, 15000));
+    ASSERT_TRUE(DoubleClickListCell(m_hList, row, 0, 8));
+    EXPECT_TRUE(WaitUntil([&] { return opened.Opened().size() == 2; }, 15000));
+    EXPECT_EQ((std::vector<CString>{recoveredPdf, recoveredPage}), opened.Opened());
+    Shot("recover-database-after-restart.png");
+    EXPECT_TRUE(ProgramFolder::Close(m_hMain, again));
+    usersKept();
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
 
 TEST_F(LibraryProgramTest, TypedLinesAndListsHandEveryNumberOverAndRefuseWhatNoSourceCanFetch)

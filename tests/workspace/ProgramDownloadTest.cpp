@@ -158,6 +158,18 @@ void SelectListRow(HWND hList, int row)
         SendMessageA(hList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), remote.Address());
 }
 
+bool DoubleClickListCell(HWND hList, int row, int column, int x)
+{
+    RemoteMemory remote(hList, sizeof(RECT));
+    RECT cell{LVIR_BOUNDS, column, 0, 0}; // the column in top, the part in left, as the message reads them
+    if (!remote.Write(0, &cell, sizeof cell) ||
+        !SendMessageA(hList, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), remote.Address()) ||
+        !remote.Read(0, &cell, sizeof cell))
+        return false;
+    const int at = x >= 0 ? cell.left + x : (cell.left + cell.right) / 2;
+    return PostMessageA(hList, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at, (cell.top + cell.bottom) / 2)) != FALSE;
+}
+
 bool SelectTreeFolder(HWND hTree, const char* label)
 {
     HTREEITEM hItem = FindTreeItem(hTree, TreeView_GetRoot(hTree), label);

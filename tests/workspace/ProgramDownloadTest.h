@@ -22,6 +22,9 @@ int RowCount(HWND hList);
 CString ListItemText(HWND hList, int row, int column);
 // Selects one row of a list view of another process, the others no longer selected.
 void SelectListRow(HWND hList, int row);
+// Double-clicks a cell of a list view of another process, at x pixels from the cell's left
+// (its middle for -1); the list tells its owner NM_DBLCLK. False when the cell is not there.
+bool DoubleClickListCell(HWND hList, int row, int column, int x = -1);
 // Selects the item of that label in a tree view of another process (at any depth, the first
 // found); false when there is none.
 bool SelectTreeFolder(HWND hTree, const char* label);
