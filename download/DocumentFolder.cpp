@@ -22,7 +22,8 @@ bool Exists(const CString& path)
     return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-// "NAME (word).ext" for 1, "NAME (word n).ext" from 2 on.
+} // namespace
+
 CString MarkedFileName(const CString& name, const char* word, int n)
 {
     const int dot = name.ReverseFind('.');
@@ -35,8 +36,6 @@ CString MarkedFileName(const CString& name, const char* word, int n)
         mark.Format(" (%s)", word);
     return stem + mark + extension;
 }
-
-} // namespace
 
 CString KeptFileName(const CString& name, int n)
 {

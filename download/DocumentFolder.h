@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+// A name that says what became of a file of that name: "NAME (word).ext" for 1,
+// "NAME (word n).ext" from 2 on; a name without extension ends in "(word)".
+CString MarkedFileName(const CString& name, const char* word, int n);
 // The name a file is set aside under, the nth time that name is tried: "EP3100150 (kept).pdf"
 // for 1, "EP3100150 (kept 2).pdf" for 2, and so on; a name without extension ends in "(kept)".
 CString KeptFileName(const CString& name, int n);

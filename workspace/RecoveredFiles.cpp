@@ -1,5 +1,6 @@
 #include "RecoveredFiles.h"
 
+#include "DocumentFolder.h"
 #include "File.h"
 #include "FileIdentity.h"
 
@@ -74,13 +75,7 @@ CString FolderOf(const CString& path)
 
 CString RecoveredFileName(const CString& name, int n)
 {
-    const int dot = name.ReverseFind('.');
-    const CString stem = dot > 0 ? name.Left(dot) : name;
-    const CString extension = dot > 0 ? name.Mid(dot) : CString();
-    CString mark = " (recovered)";
-    if (n > 1)
-        mark.Format(" (recovered %d)", n);
-    return stem + mark + extension;
+    return MarkedFileName(name, "recovered", n);
 }
 
 RecoveredDocumentFiles CopyRecoveredDocument(const CString& name, const CString& pdfPath, const CString& htmlPath,
