@@ -7,11 +7,6 @@
 
 namespace {
 
-std::string Key(CString name)
-{
-    return std::string(name.MakeLower().GetString());
-}
-
 CString NameOf(const CString& path)
 {
     return path.Mid(path.ReverseFind('\\') + 1);
@@ -20,6 +15,27 @@ CString NameOf(const CString& path)
 bool Exists(const CString& path)
 {
     return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// One line a file set aside: "EP3100150.pdf is now "EP3100150 (kept).pdf"".
+CString KeptFileLines(const std::vector<KeptFile>& kept)
+{
+    CString lines;
+    for (const KeptFile& file : kept)
+        lines += NameOf(file.strPath) + " is now \"" + file.strKeptName + "\"\n";
+    return lines;
+}
+
+// The first name of the marked names of name that no file in the folder has; empty when the
+// first thousand are all taken.
+CString FreeMarkedName(const CString& folder, const CString& name, const char* word)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const CString marked = MarkedFileName(name, word, n);
+        if (!Exists(folder + "\\" + marked))
+            return marked;
+    }
+    return CString();
 }
 
 } // namespace
@@ -62,8 +78,32 @@ CString KeptFilesText(const CString& document, const std::vector<KeptFile>& kept
                     "They were renamed and lie in the same folder:\n\n",
                     document.GetString(), static_cast<int>(kept.size()), folder.GetString());
     }
-    for (const KeptFile& file : kept)
-        text += NameOf(file.strPath) + " is now \"" + file.strKeptName + "\"\n";
+    return text + KeptFileLines(kept);
+}
+
+CString LeftKeptFilesText(const std::vector<LeftAttempt>& attempts)
+{
+    CString text;
+    for (const LeftAttempt& attempt : attempts) {
+        if (attempt.stillKept.empty())
+            continue;
+        if (!text.IsEmpty())
+            text += "\n";
+        const CString folder = attempt.strFolder + "\\";
+        if (attempt.stillKept.size() == 1) {
+            text += "A download that was under way when Zentrova last ended had set aside a file of yours in " + folder +
+                    " that had the name of one of its files. That name is taken now, so yours keeps another name "
+                    "in the same folder:\n\n";
+        } else {
+            CString lead;
+            lead.Format("A download that was under way when Zentrova last ended had set aside %d files of yours in %s "
+                        "that had the names of its files. Those names are taken now, so yours keep other names in "
+                        "the same folder:\n\n",
+                        static_cast<int>(attempt.stillKept.size()), folder.GetString());
+            text += lead;
+        }
+        text += KeptFileLines(attempt.stillKept);
+    }
     return text;
 }
 
@@ -106,16 +146,17 @@ bool HoldsRecords(IXMLDOMDocument2Ptr project)
 
 void CDocumentFolder::SetRecordFiles(const std::vector<CString>& names, bool bKnown)
 {
-    m_recordFiles.clear();
-    m_recordNames = names;
+    m_recordFiles = names;
     m_bRecordsKnown = bKnown;
-    for (const CString& name : names)
-        m_recordFiles.insert(Key(name));
 }
 
 bool CDocumentFolder::IsRecordFile(const CString& name) const
 {
-    return m_recordFiles.count(Key(name)) != 0;
+    for (const CString& recordFile : m_recordFiles) {
+        if (recordFile.CompareNoCase(name) == 0)
+            return true;
+    }
+    return false;
 }
 
 void CDocumentFolder::Prepare(const CString& folder, bool bJournal)
@@ -127,9 +168,7 @@ void CDocumentFolder::Prepare(const CString& folder, bool bJournal)
     m_kept.clear();
     m_journal.End();
     if (bJournal) {
-        // Which of the files a left attempt wrote are filed is known only from the records.
-        if (m_bRecordsKnown)
-            RecoverLeftAttempts();
+        RecoverLeftAttempts();
         m_journal.Begin(m_strFolder);
     }
     if (::CreateDirectoryA(m_strFolder, nullptr)) {
@@ -143,12 +182,15 @@ void CDocumentFolder::Prepare(const CString& folder, bool bJournal)
 
 void CDocumentFolder::RecoverLeftAttempts()
 {
-    const auto recordFiles = [this](const CString&) { return m_recordNames; };
+    // The records' files are known for this folder alone, and only when the library was read.
+    const RecordFilesOf recordFiles = [this](const CString& folder, std::vector<CString>& names) {
+        names = m_recordFiles;
+        return m_bRecordsKnown && folder.CompareNoCase(m_strFolder) == 0;
+    };
     for (const CString& journal : LeftJournals(m_strFolder)) {
         LeftAttempt attempt;
-        if (!RecoverLeftJournal(journal, recordFiles, attempt) || attempt.strFolder.CompareNoCase(m_strFolder) != 0)
-            continue;
-        m_kept.insert(m_kept.end(), attempt.stillKept.begin(), attempt.stillKept.end());
+        if (RecoverLeftJournal(journal, recordFiles, attempt))
+            m_kept.insert(m_kept.end(), attempt.stillKept.begin(), attempt.stillKept.end());
     }
 }
 
@@ -167,27 +209,22 @@ CString CDocumentFolder::MakeRoom(const CString& path)
         folder = m_strFolder;
     const CString original = folder + "\\" + name;
     if (IsRecordFile(name)) {
-        for (int n = 1; n < 1000; ++n) {
-            const CString beside = folder + "\\" + BesideFileName(NameOf(path), n);
-            if (Exists(beside))
-                continue;
-            WriteTraceLine("CDocumentFolder::MakeRoom()-" + original + " is a file a record of the library names: the "
-                           "download did not touch it and writes " + beside + " beside it");
-            return beside;
-        }
-        return CString();
+        const CString beside = FreeMarkedName(folder, NameOf(path), "downloaded");
+        if (beside.IsEmpty())
+            return CString();
+        WriteTraceLine("CDocumentFolder::MakeRoom()-" + original + " is a file a record of the library names: the "
+                       "download did not touch it and writes " + beside + " beside it");
+        return folder + "\\" + beside;
     }
-    for (int n = 1; n < 1000; ++n) {
-        const CString keptName = KeptFileName(name, n);
-        if (Exists(folder + "\\" + keptName))
-            continue;
+    const CString keptName = FreeMarkedName(folder, name, "kept");
+    if (!keptName.IsEmpty()) {
         m_journal.SettingAside(original, keptName);
-        if (!::MoveFileA(original, folder + "\\" + keptName))
-            break;
-        m_kept.push_back({original, keptName});
-        WriteTraceLine("CDocumentFolder::MakeRoom()-" + original + " is no file of the library's: the download did not "
-                       "write over it, it is now named \"" + keptName + "\"");
-        return path;
+        if (::MoveFileA(original, folder + "\\" + keptName)) {
+            m_kept.push_back({original, keptName});
+            WriteTraceLine("CDocumentFolder::MakeRoom()-" + original + " is no file of the library's: the download did "
+                           "not write over it, it is now named \"" + keptName + "\"");
+            return path;
+        }
     }
     WriteTraceLine("CDocumentFolder::MakeRoom()-" + original + " is no file of the library's and could not be renamed: "
                    "the download did not write it");

@@ -22,8 +22,6 @@
 #include "Msxml.h"
 #include "String.h"
 
-#include <set>
-#include <string>
 #include <vector>
 
 // A name that says what became of a file of that name: "NAME (word).ext" for 1,
@@ -38,6 +36,9 @@ CString BesideFileName(const CString& name, int n);
 
 // What the user is told of files set aside for the download of a document.
 CString KeptFilesText(const CString& document, const std::vector<KeptFile>& kept);
+// What the user is told of the files of theirs that left attempts set aside and that could
+// not get their names back; empty when there are none.
+CString LeftKeptFilesText(const std::vector<LeftAttempt>& attempts);
 constexpr const char* kKeptFilesCaption = "Your Files Were Kept";
 
 // The names of the files in the folder (without a trailing "\") that records of the project
@@ -99,8 +100,7 @@ private:
 
     CString m_strFolder;
     bool m_bMade = false;
-    std::set<std::string> m_recordFiles;  // lower case
-    std::vector<CString> m_recordNames;   // as given, for the left journals
+    std::vector<CString> m_recordFiles;
     bool m_bRecordsKnown = true;
     std::vector<KeptFile> m_kept;
     CDownloadJournal m_journal;

@@ -103,22 +103,27 @@ void CDocumentThread::RunJob()
     m_Status.m_nDone = 1;
 }
 
+bool CDocumentThread::WritesBesideUsersFiles() const
+{
+    return m_documentRules.bUsersFolder && !IsLookupJob();
+}
+
 CString CDocumentThread::MakeRoomFor(const CString& path)
 {
-    if (!m_documentRules.bUsersFolder || IsLookupJob() || IsAttemptFile(path))
+    if (!WritesBesideUsersFiles() || IsAttemptFile(path))
         return path;
     return m_DocumentFolder.MakeRoom(path);
 }
 
 void CDocumentThread::NoteWriting(const CString& path)
 {
-    if (m_documentRules.bUsersFolder && !IsLookupJob())
+    if (WritesBesideUsersFiles())
         m_DocumentFolder.Writing(path);
 }
 
 void CDocumentThread::NoteWritten(const CString& path)
 {
-    if (m_documentRules.bUsersFolder && !IsLookupJob())
+    if (WritesBesideUsersFiles())
         m_DocumentFolder.Written(path);
 }
 

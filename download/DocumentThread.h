@@ -238,6 +238,9 @@ private:
     // COUNTRYCODE and DOCUMENTNUMBER from their fields again.
     void RestoreNumberVariables();
 
+    // Whether the job's folder may hold the user's files beside its own (not a look-up's, nor
+    // one the rules keep to the job alone): it then makes room, and keeps a journal.
+    bool WritesBesideUsersFiles() const;
     // Whether this attempt wrote the file: a catalog file or a first-pages copy.
     bool IsAttemptFile(const CString& path) const;
 

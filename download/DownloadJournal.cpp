@@ -319,9 +319,7 @@ std::vector<CString> LeftJournals(const CString& folder)
     return paths;
 }
 
-bool RecoverLeftJournal(const CString& journal,
-                        const std::function<std::vector<CString>(const CString& folder)>& recordFiles,
-                        LeftAttempt& attempt)
+bool RecoverLeftJournal(const CString& journal, const RecordFilesOf& recordFiles, LeftAttempt& attempt)
 {
     attempt = LeftAttempt();
     // A running download holds its journal open for writing: it cannot be opened alone.
@@ -350,9 +348,13 @@ bool RecoverLeftJournal(const CString& journal,
         Trace("RecoverLeftJournal()-" + journal + " is no download journal Zentrova can read; it was left as it is");
         return false;
     }
+    // Which of its files are filed is known only from the records of its folder.
+    std::vector<CString> recordNames;
+    if (recordFiles && !recordFiles(text.strFolder, recordNames))
+        return false;
     attempt.strFolder = text.strFolder;
     std::vector<std::string> named;
-    for (const CString& name : recordFiles ? recordFiles(text.strFolder) : std::vector<CString>())
+    for (const CString& name : recordNames)
         named.push_back(Key(name));
     const auto isRecordFile = [&](const CString& path) {
         return std::find(named.begin(), named.end(), Key(NameOf(path))) != named.end();
@@ -400,31 +402,4 @@ bool RecoverLeftJournal(const CString& journal,
         Trace("RecoverLeftJournal()-" + kept.strPath + " is taken; the user's file stays \"" + kept.strKeptName + "\"");
     ::DeleteFileA(journal);
     return true;
-}
-
-CString LeftKeptFilesText(const std::vector<LeftAttempt>& attempts)
-{
-    CString text;
-    for (const LeftAttempt& attempt : attempts) {
-        if (attempt.stillKept.empty())
-            continue;
-        if (!text.IsEmpty())
-            text += "\n";
-        const CString folder = attempt.strFolder + "\\";
-        if (attempt.stillKept.size() == 1) {
-            text += "A download that was under way when Zentrova last ended had set aside a file of yours in " + folder +
-                    " that had the name of one of its files. That name is taken now, so yours keeps another name "
-                    "in the same folder:\n\n";
-        } else {
-            CString lead;
-            lead.Format("A download that was under way when Zentrova last ended had set aside %d files of yours in %s "
-                        "that had the names of its files. Those names are taken now, so yours keep other names in "
-                        "the same folder:\n\n",
-                        static_cast<int>(attempt.stillKept.size()), folder.GetString());
-            text += lead;
-        }
-        for (const KeptFile& kept : attempt.stillKept)
-            text += NameOf(kept.strPath) + " is now \"" + kept.strKeptName + "\"\n";
-    }
-    return text;
 }

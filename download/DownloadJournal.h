@@ -81,16 +81,15 @@ struct LeftAttempt
 // first. A journal a running download holds is no left journal.
 std::vector<CString> LeftJournals(const CString& folder);
 
-// Acts on a left journal and removes it: the files the attempt wrote go, unless a record of
-// the library names them (recordFiles answers the names of the files records name in the
-// folder) or what lies there now is not what the attempt wrote; the user's files it set
-// aside get their names back where these are free; the folder it made goes when it is empty.
-// False, with nothing done, when the journal is held by a running download or cannot be read
-// (a line of the progress log says so).
-bool RecoverLeftJournal(const CString& journal,
-                        const std::function<std::vector<CString>(const CString& folder)>& recordFiles,
-                        LeftAttempt& attempt);
+// The names of the files in a document's folder that records of the library name; false when
+// they are not known for that folder (the library cannot be read, or it is another folder
+// than the caller's).
+using RecordFilesOf = std::function<bool(const CString& folder, std::vector<CString>& names)>;
 
-// What the user is told of the files of theirs that left attempts set aside and that could
-// not get their names back; empty when there are none.
-CString LeftKeptFilesText(const std::vector<LeftAttempt>& attempts);
+// Acts on a left journal and removes it: the files the attempt wrote go, unless a record of
+// the library names them (recordFiles; without it no record names a file) or what lies there
+// now is not what the attempt wrote; the user's files it set aside get their names back where
+// these are free; the folder it made goes when it is empty. False, with nothing done, when the
+// journal is held by a running download, cannot be read (a line of the progress log says so)
+// or is of a folder whose records' files are not known.
+bool RecoverLeftJournal(const CString& journal, const RecordFilesOf& recordFiles, LeftAttempt& attempt);

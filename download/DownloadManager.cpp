@@ -198,10 +198,14 @@ int CDownloadManager::RowOf(int nDownloadID) const
     return -1;
 }
 
-bool CDownloadManager::IsQueued(const QueuedNumber& queued) const
+CString CDownloadManager::FolderNameOf(const QueuedNumber& queued) const
+{
+    return CPatentThread::DocumentFolderName(queued.number, queued.kind, m_nFileWrapperMode != 0);
+}
+
+bool CDownloadManager::IsQueued(const QueuedNumber& queued, const CString& folderName) const
 {
     const CString key = queued.Key();
-    const CString folderName = CPatentThread::DocumentFolderName(queued.number, queued.kind, m_nFileWrapperMode != 0);
     for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
         const DownloadJob* job = m_Jobs.GetNext(pos);
         // A failed download being cancelled writes nothing more: its thread is idle.
@@ -260,7 +264,7 @@ CString CDownloadManager::RecordFolderKind(const CString& name) const
 bool CDownloadManager::IsInQueue(CString number) const
 {
     const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
-    return !queued.number.IsEmpty() && IsQueued(queued);
+    return !queued.number.IsEmpty() && IsQueued(queued, FolderNameOf(queued));
 }
 
 DownloadJob* CDownloadManager::LiveJobOf(const CString& number) const
@@ -311,7 +315,8 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
     if (queued.number.IsEmpty() || !IsFetchableNumberLength(queued.Key()))
         return -2;
     const CString key = queued.Key();
-    if (IsQueued(queued))
+    const CString folderName = FolderNameOf(queued);
+    if (IsQueued(queued, folderName))
         return -1;
     if (!HeldName(key).IsEmpty())
         return -3;
@@ -359,7 +364,7 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
     job->nDownloadID = nDownloadID;
     job->strKey = key;
     job->strSaveFolder = m_strSaveFolder;
-    job->strFolderName = CPatentThread::DocumentFolderName(queued.number, queued.kind, m_nFileWrapperMode != 0);
+    job->strFolderName = folderName;
     m_Jobs.AddHead(job);
     return 1;
 }
@@ -714,7 +719,10 @@ void CDownloadManager::RecoverLeftDownloads()
     if (!m_ppProjectDocument || !HoldsRecords(*m_ppProjectDocument))
         return;
     std::vector<LeftAttempt> attempts;
-    const auto recordFiles = [this](const CString& folder) { return RecordFilesIn(*m_ppProjectDocument, folder); };
+    const RecordFilesOf recordFiles = [this](const CString& folder, std::vector<CString>& names) {
+        names = RecordFilesIn(*m_ppProjectDocument, folder);
+        return true;
+    };
     for (const CString& journal : LeftJournals(CString())) {
         LeftAttempt attempt;
         if (RecoverLeftJournal(journal, recordFiles, attempt))

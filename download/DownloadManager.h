@@ -212,7 +212,9 @@ private:
     // Whether a download of the queue fetches the document of the number (CSameDocument), or
     // writes into the folder a download of it would write into ("PCT/US2005/012345" and
     // "PCTUS2005012345" name one folder): two downloads never share a document's folder.
-    bool IsQueued(const QueuedNumber& queued) const;
+    bool IsQueued(const QueuedNumber& queued, const CString& folderName) const;
+    // The name of the folder a download of the number writes into (CPatentThread::DocumentFolderName).
+    CString FolderNameOf(const QueuedNumber& queued) const;
     // HeldDocumentName of a cleaned key.
     CString HeldName(const CString& key) const;
     // The kind that the folder of the project's record of that name shows, for a record
