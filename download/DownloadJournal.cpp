@@ -69,6 +69,18 @@ bool Exists(const CString& path)
     return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+// A name of one file or folder in a folder: no separator, no drive, not "." or "..".
+bool IsPlainName(const CString& name)
+{
+    return !name.IsEmpty() && name != "." && name != ".." && name.FindOneOf("\\/:") < 0;
+}
+
+// Whether the path names a file of the folder itself, by a plain name.
+bool IsFileOf(const CString& path, const CString& folder)
+{
+    return FolderOf(path).CompareNoCase(folder) == 0 && IsPlainName(NameOf(path));
+}
+
 // The journals of a folder share the first part of their names: a download looks only at
 // those of its own folder and never holds up another's.
 CString FolderTag(const CString& folder)
@@ -348,6 +360,15 @@ bool RecoverLeftJournal(const CString& journal, const RecordFilesOf& recordFiles
         Trace("RecoverLeftJournal()-" + journal + " is no download journal Zentrova can read; it was left as it is");
         return false;
     }
+    // A journal is read as any file handed over: it reaches no further than one document's
+    // folder, a folder of its own (not a link that leads elsewhere), and the files in it.
+    const DWORD attributes = ::GetFileAttributesA(text.strFolder);
+    if (!IsPlainName(NameOf(text.strFolder)) || FolderOf(text.strFolder).IsEmpty() ||
+        (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+        Trace("RecoverLeftJournal()-" + journal + " names " + text.strFolder +
+              ", which is no document's folder; it was left as it is");
+        return false;
+    }
     // Which of its files are filed is known only from the records of its folder.
     std::vector<CString> recordNames;
     if (recordFiles && !recordFiles(text.strFolder, recordNames))
@@ -363,7 +384,7 @@ bool RecoverLeftJournal(const CString& journal, const RecordFilesOf& recordFiles
     // Newest first: what the attempt wrote last stood over what it wrote before.
     for (auto it = text.written.rbegin(); it != text.written.rend(); ++it) {
         const WrittenFile& file = *it;
-        if (FolderOf(file.strPath).CompareNoCase(text.strFolder) != 0 || !Exists(file.strPath))
+        if (!IsFileOf(file.strPath, text.strFolder) || !Exists(file.strPath))
             continue;
         if (isRecordFile(file.strPath)) {
             attempt.recordFiles.push_back(file.strPath);
@@ -379,7 +400,7 @@ bool RecoverLeftJournal(const CString& journal, const RecordFilesOf& recordFiles
     for (auto it = text.setAside.rbegin(); it != text.setAside.rend(); ++it) {
         const KeptFile& kept = *it;
         const CString keptPath = FolderOf(kept.strPath) + "\\" + kept.strKeptName;
-        if (!Exists(keptPath) || std::any_of(attempt.putBack.begin(), attempt.putBack.end(), [&](const KeptFile& k) {
+        if (!IsFileOf(kept.strPath, text.strFolder) || !IsPlainName(kept.strKeptName) || !Exists(keptPath) || std::any_of(attempt.putBack.begin(), attempt.putBack.end(), [&](const KeptFile& k) {
                 return k.strPath.CompareNoCase(kept.strPath) == 0;
             }))
             continue;

@@ -719,7 +719,11 @@ void CDownloadManager::RecoverLeftDownloads()
     if (!m_ppProjectDocument || !HoldsRecords(*m_ppProjectDocument))
         return;
     std::vector<LeftAttempt> attempts;
-    const RecordFilesOf recordFiles = [this](const CString& folder, std::vector<CString>& names) {
+    // A left journal is put right only where it names a document's folder in the library.
+    const CString library = SaveFolder();
+    const RecordFilesOf recordFiles = [&](const CString& folder, std::vector<CString>& names) {
+        if (library.IsEmpty() || folder.Left(folder.ReverseFind('\\') + 1).CompareNoCase(library) != 0)
+            return false;
         names = RecordFilesIn(*m_ppProjectDocument, folder);
         return true;
     };

@@ -109,8 +109,9 @@ public:
     void FileWaitingDownloads();
 
     // Once the library is read, before any download begins: puts right what the downloads
-    // that were under way when the program last ended left in their documents' folders, from
-    // their journals (RecoverLeftJournal). The files they wrote and no record names go, the
+    // that were under way when the program last ended left in their documents' folders in the
+    // download folder, from their journals (RecoverLeftJournal); a journal that names any other
+    // folder is left as it is. The files they wrote and no record names go, the
     // user's files they set aside get their names back, and a box tells the user of those
     // whose names are taken now.
     void RecoverLeftDownloads();

@@ -186,6 +186,32 @@ TEST_F(DocumentFolderTest, ALeftJournalTellsWhatItCouldNotPutBackAndSparesARunni
     EXPECT_EQ(std::vector<CString>{"0badf00d-1-1-1.txt"}, FileNamesIn(m_journals.Path()));
 }
 
+// A journal is read as any file handed over: one that names a folder that is no document's
+// folder (its parent, by ".."), or files and kept names that lead out of its folder, deletes,
+// moves and puts back nothing there.
+TEST_F(DocumentFolderTest, ALeftJournalReachesNoFurtherThanItsDocumentsFolder)
+{
+    ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
+    ASSERT_TRUE(WriteBytes(m_dir.File("victim.txt"), "the user's"));
+    ASSERT_TRUE(WriteBytes(File("victim (kept).txt"), "the user's too"));
+    const CString outside = m_folder + "\\..";
+    ASSERT_TRUE(WriteBytes(m_journals.File("00000000-1-1-1.txt"),
+                           std::string("Zentrova download journal\r\nF\t") + outside.GetString() + "\r\nM\r\nW\t0\t" +
+                               m_dir.File("victim.txt").GetString() + "\r\n"));
+    ASSERT_TRUE(WriteBytes(m_journals.File("00000000-1-1-2.txt"),
+                           std::string("Zentrova download journal\r\nF\t") + m_folder.GetString() + "\r\nW\t0\t" +
+                               File("..\\victim.txt").GetString() + "\r\nK\t" + File("..\\victim.txt").GetString() +
+                               "\tx\r\nK\t" + File("gone.txt").GetString() + "\t..\\victim (kept).txt\r\n"));
+    LeftAttempt attempt;
+    EXPECT_FALSE(RecoverLeftJournal(m_journals.File("00000000-1-1-1.txt"), nullptr, attempt));
+    EXPECT_TRUE(RecoverLeftJournal(m_journals.File("00000000-1-1-2.txt"), nullptr, attempt));
+    EXPECT_TRUE(attempt.removed.empty() && attempt.putBack.empty() && attempt.stillKept.empty());
+    EXPECT_EQ("the user's", Bytes("..\\victim.txt"));
+    EXPECT_EQ("the user's too", Bytes("victim (kept).txt"));
+    EXPECT_TRUE(FileExists(m_folder));
+    EXPECT_EQ(std::vector<CString>{"00000000-1-1-1.txt"}, FileNamesIn(m_journals.Path())) << "left as it is";
+}
+
 // A file in the way of one the download writes: the user's is set aside under a free kept
 // name, and put back when the download files nothing; one a record names is that record's, and
 // the download writes beside it under a free name that says so.

@@ -1091,6 +1091,35 @@ TEST_F(DownloadQueueTest, TheUsersFilesInADocumentsFolderStayWhateverItsDownload
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
 
+// What downloads cut short by the program's end left is put right at the start only in the
+// documents' folders of the download folder: a journal that names a folder elsewhere is left
+// as it is, and so is everything there.
+TEST_F(DownloadQueueTest, ALeftJournalOfAFolderOutsideTheLibraryIsLeftAsItIs)
+{
+    m_project = CreateDomDocument();
+    ASSERT_EQ(VARIANT_TRUE, m_project->loadXML(L"<Project><Documents/></Project>"));
+    m_queue.m_ppProjectDocument = std::addressof(m_project);
+    m_queue.SetLibraryFolder(SaveFolder());
+    TempDir elsewhere;
+    const CString folder = elsewhere.File("EP3100150");
+    ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+    ASSERT_TRUE(WriteBytes(folder + "\\notes.txt", "the user's notes"));
+    const CString inLibrary = SaveFolder() + "EP3100151";
+    ASSERT_TRUE(CreateDirectoryA(inLibrary, nullptr));
+    ASSERT_TRUE(WriteBytes(inLibrary + "\\EP3100151.pdf", "left by a download"));
+    for (const CString& f : {folder, inLibrary}) {
+        const CString file = f == folder ? folder + "\\notes.txt" : inLibrary + "\\EP3100151.pdf";
+        ASSERT_TRUE(WriteBytes(m_journals.File(f == folder ? "00000000-1-1-1.txt" : "00000000-1-1-2.txt"),
+                               std::string("Zentrova download journal\r\nF\t") + f.GetString() + "\r\nW\t0\t" +
+                                   file.GetString() + "\r\n"));
+    }
+    m_queue.RecoverLeftDownloads();
+    std::string bytes;
+    EXPECT_TRUE(ReadBytes(folder + "\\notes.txt", bytes) && bytes == "the user's notes");
+    EXPECT_FALSE(FileExists(inLibrary + "\\EP3100151.pdf")) << "the library's own is put right";
+    EXPECT_EQ(std::vector<CString>{"00000000-1-1-1.txt"}, FileNamesIn(m_journals.Path()));
+}
+
 // ------------------------------------------------------------------ widths and look-ups
 
 TEST_F(DownloadQueueTest, ColumnWidthsComeBackOrFallBackToShares)
