@@ -2,41 +2,143 @@
 
 #include "XmlHelpers.h"
 
+#include <windows.h>
+
+#include <set>
+
 namespace {
 
-CString NameOf(const CString& path)
+// The path made full by the system's rules, from its text alone: "/" read as "\", "." and
+// ".." resolved, the trailing dots and blanks of its last name dropped. Empty when it cannot.
+CString MadeFull(CString path)
 {
-    return path.Mid(path.ReverseFind('\\') + 1);
+    path.Replace('/', '\\');
+    char full[MAX_PATH * 4];
+    const DWORD n = ::GetFullPathNameA(path, sizeof full, full, nullptr);
+    return n > 0 && n < sizeof full ? CString(full) : CString();
+}
+
+// The last name of a folder that ends in "\", without the trailing dots and blanks the file
+// system drops.
+CString LastName(const CString& folder)
+{
+    CString name = folder.Left(folder.GetLength() - 1);
+    name = name.Mid(name.ReverseFind('\\') + 1);
+    name.TrimRight(". ");
+    return name;
 }
 
 } // namespace
 
+CRecordFolder::CRecordFolder(const CString& folder) : m_strFull(FullFolderPath(folder)), m_place(folder)
+{
+    if (m_strFull.GetLength() < 2)
+        return;
+    CString name = LastName(m_strFull);
+    if (name.IsEmpty() || (name.GetLength() == 2 && name[1] == ':'))
+        return; // a drive's root
+    if (name.Find('~') >= 0) {
+        // Given by its short name: records name it by its long one.
+        WIN32_FIND_DATAA found;
+        HANDLE h = ::FindFirstFileA(m_strFull.Left(m_strFull.GetLength() - 1), &found);
+        if (h != INVALID_HANDLE_VALUE) {
+            ::FindClose(h);
+            name = found.cFileName;
+        }
+    }
+    name.MakeUpper();
+    m_strName = name;
+}
+
+std::vector<IXMLDOMNodePtr> CRecordFolder::Candidates(IXMLDOMNodePtr node) const
+{
+    if (!node || m_strName.IsEmpty())
+        return {};
+    const CString xpath = ".//CatalogItem[contains(translate(@FilePath, 'abcdefghijklmnopqrstuvwxyz', "
+                          "'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), " +
+                          XPathLiteral(m_strName) + ") or contains(@FilePath, '~')]";
+    return SelectNodes(node, _bstr_t(xpath));
+}
+
+bool CRecordFolder::MayBeThisFolder(const CString& fullFolder) const
+{
+    const CString name = LastName(fullFolder);
+    return name.CompareNoCase(m_strName) == 0 || name.Find('~') >= 0;
+}
+
+CString CRecordFolder::LongName(const CString& name) const
+{
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA(m_strFull + name, &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return name;
+    ::FindClose(h);
+    return found.cFileName;
+}
+
+CString CRecordFolder::NameIn(const CString& path)
+{
+    if (m_strName.IsEmpty() || !IsFullPath(path))
+        return CString();
+    const CString full = MadeFull(path);
+    const int slash = full.ReverseFind('\\');
+    if (slash < 0 || slash + 1 == full.GetLength())
+        return CString();
+    const CString folder = full.Left(slash + 1), name = full.Mid(slash + 1);
+    if (name.FindOneOf("*?") >= 0)
+        return CString(); // no file's name
+    if (folder.CompareNoCase(m_strFull) == 0)
+        return LongName(name);
+    if (!MayBeThisFolder(folder))
+        return CString();
+    const auto known = m_known.emplace(PathKey(folder), false);
+    if (known.second)
+        known.first->second = m_place.Compare(folder) == FileRelation::One;
+    return known.first->second ? LongName(name) : CString();
+}
+
 std::vector<CString> RecordFilesIn(IXMLDOMDocument2Ptr project, const CString& folder)
 {
     std::vector<CString> names;
-    CString folderName = NameOf(folder);
-    folderName.MakeUpper();
-    if (!project || folderName.IsEmpty())
+    if (!project)
         return names;
-    // Only the items whose path holds the folder's name are looked at closely.
-    const CString xpath = "/Project/Documents/Document/XMLCatalog/CatalogItem[contains(translate(@FilePath, "
-                          "'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), " +
-                          XPathLiteral(folderName) + ")]";
     try {
-        for (IXMLDOMNodePtr item : SelectNodes(project, _bstr_t(xpath))) {
+        CRecordFolder place(folder);
+        std::set<std::string> seen;
+        for (IXMLDOMNodePtr item : place.Candidates(project)) {
             CString path;
-            GetXmlAttribute(item, "FilePath", path);
-            path.Replace('/', '\\');
-            const int slash = path.ReverseFind('\\');
-            if (slash < 0 || path.Left(slash).CompareNoCase(folder) != 0)
+            if (!GetXmlAttribute(item, "FilePath", path))
                 continue;
-            names.push_back(path.Mid(slash + 1));
+            const CString name = place.NameIn(path);
+            if (!name.IsEmpty() && seen.insert(PathKey(name)).second)
+                names.push_back(name);
         }
     } catch (_com_error&) {
         // Without the names every file in the way is set aside: nothing is lost.
         names.clear();
     }
     return names;
+}
+
+std::vector<IXMLDOMNodePtr> ItemsNamingFile(IXMLDOMNodePtr node, const CString& path)
+{
+    std::vector<IXMLDOMNodePtr> items;
+    if (!node || !IsFullPath(path))
+        return items;
+    const CString full = MadeFull(path);
+    const int slash = full.ReverseFind('\\');
+    if (slash < 0)
+        return items;
+    CRecordFolder folder(full.Left(slash + 1));
+    const CString name = folder.NameIn(full);
+    if (name.IsEmpty())
+        return items;
+    for (IXMLDOMNodePtr item : folder.Candidates(node)) {
+        CString named;
+        if (GetXmlAttribute(item, "FilePath", named) && folder.NameIn(named).CompareNoCase(name) == 0)
+            items.push_back(item);
+    }
+    return items;
 }
 
 bool HoldsRecords(IXMLDOMDocument2Ptr project)
