@@ -54,8 +54,11 @@ std::vector<IXMLDOMNodePtr> CRecordFolder::Candidates(IXMLDOMNodePtr node) const
 {
     if (!node || m_strName.IsEmpty())
         return {};
-    const CString xpath = ".//CatalogItem[contains(translate(@FilePath, 'abcdefghijklmnopqrstuvwxyz', "
-                          "'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), " +
+    // The project's records, or the one record's items.
+    const CString items = node->GetnodeType() == NODE_DOCUMENT ? "/Project/Documents/Document/XMLCatalog/CatalogItem"
+                                                               : "XMLCatalog/CatalogItem";
+    const CString xpath = items + "[contains(translate(@FilePath, 'abcdefghijklmnopqrstuvwxyz', "
+                                  "'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), " +
                           XPathLiteral(m_strName) + ") or contains(@FilePath, '~')]";
     return SelectNodes(node, _bstr_t(xpath));
 }
@@ -93,8 +96,24 @@ CString CRecordFolder::NameIn(const CString& path)
         return CString();
     const auto known = m_known.emplace(PathKey(folder), false);
     if (known.second)
-        known.first->second = m_place.Compare(folder) == FileRelation::One;
+        known.first->second = IsThisFolder(folder);
     return known.first->second ? LongName(name) : CString();
+}
+
+bool CRecordFolder::IsThisFolder(const CString& fullFolder) const
+{
+    const CString name = LastName(fullFolder);
+    if (name.CompareNoCase(m_strName) != 0) {
+        // A short name is this folder's only when it stands for a folder of this one's name.
+        WIN32_FIND_DATAA found;
+        HANDLE h = ::FindFirstFileA(fullFolder.Left(fullFolder.GetLength() - 1), &found);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        ::FindClose(h);
+        if (CString(found.cFileName).CompareNoCase(m_strName) != 0)
+            return false;
+    }
+    return m_place.Compare(fullFolder) == FileRelation::One;
 }
 
 std::vector<CString> RecordFilesIn(IXMLDOMDocument2Ptr project, const CString& folder)
@@ -138,6 +157,97 @@ std::vector<IXMLDOMNodePtr> ItemsNamingFile(IXMLDOMNodePtr node, const CString& 
         if (GetXmlAttribute(item, "FilePath", named) && folder.NameIn(named).CompareNoCase(name) == 0)
             items.push_back(item);
     }
+    return items;
+}
+
+namespace {
+
+// Whether a node is still in its document: not taken out, nor is any node above it.
+bool IsInDocument(IXMLDOMNodePtr node)
+{
+    for (IXMLDOMNodePtr parent = node->GetparentNode(); parent; parent = parent->GetparentNode())
+        if (parent->GetnodeType() == NODE_DOCUMENT)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CString CNamedFiles::LongPath(const CString& full) const
+{
+    const int slash = full.ReverseFind('\\');
+    if (slash < 0)
+        return CString();
+    // The folder once a folder, the file's name where it may be a short one.
+    const auto known = m_longFolders.emplace(PathKey(full.Left(slash)), CString());
+    if (known.second) {
+        char buffer[MAX_PATH * 4];
+        const DWORD n = ::GetLongPathNameA(full.Left(slash + 1), buffer, sizeof buffer);
+        known.first->second = n > 0 && n < sizeof buffer ? CString(buffer) : CString();
+    }
+    CString folder = known.first->second;
+    if (folder.IsEmpty())
+        return CString();
+    if (folder.Right(1) != "\\")
+        folder += "\\";
+    CString name = full.Mid(slash + 1);
+    WIN32_FIND_DATAA found;
+    HANDLE h = name.Find('~') < 0 || name.FindOneOf("*?") >= 0 ? INVALID_HANDLE_VALUE
+                                                                 : ::FindFirstFileA(folder + name, &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        ::FindClose(h);
+        name = found.cFileName;
+    }
+    return folder + name;
+}
+
+void CNamedFiles::LookThrough() const
+{
+    m_bLooked = true;
+    if (!m_pProject)
+        return;
+    for (IXMLDOMNodePtr item : SelectNodes(m_pProject, L"/Project/Documents/Document/XMLCatalog/CatalogItem")) {
+        CString path;
+        if (!GetXmlAttribute(item, "FilePath", path) || !IsFullPath(path))
+            continue;
+        CString full = MadeFull(path);
+        if (full.Find('~') >= 0) {
+            // Short names are looked up once, here: the path in long names is asked later.
+            full = LongPath(full);
+            if (full.IsEmpty()) {
+                m_short.push_back({item, path});
+                continue;
+            }
+        }
+        m_byName[PathKey(full.Mid(full.ReverseFind('\\') + 1))].push_back({item, full});
+    }
+}
+
+std::vector<IXMLDOMNodePtr> CNamedFiles::ItemsNaming(const CString& path) const
+{
+    std::vector<IXMLDOMNodePtr> items;
+    if (!IsFullPath(path))
+        return items;
+    const CString full = MadeFull(path);
+    const int slash = full.ReverseFind('\\');
+    if (slash < 0)
+        return items;
+    CRecordFolder folder(full.Left(slash + 1));
+    const CString name = folder.NameIn(full);
+    if (name.IsEmpty())
+        return items;
+    if (!m_bLooked)
+        LookThrough();
+    const auto look = [&](const Named& named) {
+        if (folder.NameIn(named.path).CompareNoCase(name) == 0 && IsInDocument(named.item))
+            items.push_back(named.item);
+    };
+    const auto sameName = m_byName.find(PathKey(name));
+    if (sameName != m_byName.end())
+        for (const Named& named : sameName->second)
+            look(named);
+    for (const Named& named : m_short)
+        look(named);
     return items;
 }
 

@@ -33,8 +33,8 @@ public:
 
     // Whether the folder has a name at all (a drive's root has none: no document's folder).
     bool IsNamed() const { return !m_strName.IsEmpty(); }
-    // The catalog items below the node (a project, or one record) whose path may name a file
-    // in the folder, by the path's text alone: it holds the folder's name or a "~".
+    // The catalog items of the node (a project's records, or one record's) whose path may name
+    // a file in the folder, by the path's text alone: it holds the folder's name or a "~".
     std::vector<IXMLDOMNodePtr> Candidates(IXMLDOMNodePtr node) const;
     // The name of the file the path names in the folder, as it lies there; the name the path
     // gives when no such file is there; empty when the path names no file of the folder (or
@@ -44,6 +44,8 @@ public:
 private:
     CString LongName(const CString& name) const;
     bool MayBeThisFolder(const CString& fullFolder) const;
+    // Whether a folder (made full) that may be this one is, as the file system shows it.
+    bool IsThisFolder(const CString& fullFolder) const;
 
     CString m_strFull; // the folder made full, ending in "\"
     CString m_strName; // its last name as it lies on disk (its long name), upper case
@@ -58,9 +60,37 @@ private:
 // None without a project.
 std::vector<CString> RecordFilesIn(IXMLDOMDocument2Ptr project, const CString& folder);
 
-// The catalog items below the node (the project, or one record) that name the file at the
-// path, each spelling its path any way. None when the path names no file in a folder.
+// The catalog items of the node (the project's records, or one record's) that name the file at
+// the path, each spelling its path any way. None when the path names no file in a folder.
 std::vector<IXMLDOMNodePtr> ItemsNamingFile(IXMLDOMNodePtr node, const CString& path);
+
+// The catalog items of the project by the name of the file each names, looked through once for
+// many questions (a Delete of many records in a library of thousands): which items, still in
+// the project, name a file. The project is looked through at the first question.
+class CNamedFiles
+{
+public:
+    explicit CNamedFiles(IXMLDOMNodePtr project) : m_pProject(project) {}
+    // The items still in the project (not taken out since) that name the file at the path,
+    // each spelling its path any way (as ItemsNamingFile).
+    std::vector<IXMLDOMNodePtr> ItemsNaming(const CString& path) const;
+
+private:
+    struct Named
+    {
+        IXMLDOMNodePtr item;
+        CString path;
+    };
+    void LookThrough() const;
+    // A full path in long names; empty when its folder is not there.
+    CString LongPath(const CString& full) const;
+
+    IXMLDOMNodePtr m_pProject;
+    mutable bool m_bLooked = false;
+    mutable std::map<std::string, std::vector<Named>> m_byName; // by the file's long name
+    mutable std::vector<Named> m_short; // paths with short names whose folder is not there
+    mutable std::map<std::string, CString> m_longFolders;
+};
 
 // Whether the project's records can be read: a project is loaded (not the empty document that
 // stands in while its file is held by another program).

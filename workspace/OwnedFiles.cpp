@@ -165,8 +165,10 @@ CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFold
 {
 }
 
-CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, std::shared_ptr<const CFolderPlace> download)
-    : m_pDocument(pDocument), m_download(std::move(download)), m_strWindowsFolder(WindowsFolder())
+CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, std::shared_ptr<const CFolderPlace> download,
+                           std::shared_ptr<const CNamedFiles> named)
+    : m_pDocument(pDocument), m_download(std::move(download)), m_named(std::move(named)),
+      m_strWindowsFolder(WindowsFolder())
 {
 }
 
@@ -223,7 +225,9 @@ bool CRecordFiles::IsNamedByAnother(const CString& owned, CString& other) const
 {
     // Counted, not told apart by node: the items of the whole library that name the file,
     // against those of this record.
-    const std::vector<IXMLDOMNodePtr> all = ItemsNamingFile(m_pDocument->GetownerDocument(), owned);
+    if (!m_named)
+        m_named = std::make_shared<const CNamedFiles>(m_pDocument->GetownerDocument());
+    const std::vector<IXMLDOMNodePtr> all = m_named->ItemsNaming(owned);
     const std::vector<IXMLDOMNodePtr> mine = ItemsNamingFile(m_pDocument, owned);
     if (all.size() <= mine.size())
         return false;
@@ -250,13 +254,13 @@ void CRecordFiles::RemoveOwnFolders()
         ::RemoveDirectoryA(folder); // fails, and so stays, while anything is left in it
 }
 
-std::vector<SharedFile> RemoveNoLongerShared(IXMLDOMNodePtr project, const std::vector<SharedFile>& shared)
+std::vector<SharedFile> RemoveNoLongerShared(const CNamedFiles& named, const std::vector<SharedFile>& shared)
 {
     std::vector<SharedFile> still;
     for (const SharedFile& file : shared) {
         bool bNamed = true; // when the library cannot be looked through, the file stays
         try {
-            bNamed = !ItemsNamingFile(project, file.strOwned).empty();
+            bNamed = !named.ItemsNaming(file.strOwned).empty();
         } catch (const _com_error&) {
         }
         if (bNamed) {

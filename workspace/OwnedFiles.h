@@ -69,8 +69,11 @@ public:
 
     // pDocument: a Document record; downloadFolder: the download folder in use.
     CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFolder);
-    // The same with the download folder's place (DownloadFolderPlace), asked for many records.
-    CRecordFiles(IXMLDOMNodePtr pDocument, std::shared_ptr<const CFolderPlace> download);
+    // The same with the download folder's place (DownloadFolderPlace) and the library's files
+    // (CNamedFiles of the record's project), asked for many records; without the files, the
+    // record's project is looked through for this record alone.
+    CRecordFiles(IXMLDOMNodePtr pDocument, std::shared_ptr<const CFolderPlace> download,
+                 std::shared_ptr<const CNamedFiles> named = nullptr);
 
     // Takes the catalog items out of the record, in order, deleting each file that lies in
     // the record's own folder and that no other record of the library names (RecordFiles:
@@ -89,13 +92,14 @@ public:
     const std::vector<SharedFile>& Shared() const { return m_shared; }
 
 private:
-    IXMLDOMNodePtr m_pDocument;
-    std::shared_ptr<const CFolderPlace> m_download; // none without a download folder
-    CString m_strWindowsFolder;                // resolved
     // Whether a record other than this one names the file (resolved); its name for the user
     // in other.
     bool IsNamedByAnother(const CString& owned, CString& other) const;
 
+    IXMLDOMNodePtr m_pDocument;
+    std::shared_ptr<const CFolderPlace> m_download; // none without a download folder
+    mutable std::shared_ptr<const CNamedFiles> m_named; // made at its first question when none is given
+    CString m_strWindowsFolder;                // resolved
     std::vector<CString> m_leftInPlace;
     std::vector<SharedFile> m_shared;
     std::vector<CString> m_ownFolders;
@@ -118,7 +122,7 @@ struct LeftInPlaceFiles
 // Of the files kept because other records named them, removes those that no record of the
 // library names any longer (those records went in the same Delete), with their own folders
 // once empty; answers the others.
-std::vector<SharedFile> RemoveNoLongerShared(IXMLDOMNodePtr project, const std::vector<SharedFile>& shared);
+std::vector<SharedFile> RemoveNoLongerShared(const CNamedFiles& named, const std::vector<SharedFile>& shared);
 
 // The text that tells the user which files were left in place: the first kMaxNamedFiles
 // paths, and how many more there are; then, the same way, the files kept for other records

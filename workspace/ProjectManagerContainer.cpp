@@ -1563,6 +1563,7 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
     if (bDelete) {
         IXMLDOMDocument2Ptr doc = m_Store.GetDocument();
         const auto download = DownloadFolderPlace(CurrentDownloadFolder());
+        const auto named = std::make_shared<const CNamedFiles>(doc);
         // The rows are read as they stand before anything changes; the list is refilled at
         // the end only.
         for (int row : m_PatentManager.GetSelectedRows()) {
@@ -1581,7 +1582,7 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
             IXMLDOMNodePtr document = doc->selectSingleNode(_bstr_t(DocumentXPath(uid)));
             if (!document)
                 continue;
-            CRecordFiles files(document, download);
+            CRecordFiles files(document, download, named);
             const CRecordFiles::Outcome outcome = files.RemoveFiles(false);
             left.Add(files);
             if (outcome != CRecordFiles::Outcome::AllGone)
@@ -1590,7 +1591,7 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
             RemoveRecord(document);
         }
         // A file kept for another record that this Delete took too is no record's any more.
-        left.shared = RemoveNoLongerShared(doc, left.shared);
+        left.shared = RemoveNoLongerShared(*named, left.shared);
     }
     FinishDocumentChange();
     TellFilesLeftInPlace(left, "OnDeleteDocuments");
@@ -1714,11 +1715,12 @@ int CProjectManagerContainer::RemoveSelectedForRedownload(const CString& strNumb
     if (documents && !MayChangeProject())
         return 0;
     const auto download = documents ? DownloadFolderPlace(CurrentDownloadFolder()) : nullptr;
+    const auto named = std::make_shared<const CNamedFiles>(m_Store.GetDocument());
     for (int row : documents ? m_PatentManager.GetSelectedRows() : std::vector<int>()) {
         IXMLDOMNodePtr document = m_PatentManager.RowDocument(row);
         if (!document)
             continue;
-        CRecordFiles files(document, download);
+        CRecordFiles files(document, download, named);
         const CRecordFiles::Outcome outcome = files.RemoveFiles(true);
         left.Add(files);
         if (outcome == CRecordFiles::Outcome::Locked) {

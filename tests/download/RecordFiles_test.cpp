@@ -3,7 +3,7 @@
 // through a drive letter linked to the library folder (the prefix's p:, linked by CTest with
 // tools/wine-drive.sh) and through Z:, in short names; a folder of the same name elsewhere,
 // a file that is not there. The lines starting "BENCHMARK" give the time of one look through
-// a library of 5,000 records.
+// a library of 5,000 records, and of the items that name one file.
 #include "RecordFiles.h"
 
 #include "PathForms.h"
@@ -170,6 +170,19 @@ TEST_F(RecordFilesTest, EachFileIsNamedOnceAndItsRecordsAreFoundByAnySpelling)
     EXPECT_EQ(1u, ItemsNamingFile(download, pdf).size()) << "asked of one record";
     EXPECT_TRUE(ItemsNamingFile(project, File("notes.txt")).empty());
     EXPECT_TRUE(ItemsNamingFile(project, "notes.txt").empty()) << "no full path";
+
+    // The same of the library looked through once, as a Delete of many records asks: an item
+    // or a record taken out since is no longer counted.
+    const CNamedFiles named(project);
+    EXPECT_EQ(2u, named.ItemsNaming(ShortPathOf(pdf)).size());
+    EXPECT_EQ(1u, named.ItemsNaming(File("My annotated copy of the patent.pdf")).size());
+    IXMLDOMNodePtr import = SelectNodes(project, L"//Document[@UID='AOF1']").front();
+    import->GetparentNode()->removeChild(import);
+    EXPECT_EQ(1u, named.ItemsNaming(pdf).size());
+    IXMLDOMNodePtr item = SelectNodes(download, L"XMLCatalog/CatalogItem").front();
+    item->GetparentNode()->removeChild(item);
+    EXPECT_TRUE(named.ItemsNaming(pdf).empty());
+    EXPECT_TRUE(named.ItemsNaming("notes.txt").empty()) << "no full path";
 }
 
 TEST(RecordFiles, TheFilesOfTheProjectsRecordsInTheFolder)
@@ -234,5 +247,16 @@ TEST_F(RecordFilesTest, BenchmarkFiveThousandRecords)
         EXPECT_EQ(std::vector<CString>{"EP3100150.pdf"}, names) << library.what;
         std::printf("BENCHMARK record files of one folder among %d records %s: %.1f ms\n", kRecords + 1, library.what,
                     Milliseconds(from, to));
+        // What a Delete of many records asks of each file it would delete.
+        const CNamedFiles named(project);
+        LARGE_INTEGER looked;
+        QueryPerformanceCounter(&from);
+        EXPECT_EQ(1u, named.ItemsNaming(File("EP3100150.pdf")).size());
+        QueryPerformanceCounter(&looked);
+        EXPECT_TRUE(named.ItemsNaming(File("EP3100150.html")).empty());
+        QueryPerformanceCounter(&to);
+        std::printf("BENCHMARK items naming one file among %d records %s: %.1f ms the first (the library looked "
+                    "through), %.1f ms the next\n",
+                    kRecords + 1, library.what, Milliseconds(from, looked), Milliseconds(looked, to));
     }
 }

@@ -234,7 +234,7 @@ TEST_F(OwnedFilesTest, AFileAnotherRecordNamesStaysWithItHoweverItIsSpelled)
         EXPECT_EQ(CRecordFiles::Outcome::AllGone, importedFiles.RemoveFiles(false));
         EXPECT_EQ(c.bStays, FileExists(Own())) << "the imported record keeps the user's file";
         imported->GetparentNode()->removeChild(imported);
-        EXPECT_TRUE(RemoveNoLongerShared(doc, files.Shared()).empty());
+        EXPECT_TRUE(RemoveNoLongerShared(CNamedFiles(doc), files.Shared()).empty());
         EXPECT_FALSE(FileExists(Own()));
         ASSERT_TRUE(CreateDirectoryA(m_own, nullptr) || FileExists(m_own));
     }
