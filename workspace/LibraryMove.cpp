@@ -1274,7 +1274,9 @@ bool CLibraryMove::PutBack(const std::vector<PutBackEntry>& plan, LibraryMoveOut
             LibraryMoveLog("The saved report " + home + " is neither there nor at " + away + "; nothing is put back");
             continue;
         } else {
-            error = entry.kind == PutBackEntry::Kept ? CopyAcross(away, home, true) : MoveFile(away, home);
+            // Across drives, the one in the new folder goes once the copy at home holds its bytes.
+            error = entry.kind == PutBackEntry::Kept ? CopyAcross(away, home, true)
+                                                      : MoveFile(away, home, CopyCheck::SameBytes);
         }
         if (error) {
             LibraryMoveLog("The saved report " + away + " could not be put back into " + folder + " (" +
@@ -1297,13 +1299,13 @@ bool CLibraryMove::PutBack(const std::vector<PutBackEntry>& plan, LibraryMoveOut
     return bAll;
 }
 
-DWORD CLibraryMove::MoveFile(const CString& strFrom, const CString& strTo)
+DWORD CLibraryMove::MoveFile(const CString& strFrom, const CString& strTo, CopyCheck check)
 {
     const DWORD error = m_files.Rename(strFrom, strTo);
-    return error == ERROR_NOT_SAME_DEVICE ? CopyAcross(strFrom, strTo) : error;
+    return error == ERROR_NOT_SAME_DEVICE ? CopyAcross(strFrom, strTo, false, check) : error;
 }
 
-DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo, bool bKeepFrom)
+DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo, bool bKeepFrom, CopyCheck check)
 {
     const CString temporary = strTo + kMoveTemporarySuffix;
     const DWORD attributes = ::GetFileAttributesA(strFrom);
@@ -1374,7 +1376,7 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo, boo
         return 0;
     }
     // The old file goes once the copy the move made is shown to be another file.
-    error = m_files.Remove(strFrom, strTo, CopyCheck::SameSize);
+    error = m_files.Remove(strFrom, strTo, check);
     if (error) {
         // The old file stays: its copy goes.
         made.RemoveAt(strTo);

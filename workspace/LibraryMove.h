@@ -224,10 +224,11 @@ private:
     bool MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcome);
     // Moves one file once the journal has it; 0 or the system's error code, with nothing of
     // it left at strTo.
-    DWORD MoveFile(const CString& strFrom, const CString& strTo);
+    DWORD MoveFile(const CString& strFrom, const CString& strTo, CopyCheck check = CopyCheck::SameSize);
     // Copies across volumes and, unless bKeepFrom, removes the file at its old place once the
-    // copy is shown to be another file.
-    DWORD CopyAcross(const CString& strFrom, const CString& strTo, bool bKeepFrom = false);
+    // copy is shown to be another file (and to pass the check).
+    DWORD CopyAcross(const CString& strFrom, const CString& strTo, bool bKeepFrom = false,
+                     CopyCheck check = CopyCheck::SameSize);
     // Takes away the temporary copy of strFrom that a run of this move cut short left, where
     // it is shown to hold nothing but the first bytes of strFrom; false, and nothing taken
     // away, for any other file of its name.
