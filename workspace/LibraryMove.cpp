@@ -4,6 +4,7 @@
 #include "MadeFolders.h"
 #include "OwnedFiles.h"
 #include "ProjectStore.h"
+#include "TestHold.h"
 #include "TextHelpers.h"
 #include "UnreadableDataFiles.h"
 #include "XmlHelpers.h"
@@ -507,10 +508,24 @@ struct PassedOver
     }
 };
 
+// Whether a saved report the journal's put-back names goes back where a run of the move took it
+// from: the move's line of that report names the two places the other way round, and the place
+// it goes back to is the Reports folder of a folder the library leaves.
+bool IsPutBackOfLibrary(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, const PutBackEntry& back,
+                        const std::vector<ReportSource>& sources)
+{
+    for (const MoveJournalEntry& entry : journal.Entries())
+        if (entry.bReport && PathKey(entry.strFrom) == PathKey(back.strTo) &&
+            PathKey(entry.strTo) == PathKey(back.strFrom) && CMoveJournal::IsMovePlace(entry) &&
+            IsLibraryEntry(pDoc, entry, sources))
+            return true;
+    return false;
+}
+
 // The temporary files of copies the journal's move made that are still there go: only a file
-// of the name the move gives a copy of a file of the library, whose file is still there and
-// shown to be another file. Lines that name anything else are left as they are and counted;
-// each file is looked at once, however many lines name it.
+// of the name the move gives a copy of a file of the library (or of a saved report it put back),
+// whose file is still there and shown to be another file. Lines that name anything else are
+// left as they are and counted; each file is looked at once, however many lines name it.
 void RemoveTemporaries(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, const std::vector<ReportSource>& sources,
                        PassedOver& passedOver)
 {
@@ -524,14 +539,26 @@ void RemoveTemporaries(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, co
         }
         if (!IsFile(path))
             continue;
-        const MoveJournalEntry* entry = journal.EntryOfTemporary(path);
-        if (!entry || !IsLibraryEntry(pDoc, *entry, sources)) {
+        // The file it is a copy of, and the place the copy was to take.
+        CString copied, place;
+        if (const MoveJournalEntry* entry = journal.EntryOfTemporary(path)) {
+            if (IsLibraryEntry(pDoc, *entry, sources)) {
+                copied = entry->strFrom;
+                place = entry->strTo;
+            }
+        } else if (const PutBackEntry* back = journal.PutBackOfTemporary(path)) {
+            if (IsPutBackOfLibrary(pDoc, journal, *back, sources)) {
+                copied = back->strFrom;
+                place = back->strTo;
+            }
+        }
+        if (copied.IsEmpty()) {
             it.first->second = true;
             passedOver.Add(path + ", named as a copy, is none the move made");
             continue;
         }
         // The bytes it copies are still whole at the old place, or at the new one.
-        const CString whole = IsFile(entry->strFrom) ? entry->strFrom : entry->strTo;
+        const CString whole = IsFile(copied) ? copied : place;
         if (!IsFile(whole)) {
             LibraryMoveLog(path + ", the copy of a move cut short, is kept: the file it copies is not there");
             continue;
@@ -866,17 +893,25 @@ void CLibraryMove::ForgetMoveOfNothing(LibraryMoveOutcome& outcome)
     outcome.bMovedNothing = true;
     if (!m_bMarked)
         return;
-    m_journal.Close();
-    // A copy this run could not take away again is named by the journal, which then stays.
+    // A copy this run could not take away again is named by the journal, which then stays; so
+    // does the library's mark while Project.cfg cannot be written. What the user reads now says
+    // the reports are back: the journal notes so, and the next start leaves the move as it is.
+    bool bKept = false;
     for (const CString& path : m_journal.Temporaries())
-        if (Exists(path))
-            return;
-    ClearLibraryMoveMark(m_pDoc);
-    if (m_fnSave && !m_fnSave({m_pDoc->GetdocumentElement()})) {
-        WriteLibraryMoveMark(m_pDoc, m_mark);
+        bKept = bKept || Exists(path);
+    if (!bKept) {
+        ClearLibraryMoveMark(m_pDoc);
+        if (m_fnSave && !m_fnSave({m_pDoc->GetdocumentElement()})) {
+            WriteLibraryMoveMark(m_pDoc, m_mark);
+            bKept = true;
+        }
+    }
+    if (bKept) {
+        m_journal.RunStopped();
         return;
     }
     m_bMarked = false;
+    m_journal.Close();
     CMoveJournal::Remove();
     ::DeleteFileA(LibraryMoveNotePath());
     LibraryMoveLog("Nothing was moved into " + m_strTarget +
@@ -944,6 +979,33 @@ LibraryMoveOutcome CLibraryMove::FinishReports(const std::vector<ReportSource>& 
     m_journal.Close();
     m_made.RemoveEmpty();
     nMoved = m_nReportsMoved;
+    return outcome;
+}
+
+LibraryMoveOutcome CLibraryMove::FinishPutBack(const LibraryMoveMark& mark, const std::vector<PutBackEntry>& plan,
+                                               bool bWholePlan)
+{
+    LibraryMoveOutcome outcome;
+    outcome.strTarget = m_strTarget;
+    outcome.strInUse = m_strStoredFolder;
+    // The move the library shows under way, as a run of it knows it (a copy cut short under its
+    // temporary name is taken away as such).
+    m_mark = mark;
+    m_bMarked = m_bMarkRead = m_bMarkedBefore = true;
+    // Its copies are noted as those of the run were; without the journal the put-back goes on,
+    // since its plan is noted already.
+    const MoveJournalState state = m_journal.Read(mark.strId);
+    const DWORD error = state == MoveJournalState::Read ? m_journal.Open(mark.strId, true) : ERROR_INVALID_DATA;
+    if (error)
+        LibraryMoveLog(CMoveJournal::Path() + " cannot be added to (" + SystemErrorText(error) +
+                       "); the saved reports are put back without it");
+    outcome.bMovedNothing = PutBack(plan, outcome) && bWholePlan;
+    // What stays in the new folder is told now: a later start leaves the move as one that moved
+    // part, and Move again takes those reports up.
+    if (!outcome.bMovedNothing)
+        m_journal.RunStopped();
+    m_journal.Close();
+    CountRecords(m_pDoc, m_target, m_stored, outcome.nDocuments, outcome.nInFolder);
     return outcome;
 }
 
@@ -1185,49 +1247,114 @@ void CLibraryMove::Stop(LibraryMoveOutcome& outcome, LibraryMoveStop stop, const
 
 bool CLibraryMove::PutReportsBack(LibraryMoveOutcome& outcome)
 {
-    std::set<std::string> folders; // the folders they go back to
-    bool bAll = true;
+    // What goes back, the last taken first.
+    std::vector<PutBackEntry> plan;
     for (auto taken = m_reportsTaken.rbegin(); taken != m_reportsTaken.rend(); ++taken) {
         const CString& from = taken->strFrom;
         const CString& to = taken->strTo;
-        const CString folder = from.Left(from.ReverseFind('\\') + 1);
         if (IsFile(from)) {
             // It never left (an error stopped the move before its old file went): a copy of it
             // the move made goes again, where it holds its bytes.
-            if (!taken->bDropped && IsFile(to) && m_files.Remove(to, from, CopyCheck::SameBytes) == 0)
-                LibraryMoveLog(to + ", the copy of a saved report that did not move, is removed");
+            if (!taken->bDropped && IsFile(to))
+                plan.push_back({PutBackEntry::Stayed, to, from});
+        } else if (IsFile(to)) {
+            // A file of its bytes that lay at the new place before the move stays there.
+            plan.push_back({taken->bDropped ? PutBackEntry::Kept : PutBackEntry::Moved, to, from});
+        }
+        // else neither here nor there: nothing this move can put back
+    }
+    m_reportsTaken.clear();
+    if (plan.empty())
+        return true;
+    // Noted before the first goes, so that a start after the program's end at any point of the
+    // put-back finishes it.
+    const DWORD error = m_journal.PutBackBegins(plan);
+    if (!error) {
+        if (PutBack(plan, outcome))
+            return true;
+        m_journal.RunStopped(); // what stays in the new folder is told now: the move moved part
+        return false;
+    }
+    // Not noted: none goes back, and the move counts as one that moved part. Only copies of
+    // reports that never left go, which loses nothing wherever the program is ended.
+    LibraryMoveLog("The saved reports the move took are not put back: " + CMoveJournal::Path() +
+                   " could not be written (" + SystemErrorText(error) + "); they stay in " + m_strTarget);
+    std::vector<PutBackEntry> copies;
+    for (const PutBackEntry& entry : plan) {
+        if (entry.kind == PutBackEntry::Stayed) {
+            copies.push_back(entry);
             continue;
         }
-        if (!IsFile(to))
-            continue; // neither here nor there: nothing this move can put back
-        // A file of its bytes that lay at the new place before the move stays there.
-        const DWORD error = taken->bDropped ? CopyAcross(to, from, true) : MoveFile(to, from);
+        outcome.reportsNotBack.push_back(entry.strFrom);
+        outcome.strNotBackTo = entry.strTo.Left(entry.strTo.ReverseFind('\\') + 1);
+    }
+    PutBack(copies, outcome);
+    std::reverse(outcome.reportsNotBack.begin(), outcome.reportsNotBack.end()); // in the order they went
+    outcome.dwNotBackError = error;
+    outcome.strNotBackUnwritten = CMoveJournal::Path();
+    return outcome.reportsNotBack.empty();
+}
+
+bool CLibraryMove::PutBack(const std::vector<PutBackEntry>& plan, LibraryMoveOutcome& outcome)
+{
+    std::set<std::string> folders; // the folders they go back to
+    std::vector<CString> notBack;
+    bool bAll = true;
+    for (const PutBackEntry& entry : plan) {
+        const CString& away = entry.strFrom;
+        const CString& home = entry.strTo;
+        const CString folder = home.Left(home.ReverseFind('\\') + 1);
+        DWORD error = 0;
+        if (IsFile(home)) {
+            // Back already, or it never left: the copy at its new place goes once the file at home
+            // is shown to be another file of its bytes. A file of its bytes that lay there before
+            // the move stays.
+            if (entry.kind != PutBackEntry::Kept && IsFile(away)) {
+                const DWORD removed = m_files.Remove(away, home, CopyCheck::SameBytes);
+                if (!removed)
+                    LibraryMoveLog(away + ", the copy of a saved report that is back in " + folder + ", is removed");
+                else if (removed == ERROR_FILE_EXISTS && entry.kind == PutBackEntry::Moved)
+                    error = removed; // another file lies at its old place
+                else
+                    LibraryMoveLog(away + ", a copy of the saved report " + home + ", is kept (" +
+                                   SystemErrorText(removed) + ")");
+            }
+        } else if (!IsFile(away)) {
+            LibraryMoveLog("The saved report " + home + " is neither there nor at " + away + "; nothing is put back");
+            continue;
+        } else {
+            // Across drives, the one in the new folder goes once the copy at home holds its bytes.
+            error = entry.kind == PutBackEntry::Kept ? CopyAcross(away, home, true)
+                                                      : MoveFile(away, home, CopyCheck::SameBytes);
+        }
         if (error) {
-            LibraryMoveLog("The saved report " + to + " could not be put back into " + folder + " (" +
+            LibraryMoveLog("The saved report " + away + " could not be put back into " + folder + " (" +
                            SystemErrorText(error) + "); it stays where it is");
-            outcome.reportsNotBack.push_back(to);
+            notBack.push_back(away);
             outcome.strNotBackTo = folder;
             outcome.dwNotBackError = error;
             bAll = false;
             continue;
         }
-        LibraryMoveLog("The saved report " + to + " is put back into " + folder);
+        if (entry.kind == PutBackEntry::Stayed)
+            continue; // it never left
+        LibraryMoveLog("The saved report " + away + " is put back into " + folder);
         ++outcome.nReportsBack;
         folders.insert(PathKey(folder));
         outcome.strReportsBackTo = folders.size() == 1 ? folder : CString();
     }
-    m_reportsTaken.clear();
-    std::reverse(outcome.reportsNotBack.begin(), outcome.reportsNotBack.end()); // in the order they went
+    // In the order they went.
+    outcome.reportsNotBack.insert(outcome.reportsNotBack.end(), notBack.rbegin(), notBack.rend());
     return bAll;
 }
 
-DWORD CLibraryMove::MoveFile(const CString& strFrom, const CString& strTo)
+DWORD CLibraryMove::MoveFile(const CString& strFrom, const CString& strTo, CopyCheck check)
 {
     const DWORD error = m_files.Rename(strFrom, strTo);
-    return error == ERROR_NOT_SAME_DEVICE ? CopyAcross(strFrom, strTo) : error;
+    return error == ERROR_NOT_SAME_DEVICE ? CopyAcross(strFrom, strTo, false, check) : error;
 }
 
-DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo, bool bKeepFrom)
+DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo, bool bKeepFrom, CopyCheck check)
 {
     const CString temporary = strTo + kMoveTemporarySuffix;
     const DWORD attributes = ::GetFileAttributesA(strFrom);
@@ -1251,7 +1378,7 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo, boo
         made = CMadeFile(h);
         m_journal.TemporaryMade(temporary);
         std::vector<char> buffer(kCopyChunk);
-        for (;;) {
+        for (bool bFirst = true;; bFirst = false) {
             DWORD got = 0;
             if (!::ReadFile(hFrom.get(), buffer.data(), kCopyChunk, &got, nullptr)) {
                 error = ::GetLastError();
@@ -1270,6 +1397,8 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo, boo
                 error = ERROR_DISK_FULL;
                 break;
             }
+            if (bFirst)
+                HoldWhereTestEndsProgram(kHoldCopyVariable, temporary);
             Progress();
         }
         FILETIME created, accessed, lastWrite;
@@ -1296,7 +1425,7 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo, boo
         return 0;
     }
     // The old file goes once the copy the move made is shown to be another file.
-    error = m_files.Remove(strFrom, strTo, CopyCheck::SameSize);
+    error = m_files.Remove(strFrom, strTo, check);
     if (error) {
         // The old file stays: its copy goes.
         made.RemoveAt(strTo);
@@ -1440,10 +1569,13 @@ CString ReportsBackText(const LibraryMoveOutcome& outcome)
     }
     if (!outcome.reportsNotBack.empty()) {
         const bool bOne = outcome.reportsNotBack.size() == 1;
+        const CString why = outcome.strNotBackUnwritten.IsEmpty()
+                                ? CString()
+                                : "because Zentrova could not write\r\n" + outcome.strNotBackUnwritten + "\r\n";
         text += CString("\r\n\r\n") +
                 (bOne ? "A saved report it had moved could not be put back into\r\n"
                       : "Saved reports it had moved could not be put back into\r\n") +
-                outcome.strNotBackTo + "\r\n(" + SystemErrorText(outcome.dwNotBackError) + ")\r\n" +
+                outcome.strNotBackTo + "\r\n" + why + "(" + SystemErrorText(outcome.dwNotBackError) + ")\r\n" +
                 (bOne ? "It lies in" : "They lie in");
         for (const CString& path : outcome.reportsNotBack)
             text += "\r\n" + path;
@@ -1574,6 +1706,40 @@ CString JournalLostText(const LibraryMoveRepair& repair)
            "\r\n\r\n" + RecordsWithoutJournalText(repair);
 }
 
+// What the user reads of lines of the journal passed over; empty when there were none.
+CString PassedOverText(const LibraryMoveRepair& repair)
+{
+    if (!repair.nLinesPassedOver)
+        return CString();
+    CString passed;
+    passed.Format("The move's journal also named %d files in places where no move of your documents puts them; "
+                  "nothing was done with them.",
+                  repair.nLinesPassedOver);
+    return passed;
+}
+
+// What the user reads when the start finished the put-back of the saved reports of a move that
+// moved no document: the move is ended, the reports are back where they lay, and the Document
+// Path shows the download folder in use; or which reports stay in the new folder, and why.
+CString PutBackText(const LibraryMoveRepair& repair)
+{
+    const LibraryMoveOutcome& putBack = repair.putBack;
+    CString text = "Zentrova was ended while it put back the saved reports of a move of your documents into\r\n" +
+                   repair.strTarget + "\r\nthat had moved no document.";
+    if (repair.bUndone)
+        text += " The move is ended, and your documents stay where they were.";
+    text += ReportsBackText(putBack);
+    const CString passed = PassedOverText(repair);
+    if (!passed.IsEmpty())
+        text += "\r\n\r\n" + passed;
+    if (!repair.bUndone)
+        return text + "\r\n\r\nYour documents stay where they were. Move in Preferences into that folder takes them "
+                      "there, with the saved reports.";
+    if (!putBack.strInUse.IsEmpty())
+        text += "\r\n\r\nDocument Path in Preferences shows the download folder in use:\r\n" + putBack.strInUse;
+    return text;
+}
+
 } // namespace
 
 LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString& storedFolder)
@@ -1634,6 +1800,7 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
         }
     }
     std::vector<ReportSource> sources = LibraryMoveSources(storedFolder, pDoc, journal, target);
+    std::vector<PutBackEntry> putBack; // of saved reports the move took from the library's folders
     if (bJournal) {
         repair.bCutShort = journal.LastRunCutShort();
         PassedOver passedOver;
@@ -1641,9 +1808,45 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
         for (const MoveJournalEntry& entry : journal.Entries())
             if (!CMoveJournal::IsMovePlace(entry))
                 passedOver.Add("a move from " + entry.strFrom + " to " + entry.strTo);
+        if (journal.PutBackUnderWay()) {
+            for (const PutBackEntry& entry : journal.PutBack()) {
+                if (IsPutBackOfLibrary(pDoc, journal, entry, sources))
+                    putBack.push_back(entry);
+                else
+                    passedOver.Add("a saved report to go back from " + entry.strFrom + " to " + entry.strTo);
+            }
+        }
         passedOver.Log();
         repair.nLinesPassedOver = passedOver.n;
         PutRightFromJournal(pDoc, journal, mark.nBegan, repair.records, repair.names);
+    }
+    // Ended while a move that moved no document put back the saved reports it had moved: the
+    // put-back is finished, and a move that then leaves nothing of itself goes (the caller
+    // removes its note and journal once the library is written). Where the journal shows that a
+    // document moved after all, the move is put right as any other.
+    repair.bPutBack = bJournal && journal.PutBackUnderWay() && repair.records.empty();
+    if (repair.bPutBack) {
+        journal.Close();
+        CLibraryMove move(pDoc, mark.strTarget, storedFolder);
+        repair.putBack = move.FinishPutBack(mark, putBack, putBack.size() == journal.PutBack().size());
+        repair.nDocuments = repair.putBack.nDocuments;
+        repair.nInFolder = repair.putBack.nInFolder;
+        repair.bUndone = repair.putBack.bMovedNothing;
+        CString counts;
+        counts.Format("A move into %s that moved no document was ended while it put back the saved reports it had "
+                      "moved: %d are back, %d are not",
+                      mark.strTarget.GetString(), repair.putBack.nReportsBack,
+                      static_cast<int>(repair.putBack.reportsNotBack.size()));
+        LibraryMoveLog(counts);
+        if (repair.bUndone) {
+            ClearLibraryMoveMark(pDoc);
+            repair.bMarkChanged = true;
+        }
+        if (bForeignNote) {
+            KeepUnreadableDataFile(LibraryMoveNotePath(), kNoteContents, fault, InterruptedMoveText(repair));
+            repair.bNoteTold = true;
+        }
+        return repair;
     }
     // Cut short while it moved the saved reports: they would stay split between two folders.
     // Without its journal: when the new folder holds saved reports of the library already.
@@ -1705,6 +1908,8 @@ CString InterruptedMoveText(const LibraryMoveRepair& repair)
 {
     if (repair.strTarget.IsEmpty() || repair.bNoteTold)
         return CString();
+    if (repair.bPutBack)
+        return PutBackText(repair);
     const bool bJournal = repair.journal == MoveJournalState::Read;
     // A damaged journal is told with the other files that could not be read.
     if (repair.journal == MoveJournalState::Damaged || repair.journal == MoveJournalState::OtherMove)
@@ -1727,13 +1932,8 @@ CString InterruptedMoveText(const LibraryMoveRepair& repair)
         text += "The move's journal does not name the files of these documents, which lie in " + repair.strTarget +
                 ", each in the folder of its document's name, while their records still name where they were: " +
                 NameList(repair.leftInTarget) + ".\r\n\r\n";
-    if (repair.nLinesPassedOver) {
-        CString passed;
-        passed.Format("The move's journal also named %d files in places where no move of your documents puts them; "
-                      "nothing was done with them.\r\n\r\n",
-                      repair.nLinesPassedOver);
-        text += passed;
-    }
+    if (repair.nLinesPassedOver)
+        text += PassedOverText(repair) + "\r\n\r\n";
     if (repair.bReportsFinished) {
         if (repair.reports.stop == LibraryMoveStop::None) {
             CString moved;

@@ -28,6 +28,9 @@
 //   aside and told, with the records that point nowhere and where their files likely are;
 //   records whose files the move left in the new folder are named whatever the journal holds,
 //   and Move again takes those files up where nothing but the move can have put them there;
+// - a move that moved no document puts the saved reports it took back where they lay, noting in
+//   its journal which go back before the first goes; a start after the program's end in the
+//   middle of that put-back finishes it, and the move leaves nothing of itself;
 // - a file is renamed where it can be; across volumes it is copied under a temporary name,
 //   checked complete (same size), named and only then removed at its old place, and a copy
 //   whose old file cannot be removed is taken away again, so a file whose move fails leaves
@@ -124,6 +127,7 @@ struct LibraryMoveOutcome
     std::vector<CString> reportsNotBack;
     CString strNotBackTo;
     DWORD dwNotBackError = 0;
+    CString strNotBackUnwritten; // the journal, when it could not note the put-back (none began)
     CString strInUse;       // the download folder in use, as stored
     // Files downloaded documents' records name outside the folders named for their documents,
     // which no move takes away (as the records name them); not the files a stop left behind.
@@ -174,6 +178,15 @@ public:
     // the saved reports of the folders the library leaves go into the new folder; answers
     // how many went, and where it stopped.
     LibraryMoveOutcome FinishReports(const std::vector<ReportSource>& sources, const CString& strId, int& nMoved);
+    // At the start, after the program was ended while a move that moved no document (marked so
+    // in the library) put back the saved reports it had moved: every one of the plan goes back
+    // where it lay, its copy in the new folder taken away once the one there is shown to hold its
+    // bytes. bMovedNothing when all are back (the caller then takes the mark away); otherwise the
+    // outcome names those that stay where they are, and the put-back is noted as told. Not
+    // bWholePlan: lines of the plan were passed over, and the move is not taken for one that
+    // moved nothing.
+    LibraryMoveOutcome FinishPutBack(const LibraryMoveMark& mark, const std::vector<PutBackEntry>& plan,
+                                     bool bWholePlan);
 
 private:
     struct Item;
@@ -188,9 +201,13 @@ private:
     // mark, the note and the journal go. A saved report that cannot go back keeps all of them:
     // the move then moved part of the library.
     void ForgetMoveOfNothing(LibraryMoveOutcome& outcome);
-    // Puts the saved reports this run took back where they lay; false when one could not go
-    // back (it stays in the new folder, and the outcome says where).
+    // Puts the saved reports this run took back where they lay, noted in the journal before the
+    // first goes; false when one could not go back (it stays in the new folder, and the outcome
+    // says where).
     bool PutReportsBack(LibraryMoveOutcome& outcome);
+    // Puts each saved report of the plan back, from what the disk shows of it (a run the
+    // program's end cut short may have done part); false when one could not go back.
+    bool PutBack(const std::vector<PutBackEntry>& plan, LibraryMoveOutcome& outcome);
     // Whether a record's file that no journal vouches for may be taken where it lies at its
     // place in the new folder: the move the library shows under way goes there, its journal
     // was lost (or lacks lines), and nothing but that move could have put the file there.
@@ -211,10 +228,11 @@ private:
     bool FollowsMovedFile(const CString& strFrom, CString& strTo) const;
     // Moves one file once the journal has it; 0 or the system's error code, with nothing of
     // it left at strTo.
-    DWORD MoveFile(const CString& strFrom, const CString& strTo);
+    DWORD MoveFile(const CString& strFrom, const CString& strTo, CopyCheck check = CopyCheck::SameSize);
     // Copies across volumes and, unless bKeepFrom, removes the file at its old place once the
-    // copy is shown to be another file.
-    DWORD CopyAcross(const CString& strFrom, const CString& strTo, bool bKeepFrom = false);
+    // copy is shown to be another file (and to pass the check).
+    DWORD CopyAcross(const CString& strFrom, const CString& strTo, bool bKeepFrom = false,
+                     CopyCheck check = CopyCheck::SameSize);
     // Takes away the temporary copy of strFrom that a run of this move cut short left, where
     // it is shown to hold nothing but the first bytes of strFrom; false, and nothing taken
     // away, for any other file of its name.
@@ -298,6 +316,13 @@ struct LibraryMoveRepair
     // The note was not the one of this move (damaged, or another move's): it was kept aside, and
     // what the start did was told with it.
     bool bNoteTold = false;
+    // The move had moved no document, and the program was ended while it put back the saved
+    // reports it had moved: the start finished that (putBack says what went back, and what could
+    // not). bUndone: every one is back, the library's mark was taken away, and the caller removes
+    // the note and journal once the library is written.
+    bool bPutBack = false;
+    bool bUndone = false;
+    LibraryMoveOutcome putBack;
 };
 // At the start, after the project is loaded (storedFolder: the download folder as stored):
 // when the library shows a move under way and its journal is the one of that move, every
@@ -305,8 +330,8 @@ struct LibraryMoveRepair
 // journal moved for it, when that file is still the one moved (the store is not written:
 // the caller writes it, and once written removes the note and journal of a complete move);
 // the temporary files of the move's cut short copies go; the saved reports a move was cut
-// short in are moved on. A note or journal of no move the library shows under way does
-// nothing and goes.
+// short in are moved on; the put-back of the saved reports of a move that moved no document is
+// finished. A note or journal of no move the library shows under way does nothing and goes.
 LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString& storedFolder);
 // What the user is told once of a move that was not finished; empty when there is nothing
 // to tell.

@@ -186,7 +186,7 @@ void RemoveLibraryMoveNote()
 {
     CMoveJournal::Remove();
     if (::DeleteFileA(LibraryMoveNotePath()))
-        LibraryMoveLog("The move is complete and its records are written; its note is removed");
+        LibraryMoveLog("The library is written without the move's mark; its note and journal are removed");
 }
 
 std::set<std::string> SavedReportFileKeys()

@@ -69,7 +69,7 @@ CString NewLibraryMoveId();
 // Writes the note; false, with the system's error code, when it could not be written.
 bool WriteLibraryMoveNote(const CString& target, const std::vector<CString>& sources, const CString& id,
                           DWORD& error);
-// Removes the note and its journal.
+// Removes the note and its journal (once the library is written without the move's mark).
 void RemoveLibraryMoveNote();
 
 // A folder whose Reports folder holds saved reports a move into the target takes along: the

@@ -17,6 +17,8 @@ const ULONGLONG kTimeSlack = 20000000ULL;
 // A file moved again and again by runs into other folders is followed this far.
 const int kMostMoves = 16;
 
+JournalWriteFault g_writeFault;
+
 std::vector<CString> Fields(const CString& line)
 {
     std::vector<CString> fields;
@@ -103,6 +105,8 @@ void CMoveJournal::Forget()
     m_runTargets.clear();
     m_strRunTarget.Empty();
     m_bRunOpen = m_bRunMovedReports = false;
+    m_putBack.clear();
+    m_bPutBackOpen = false;
     m_nWhole = 0;
     m_nRead = 0;
 }
@@ -159,6 +163,8 @@ MoveJournalState CMoveJournal::Read(const CString& strId)
         if (fields[0] == "B" && fields.size() <= 2) {
             m_bRunOpen = true;
             m_bRunMovedReports = false;
+            m_putBack.clear();
+            m_bPutBackOpen = false;
             m_strRunTarget = fields.size() == 2 && IsFullPath(fields[1]) ? FolderWithBackslash(fields[1]) : CString();
             if (fields.size() == 2 && m_strRunTarget.IsEmpty())
                 return damaged();
@@ -169,6 +175,25 @@ MoveJournalState CMoveJournal::Read(const CString& strId)
                 m_runTargets.push_back(m_strRunTarget);
         } else if (line == "S") {
             m_bRunOpen = false;
+            m_bPutBackOpen = false;
+        } else if (fields.size() == 4 && fields[0] == "P" && !m_bPutBackOpen) {
+            // A saved report to go back, noted before the put-back began.
+            PutBackEntry entry;
+            if (fields[1] == "M")
+                entry.kind = PutBackEntry::Moved;
+            else if (fields[1] == "K")
+                entry.kind = PutBackEntry::Kept;
+            else if (fields[1] == "L")
+                entry.kind = PutBackEntry::Stayed;
+            else
+                return damaged();
+            entry.strFrom = fields[2];
+            entry.strTo = fields[3];
+            if (entry.strFrom.IsEmpty() || entry.strTo.IsEmpty())
+                return damaged();
+            m_putBack.push_back(entry);
+        } else if (line == "U" && !m_bPutBackOpen) {
+            m_bPutBackOpen = true;
         } else if (fields.size() == 2 && fields[0] == "T" && !fields[1].IsEmpty()) {
             m_temporaries.push_back(fields[1]);
         } else if (fields.size() == 6 && (fields[0] == "F" || fields[0] == "R")) {
@@ -230,10 +255,20 @@ void CMoveJournal::Close()
     m_hFile = INVALID_HANDLE_VALUE;
 }
 
+JournalWriteFault SetJournalWriteFault(JournalWriteFault fault)
+{
+    JournalWriteFault previous = std::move(g_writeFault);
+    g_writeFault = std::move(fault);
+    return previous;
+}
+
 DWORD CMoveJournal::Append(const CString& line)
 {
     if (m_hFile == INVALID_HANDLE_VALUE)
         return ERROR_INVALID_HANDLE;
+    if (g_writeFault)
+        if (const DWORD fault = g_writeFault(line))
+            return fault;
     const CString text = line + "\r\n";
     DWORD written = 0;
     if (!::WriteFile(m_hFile, text.GetString(), static_cast<DWORD>(text.GetLength()), &written, nullptr))
@@ -271,6 +306,24 @@ void CMoveJournal::RunStopped()
 {
     Append("S");
     m_bRunOpen = false;
+    m_bPutBackOpen = false;
+}
+
+DWORD CMoveJournal::PutBackBegins(const std::vector<PutBackEntry>& plan)
+{
+    // One write: a program ended in the middle of it leaves a last line cut short, and no put-back
+    // that began.
+    CString text;
+    for (const PutBackEntry& entry : plan) {
+        const char* kind = entry.kind == PutBackEntry::Kept ? "K" : entry.kind == PutBackEntry::Stayed ? "L" : "M";
+        text += CString("P\t") + kind + "\t" + entry.strFrom + "\t" + entry.strTo + "\r\n";
+    }
+    const DWORD error = Append(text + "U");
+    if (error)
+        return error;
+    m_putBack = plan;
+    m_bPutBackOpen = true;
+    return 0;
 }
 
 DWORD CMoveJournal::Moving(const MoveJournalEntry& given)
@@ -360,6 +413,18 @@ const MoveJournalEntry* CMoveJournal::EntryOfTemporary(const CString& strTempora
     for (auto it = range.first; it != range.second; ++it)
         if (IsMovePlace(m_entries[it->second]))
             return &m_entries[it->second];
+    return nullptr;
+}
+
+const PutBackEntry* CMoveJournal::PutBackOfTemporary(const CString& strTemporary) const
+{
+    const CString suffix = kMoveTemporarySuffix;
+    if (strTemporary.GetLength() <= suffix.GetLength() || strTemporary.Right(suffix.GetLength()) != suffix)
+        return nullptr;
+    const std::string key = PathKey(strTemporary.Left(strTemporary.GetLength() - suffix.GetLength()));
+    for (const PutBackEntry& entry : m_putBack)
+        if (PathKey(entry.strTo) == key)
+            return &entry;
     return nullptr;
 }
 

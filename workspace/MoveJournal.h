@@ -2,7 +2,10 @@
 // file moves, the move writes down whose file goes from where to where and what it knows of
 // the file: its size and last-write time (a copy across volumes gets the times of the file
 // it copies). It notes each temporary copy it made, each run of the move that began (and into
-// which folder), and each run that ended with a stop the user was told of.
+// which folder), and each run that ended with a stop the user was told of. A move that moved no
+// document puts the saved reports it had moved back where they lay: it notes which go back, from
+// where to where, before the first goes, so that a start after the program's end at any point of
+// that put-back finishes it.
 //
 // The journal is the program's own file, but it is read as one that may be damaged, cut
 // short, left from another move or handed over: a line counts only where it is one the move
@@ -22,6 +25,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +39,20 @@ struct MoveJournalEntry
     CString strFrom;
     CString strTo;
     CString strRunTarget;   // the folder the run that wrote it moved into (empty: none named)
+};
+
+// A saved report that a move which moved no document puts back where it lay.
+struct PutBackEntry
+{
+    enum Kind {
+        Moved,  // it lies at strFrom and goes back; nothing of it stays there
+        Kept,   // it lies at strFrom, where a file of its bytes lay before the move: a copy goes
+                // back, and that file stays
+        Stayed, // it never left strTo: the copy the move made of it at strFrom goes
+    };
+    Kind kind = Moved;
+    CString strFrom; // where the move put it, in the new folder's Reports
+    CString strTo;   // where it lay
 };
 
 // Where a move into the target (ending in "\") puts the file at the path: into the target, in
@@ -86,8 +104,13 @@ public:
     bool LastRunCutShort() const { return m_bRunOpen; }
     // Whether the last run moved a saved report.
     bool LastRunMovedReports() const { return m_bRunMovedReports; }
+    // The saved reports the last run noted to put back, and whether that put-back began and was
+    // not ended with a word to the user (a start after the program's end finishes it then).
+    const std::vector<PutBackEntry>& PutBack() const { return m_putBack; }
+    bool PutBackUnderWay() const { return m_bPutBackOpen; }
 
-    // A run into the target begins, and ends with a stop the user is told of.
+    // A run into the target begins, and ends with a stop the user is told of (which ends a
+    // put-back too).
     void RunBegins(const CString& strTarget);
     void RunStopped();
     // Before a file moves from strFrom to strTo; the file at strTo is to have nSize and
@@ -95,6 +118,9 @@ public:
     DWORD Moving(const MoveJournalEntry& entry);
     // The temporary file of a copy was made.
     void TemporaryMade(const CString& strPath);
+    // Before the first saved report goes back: which go back, from where to where, and that the
+    // put-back begins, in one write. 0 or the system's error code (nothing may go back then).
+    DWORD PutBackBegins(const std::vector<PutBackEntry>& plan);
 
     // Whether the entry is one a move would write: its place is the one its run's folder
     // gives its old path.
@@ -113,6 +139,9 @@ public:
     const MoveJournalEntry* EntryOfTemporary(const CString& strTemporary) const;
     // Whether a run of the move put a saved report at the path (by a line a move writes).
     bool PutReportAt(const CString& strPath) const;
+    // The saved report of the last run's put-back whose copy a temporary file is (its old place
+    // followed by the copy's suffix); null when none is.
+    const PutBackEntry* PutBackOfTemporary(const CString& strTemporary) const;
 
 private:
     DWORD Append(const CString& line);
@@ -129,9 +158,17 @@ private:
     CString m_strRunTarget; // of the run under way (read or written)
     bool m_bRunOpen = false;
     bool m_bRunMovedReports = false;
+    std::vector<PutBackEntry> m_putBack; // of the last run
+    bool m_bPutBackOpen = false;
     LONGLONG m_nWhole = 0; // bytes of the file read up to the end of its last whole line
     size_t m_nRead = 0;    // entries read from the file; those after them this program wrote
 };
+
+// For tests: a function asked before each write of the journal with the lines to be written,
+// answering the system's error code that write fails with (0: it is written), as on a disk that
+// is full. Null: none. Answers the one replaced.
+using JournalWriteFault = std::function<DWORD(const CString& lines)>;
+JournalWriteFault SetJournalWriteFault(JournalWriteFault fault);
 
 // The suffix of the temporary name a copy across volumes is written under.
 extern const char kMoveTemporarySuffix[];

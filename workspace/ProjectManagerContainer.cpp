@@ -346,8 +346,8 @@ void CProjectManagerContainer::FinishInterruptedMove()
     if (!repair.records.empty() || repair.bMarkChanged)
         m_Store.Save();
     // The note and journal of a move go only once the records naming every new place are
-    // written.
-    if (repair.bComplete && !m_Store.HasUnsavedChanges())
+    // written, or the library without the mark of a move that moved nothing and is undone.
+    if ((repair.bComplete || repair.bUndone) && !m_Store.HasUnsavedChanges())
         RemoveLibraryMoveNote();
     const CString text = InterruptedMoveText(repair);
     if (!text.IsEmpty())

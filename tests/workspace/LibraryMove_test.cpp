@@ -13,6 +13,7 @@
 #include "OwnedFiles.h"
 #include "PathForms.h"
 #include "ReportFiles.h"
+#include "TextHelpers.h"
 #include "WizardTestSupport.h"
 #include "WorkspaceTest.h"
 #include "XmlHelpers.h"
@@ -48,6 +49,10 @@ public:
     bool bShortWriteSaysWhole = false; // a write that does not fit answers that it wrote everything
     int nKillAfterRename = 0, nKillAfterRemove = 0, nKillAfterWrite = 0;
     int nRenames = 0, nRemoves = 0, nWrites = 0;
+    // Killed as the Nth rename is asked for (one across volumes among them), before anything of
+    // it is done; killed in the middle of the Nth write, half of its bytes written.
+    int nKillAtRenameCall = 0, nKillInWrite = 0;
+    int nRenameCalls = 0;
     // An error of the program thrown after the Nth rename.
     int nErrorAfterRename = 0;
     std::function<void()> error;
@@ -82,6 +87,8 @@ public:
     }
     DWORD Rename(const CString& from, const CString& to) override
     {
+        if (++nRenameCalls == nKillAtRenameCall)
+            throw Killed();
         if (IsReadOnly(from))
             return ERROR_ACCESS_DENIED;
         if (!strNotFoundInto.IsEmpty() && to.Left(strNotFoundInto.GetLength()).CompareNoCase(strNotFoundInto) == 0)
@@ -99,6 +106,11 @@ public:
     }
     BOOL Write(HANDLE hFile, const void* data, DWORD nBytes, DWORD* pWritten) override
     {
+        if (nWrites + 1 == nKillInWrite) {
+            ++nWrites;
+            CLibraryFiles::Write(hFile, data, nBytes / 2, pWritten);
+            throw Killed();
+        }
         const ULONGLONG room = TakesRoom(hFile) ? nRoom : ~0ULL;
         const DWORD fits = static_cast<DWORD>(std::min<ULONGLONG>(nBytes, room));
         if (room != ~0ULL)
@@ -140,6 +152,7 @@ public:
     {
         SetLibraryFiles(m_pPrevious);
         SetIdentityBlind(nullptr);
+        SetJournalWriteFault(nullptr);
         Clear();
         if (!m_strOld.IsEmpty())
             EmptyFolder(m_strOld.Left(m_strOld.GetLength() - 1));
@@ -301,7 +314,8 @@ public:
             if (m_bStoreHeld)
                 return false;
             m_stored = ToAnsi(m_doc->Getxml());
-            ++m_nSaves;
+            if (++m_nSaves == m_nKillAfterSave)
+                throw Killed();
             return true;
         };
         move.m_fnProgress = [this](int nDone, int nTotal) { m_progress.push_back({nDone, nTotal}); };
@@ -317,7 +331,7 @@ public:
         LibraryMoveRepair repair = RepairInterruptedMove(m_doc, m_lastStored);
         if (!repair.records.empty() || repair.bMarkChanged)
             m_stored = ToAnsi(m_doc->Getxml());
-        if (repair.bComplete)
+        if (repair.bComplete || repair.bUndone)
             RemoveLibraryMoveNote();
         return repair;
     }
@@ -389,6 +403,7 @@ public:
     CString m_stored; // Project.cfg as last written
     CString m_lastStored; // the download folder as stored at the last move
     int m_nSaves = 0;
+    int m_nKillAfterSave = 0; // the program is killed once the store kept its write of that count
     bool m_bStoreHeld = false; // the store's writes fail, as with Project.cfg held open elsewhere
     std::vector<std::pair<int, int>> m_progress;
     std::map<CString, std::string> m_bytes;
@@ -690,6 +705,180 @@ TEST_F(LibraryMoveTest, AMoveStoppedAtItsFirstDocumentPutsTheSavedReportsItMoved
     WriteLibraryMoveMark(m_doc, earlier);
     EXPECT_FALSE(LibraryMoveErrorOutcome(New(), std::bad_alloc(), m_doc).bMovedNothing);
     EXPECT_FALSE(LibraryMoveErrorOutcome(New(), std::bad_alloc()).bMovedNothing) << "without the library: not known";
+}
+
+// A move stopped at its first document puts back the saved reports it had moved; the program
+// killed at each point of that put-back. The start finishes it: every report lies whole in the
+// download folder's Reports, no copy of the move is left in either folder, Reports.xml names them
+// where they lie, the move's mark, note and journal go, and the user reads once what became of the
+// move. Killed before the put-back was noted (right after the move began) or once the library no
+// longer showed the move, the start says nothing, and nothing of the reports is lost. A report
+// that cannot go back at the start stays in the new folder and is named; Move again finishes the
+// move then.
+TEST_F(LibraryMoveTest, APutBackOfTheSavedReportsEndedAnywhereIsFinishedAtTheNextStart)
+{
+    const std::map<CString, std::string> reports = {{"Report one.pdf", "%PDF report one"},
+                                                    {"Report two.pdf", "%PDF report two"},
+                                                    {"Report three.pdf", "%PDF report three"}};
+    std::unique_ptr<LockedFile> held;
+    // A new folder on another drive, whose disk is full once the saved reports are on it.
+    const auto fullDisk = [](LibraryMoveTest& t) {
+        t.m_files.bAcrossVolumes = true;
+        t.m_files.strRoomIn = t.New();
+        t.m_files.nRoom = 15 + 15 + 17 + 5;
+    };
+    const auto heldWithin = [&](LibraryMoveTest& t) { held.reset(new LockedFile(t.Old() + "US1000001\\US1000001.pdf")); };
+    enum Told { PutBack, Nothing };
+    // Across volumes each saved report went with a rename asked (answered "another drive"), a
+    // write, a rename of its copy and a removal, the first document's file with a rename asked and
+    // a write that did not fit; each goes back the same way, after the mark was the first write
+    // of the store.
+    const struct Point
+    {
+        const char* what;
+        std::function<void(LibraryMoveTest&)> cause;
+        std::function<void(LibraryMoveTest&)> kill;
+        Told told;
+        bool bPartial; // a copy cut short lies under its temporary name in the download folder's Reports
+    } points[] = {
+        {"right after the move began, before any report moved", fullDisk,
+         [](LibraryMoveTest& t) { t.m_nKillAfterSave = t.m_nSaves + 1; }, Nothing, false},
+        {"once the put-back was noted, before the first report went back", fullDisk,
+         [](LibraryMoveTest& t) { t.m_files.nKillAtRenameCall = 8; }, PutBack, false},
+        {"in the middle of copying the first report back", fullDisk,
+         [](LibraryMoveTest& t) { t.m_files.nKillInWrite = 5; }, PutBack, true},
+        {"the first report's copy named at home, the one on the new drive still there", fullDisk,
+         [](LibraryMoveTest& t) { t.m_files.nKillAfterRename = 4; }, PutBack, false},
+        {"between the first and the second report", fullDisk,
+         [](LibraryMoveTest& t) { t.m_files.nKillAfterRemove = 4; }, PutBack, false},
+        {"in the middle of copying the second report back", fullDisk,
+         [](LibraryMoveTest& t) { t.m_files.nKillInWrite = 6; }, PutBack, true},
+        {"once the last report went back, before the mark went", fullDisk,
+         [](LibraryMoveTest& t) { t.m_files.nKillAfterRemove = 6; }, PutBack, false},
+        {"once the library was written without the mark, before the note and journal went", fullDisk,
+         [](LibraryMoveTest& t) { t.m_nKillAfterSave = t.m_nSaves + 2; }, Nothing, false},
+        // Within a volume each goes by a rename: three there, the held file's refused, and back.
+        {"within a volume, between the first and the second report", heldWithin,
+         [](LibraryMoveTest& t) { t.m_files.nKillAfterRename = 5; }, PutBack, false},
+    };
+    for (const Point& point : points) {
+        SCOPED_TRACE(point.what);
+        Fresh();
+        for (const auto& report : reports)
+            Put(Old() + "Reports\\" + report.first, report.second);
+        const std::string savedReports = RawBytes(AppFile("Reports.xml"));
+        point.cause(*this);
+        point.kill(*this);
+        EXPECT_THROW(Move(), Killed);
+        held.reset();
+        m_files = CSeamFiles();
+        m_nKillAfterSave = 0;
+        EXPECT_EQ(point.bPartial, Listing(Old() + "Reports").find(".~moving") != std::string::npos)
+            << Listing(Old() + "Reports");
+
+        const LibraryMoveRepair repair = Restart();
+        if (point.told == PutBack) {
+            EXPECT_TRUE(repair.bUndone);
+            EXPECT_EQ("Zentrova was ended while it put back the saved reports of a move of your documents into\r\n" +
+                          New() + "\r\nthat had moved no document. The move is ended, and your documents stay where "
+                          "they were.\r\n\r\nThe 3 saved reports it had moved are back in\r\n" + Old() +
+                          "Reports\\\r\n\r\nDocument Path in Preferences shows the download folder in use:\r\n" + Old(),
+                      InterruptedMoveText(repair));
+        } else {
+            EXPECT_EQ("", InterruptedMoveText(repair)) << "nothing to tell";
+        }
+        for (const auto& report : reports) {
+            EXPECT_EQ(report.second, RawBytes(Old() + "Reports\\" + report.first)) << report.first.GetString();
+            EXPECT_FALSE(FileExists(New() + "Reports\\" + report.first)) << report.first.GetString();
+        }
+        EXPECT_EQ(savedReports, RawBytes(AppFile("Reports.xml")));
+        const std::string left = Listing(m_old->Path()) + Listing(m_new->Path());
+        EXPECT_EQ(std::string::npos, left.find(".~moving")) << left;
+        EXPECT_EQ("", Listing(m_new->Path())) << "no file of the move in the new folder";
+        EXPECT_EQ(0, ExpectEveryRecordNamesItsFile(New()));
+        LibraryMoveMark mark;
+        const bool bMoveLeft = ReadLibraryMoveMark(m_doc, mark);
+        if (point.told == PutBack) {
+            EXPECT_FALSE(ReadLibraryMoveMark(m_doc, mark)) << "the library shows no move under way";
+            EXPECT_FALSE(FileExists(LibraryMoveNotePath()));
+            EXPECT_FALSE(FileExists(CMoveJournal::Path()));
+        }
+        EXPECT_EQ("", InterruptedMoveText(Restart())) << "told once";
+        // A move the start left under way (the program ended right after it began) goes on where
+        // it was typed, as ever.
+        if (bMoveLeft) {
+            EXPECT_TRUE(Move().bComplete);
+            EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+        }
+    }
+
+    // Two saved reports cannot go back at the start (the download folder's Reports takes no new
+    // file): they stay whole in the new folder and are named, once; the move counts as one that
+    // moved part, and Move again takes the reports and the documents there.
+    Fresh();
+    for (const auto& report : reports)
+        Put(Old() + "Reports\\" + report.first, report.second);
+    fullDisk(*this);
+    m_files.nKillAfterRemove = 4;
+    EXPECT_THROW(Move(), Killed);
+    m_files = CSeamFiles();
+    m_files.strDeniedInto = Old() + "Reports\\";
+    const LibraryMoveRepair repair = Restart();
+    EXPECT_FALSE(repair.bUndone);
+    ASSERT_EQ(2u, repair.putBack.reportsNotBack.size());
+    CString told = "Zentrova was ended while it put back the saved reports of a move of your documents into\r\n" +
+                   New() + "\r\nthat had moved no document.\r\n\r\nThe saved report it had moved is back in\r\n" + Old() +
+                   "Reports\\\r\n\r\nSaved reports it had moved could not be put back into\r\n" + Old() +
+                   "Reports\\\r\n(Access denied.)\r\nThey lie in";
+    for (const CString& path : repair.putBack.reportsNotBack) {
+        told += "\r\n" + path;
+        EXPECT_EQ(New() + "Reports\\", path.Left(path.ReverseFind('\\') + 1));
+        EXPECT_EQ(reports.at(path.Mid(path.ReverseFind('\\') + 1)), RawBytes(path));
+    }
+    told += "\r\n\r\nYour documents stay where they were. Move in Preferences into that folder takes them there, with "
+            "the saved reports.";
+    EXPECT_EQ(told, InterruptedMoveText(repair));
+    EXPECT_EQ(std::string::npos, (Listing(m_old->Path()) + Listing(m_new->Path())).find(".~moving"));
+    LibraryMoveMark mark;
+    EXPECT_TRUE(ReadLibraryMoveMark(m_doc, mark));
+    EXPECT_TRUE(FileExists(LibraryMoveNotePath()));
+    EXPECT_TRUE(FileExists(CMoveJournal::Path()));
+    m_files = CSeamFiles();
+    EXPECT_EQ("", InterruptedMoveText(Restart())) << "told once";
+    EXPECT_TRUE(Move().bComplete);
+    EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+    for (const auto& report : reports)
+        EXPECT_EQ(report.second, RawBytes(New() + "Reports\\" + report.first)) << report.first.GetString();
+
+    // The journal cannot be written when the put-back is to begin (its disk full): no report goes
+    // back, since nothing would finish that after the program's end. They stay whole in the new
+    // folder and are named with why; the move counts as one that moved part.
+    Fresh();
+    for (const auto& report : reports)
+        Put(Old() + "Reports\\" + report.first, report.second);
+    fullDisk(*this);
+    SetJournalWriteFault([](const CString& lines) { return lines.Left(2) == "P\t" ? ERROR_DISK_FULL : 0; });
+    const LibraryMoveOutcome outcome = Move();
+    SetJournalWriteFault(nullptr);
+    m_files = CSeamFiles();
+    EXPECT_EQ(LibraryMoveStop::DiskFull, outcome.stop);
+    EXPECT_FALSE(outcome.bMovedNothing);
+    ASSERT_EQ(3u, outcome.reportsNotBack.size());
+    const CString stopped = LibraryMoveStopText(outcome);
+    EXPECT_NE(-1, stopped.Find("\r\n\r\nSaved reports it had moved could not be put back into\r\n" + Old() +
+                               "Reports\\\r\nbecause Zentrova could not write\r\n" + CMoveJournal::Path() +
+                               "\r\n(" + SystemErrorText(ERROR_DISK_FULL) + ")\r\nThey lie in"))
+        << stopped.GetString();
+    for (const CString& path : outcome.reportsNotBack) {
+        EXPECT_NE(-1, stopped.Find("\r\n" + path)) << stopped.GetString();
+        EXPECT_EQ(reports.at(path.Mid(path.ReverseFind('\\') + 1)), RawBytes(path)) << path.GetString();
+    }
+    EXPECT_TRUE(ReadLibraryMoveMark(m_doc, mark));
+    EXPECT_EQ("", InterruptedMoveText(Restart())) << "told when it stopped";
+    EXPECT_TRUE(Move().bComplete);
+    EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+    for (const auto& report : reports)
+        EXPECT_EQ(report.second, RawBytes(New() + "Reports\\" + report.first)) << report.first.GetString();
 }
 
 TEST_F(LibraryMoveTest, AFileOfTheSameBytesAlreadyThereIsTakenAsMoved)

@@ -1,0 +1,314 @@
+// The real program ended while a Move that moved no document puts back the saved reports it had
+// moved, as a user meets it: three documents, three saved reports, File > Preferences, a folder
+// on another drive typed, Move and Yes. The reports go to the new folder, the move stops at its
+// first document (a disk too small for it, or its file open in another program) and begins to
+// put the reports back; the program is ended (TerminateProcess) in the middle of the copy of the
+// last of them back into the download folder's Reports (a report larger than a piece of a copy),
+// where the program holds that copy at the test's asking (ZENTROVA_TEST_HOLD_COPY names its
+// temporary file). At the next
+// start the reports lie whole in the download folder, no copy of the move is left, a box says
+// what became of the move, the move's mark, note and journal are gone, and Saved Reports lists
+// the three reports; the start after that says nothing. The full-disk case runs where
+// ZENTROVA_SMALL_DISK names a folder on a small file system (docs/testing.md).
+#include "WorkspaceTest.h"
+
+#include "ProgramDownloadTest.h"
+#include "ReportFiles.h"
+#include "XmlHelpers.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+using namespace workspacetest;
+
+namespace {
+
+const char kMoveCaption[] = "Move Documents...";
+// The program's copy of a move across volumes writes this much at a time.
+const size_t kCopyPiece = 1 << 20;
+
+// A saved report of the library: its name in Reports.xml and its file's bytes.
+struct Report
+{
+    const char* name;
+    std::string bytes;
+};
+
+// A folder of its own on /dev/shm, a file system of its own under Wine's drive Z:: a move into
+// it goes across volumes. Removed with what it holds; empty when there is none.
+class ShmFolder
+{
+public:
+    ShmFolder()
+    {
+        if (GetFileAttributesA("Z:\\dev\\shm") == INVALID_FILE_ATTRIBUTES)
+            return;
+        m_path.Format("Z:\\dev\\shm\\zentrova-putback-%lu", GetCurrentProcessId());
+        if (!CreateDirectoryA(m_path, nullptr))
+            m_path.Empty();
+    }
+    ~ShmFolder()
+    {
+        if (m_path.IsEmpty())
+            return;
+        const CString from = m_path + CString('\0');
+        SHFILEOPSTRUCTA op{};
+        op.wFunc = FO_DELETE;
+        op.pFrom = from.GetString();
+        op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+        SHFileOperationA(&op);
+    }
+    const CString& Path() const { return m_path; }
+
+private:
+    CString m_path;
+};
+
+class MovePutBackProgramTest : public ProgramDownloadTest
+{
+protected:
+    void TearDown() override
+    {
+        SetEnvironmentVariableA("ZENTROVA_TEST_HOLD_COPY", nullptr);
+        ProgramDownloadTest::TearDown();
+    }
+
+    static CString Name(int i)
+    {
+        CString name;
+        name.Format("US%07d", 3100001 + i);
+        return name;
+    }
+    CString Save() const { return m_save.Path() + "\\"; }
+
+    // Three documents in the download folder, each a PDF of its name's bytes filled up to
+    // docSize, and the three saved reports, the last to go back larger than a piece of a copy.
+    void MakeLibrary(size_t docSize)
+    {
+        std::string xml = "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders><Folder UID=\"1\" "
+                          "Name=\"NEW DOWNLOADS\" ParentUID=\"ROOT\"/></Folders><Shorts></Shorts><Documents>";
+        for (int i = 0; i < 3; ++i) {
+            const CString name = Name(i);
+            const CString folder = Save() + name;
+            ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+            std::string bytes = std::string(name.GetString()) + "|PDF";
+            bytes.resize(std::max(docSize, bytes.size()), '.');
+            ASSERT_TRUE(WriteBytes(folder + "\\" + name + ".pdf", bytes));
+            xml += std::string("<Document Name=\"") + name.GetString() + "\" ParentUID=\"1\" DocumentTitle=\"Gear " +
+                   std::to_string(i + 1) + "\" DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"" +
+                   std::to_string(690000000 + i) + "\" TotalSize=\"\" UID=\"DOCUID" + name.GetString() +
+                   "\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog><CatalogItem Title=\"\" FilePath=\"" +
+                   (folder + "\\" + name + ".pdf").GetString() +
+                   "\" DownloadSourceName=\"x\" FileSize=\"1\" FileType=\"PDF\"/></XMLCatalog></Document>";
+        }
+        WriteEnciphered(m_folder.File("Project.cfg"), CString((xml + "</Documents></Project>").c_str()));
+        ASSERT_TRUE(CreateDirectoryA(Save() + "Reports", nullptr));
+        m_reports = {{"Report One", "%PDF saved report One"},
+                     {"Report Two", "%PDF saved report Two"},
+                     {"Report Three", "%PDF saved report Three"}};
+        std::vector<SavedReportEntry> entries;
+        for (const Report& report : m_reports) {
+            entries.push_back({report.name, "Drive train", "Acme", "Sunday, December 13, 2026"});
+            ASSERT_TRUE(WriteBytes(ReportFile(Save(), report.name), report.bytes));
+        }
+        ASSERT_TRUE(WriteBytes(m_folder.File("Reports.xml"), FormatReportsXml(entries).GetString()));
+        // The move takes the reports in the order the system lists them and puts them back the
+        // last first: the one listed first goes back last, after the others, and is made larger
+        // than a piece of a copy, so that the copy the program holds is one cut short.
+        const std::vector<FolderEntry> listed = EntriesIn(Save() + "Reports");
+        ASSERT_EQ(3u, listed.size());
+        for (Report& report : m_reports) {
+            if (listed[0].name.CompareNoCase(CString(report.name) + ".pdf") != 0)
+                continue;
+            report.bytes += std::string(kCopyPiece + (256 << 10), 'L');
+            ASSERT_TRUE(WriteBytes(ReportFile(Save(), report.name), report.bytes));
+            m_pHeld = &report;
+        }
+        ASSERT_NE(nullptr, m_pHeld);
+    }
+    static CString ReportFile(const CString& folder, const char* name)
+    {
+        return folder + "Reports\\" + name + ".pdf";
+    }
+    // The size of a file; 0 when there is none.
+    static ULONGLONG SizeOf(const CString& path)
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+            return 0;
+        return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    // The names of the files in a folder that end in the suffix of a move's copies.
+    static std::vector<CString> CopiesIn(const CString& folder)
+    {
+        std::vector<CString> copies;
+        for (const FolderEntry& entry : EntriesIn(folder))
+            if (!entry.bFolder && entry.name.Right(8) == ".~moving")
+                copies.push_back(entry.name);
+        return copies;
+    }
+
+    // File > Preferences, the folder typed, Move and Yes to the question; the program is ended
+    // once it holds the copy of the large report back into the download folder cut short (the
+    // first piece written); hold runs while the program runs, undo once it has ended.
+    void KillWhileItPutsTheReportsBack(const CString& target, const std::function<void()>& hold = nullptr,
+                                       const std::function<void()>& undo = nullptr)
+    {
+        const CString copy = ReportFile(Save(), m_pHeld->name) + ".~moving";
+        ASSERT_TRUE(SetEnvironmentVariableA("ZENTROVA_TEST_HOLD_COPY", copy));
+        Started run;
+        StartProgram(run);
+        SetEnvironmentVariableA("ZENTROVA_TEST_HOLD_COPY", nullptr); // for the program only
+        if (HasFatalFailure())
+            return;
+        if (hold)
+            hold();
+        PostMessageA(m_hMain, WM_COMMAND, ID_TOOLS_PREFERENCES, 0);
+        HWND hPreferences = ShownWindow(run.pi.dwProcessId, "Preferences", 10000);
+        ASSERT_NE(nullptr, hPreferences);
+        SendMessageA(GetDlgItem(hPreferences, IDC_PREF_SAVE_PATH), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(target.GetString()));
+        PostMessageA(GetDlgItem(hPreferences, IDC_PREF_MOVE), BM_CLICK, 0, 0);
+        HWND hQuestion = ShownWindow(run.pi.dwProcessId, "Are you sure..?", 10000);
+        ASSERT_NE(nullptr, hQuestion);
+        PressButton(hQuestion, IDYES);
+        const bool bHeld = WaitUntil([&] { return SizeOf(copy) >= kCopyPiece; }, 120000, 5);
+        TerminateProcess(run.pi.hProcess, 1);
+        WaitForSingleObject(run.pi.hProcess, 10000);
+        if (undo)
+            undo();
+        ASSERT_TRUE(bHeld) << "the copy of " << m_pHeld->name << " back into the download folder never began\n"
+                           << m_folder.Log();
+
+        // What the ended program left: the copy cut short, the other reports where it had got
+        // to, the library marked with the move and its journal.
+        const ULONGLONG copied = SizeOf(copy);
+        EXPECT_LT(copied, m_pHeld->bytes.size()) << "ended in the middle of the copy";
+        std::printf("FIGURE ended while putting back the saved reports: %s.pdf.~moving holds %llu of %u bytes;",
+                    m_pHeld->name, copied, static_cast<unsigned>(m_pHeld->bytes.size()));
+        for (const Report& report : m_reports)
+            std::printf(" %s in the %s folder;", report.name,
+                        FileExists(ReportFile(Save(), report.name)) ? "download" : "new");
+        std::printf("\n");
+        EXPECT_NE(-1, ReadDeciphered(m_folder.File("Project.cfg")).Find("MoveUnderWay"));
+        EXPECT_TRUE(FileExists(m_folder.File("LibraryMove.journal")));
+    }
+
+    // The next start: the box says what became of the move (its screenshot), every report lies
+    // whole in the download folder, nothing of the move is left, Saved Reports lists the three
+    // (its screenshot); the start after that says nothing.
+    void RestartAndFindTheReportsBack(const CString& target, const char* noticeShot, const char* savedShot)
+    {
+        Started again;
+        StartProgram(again);
+        if (HasFatalFailure())
+            return;
+        const CString text = TakeMessageBox(again.pi.dwProcessId, kMoveCaption, 30000, noticeShot);
+        EXPECT_EQ("Zentrova was ended while it put back the saved reports of a move of your documents into\r\n" +
+                      target + "\\\r\nthat had moved no document. The move is ended, and your documents stay where "
+                      "they were.\r\n\r\nThe 3 saved reports it had moved are back in\r\n" + Save() +
+                      "Reports\\\r\n\r\nDocument Path in Preferences shows the download folder in use:\r\n" + Save(),
+                  text);
+        EXPECT_EQ(-1, text.Find("Move in Preferences moves the rest")) << text.GetString();
+
+        SendMessageA(m_hMain, WM_COMMAND, IDC_SEARCH_BUTTON, 0);
+        HWND hSaved = PageOf(m_hMain, IDC_SAVED_STATUS, "Static");
+        ASSERT_NE(nullptr, hSaved);
+        ASSERT_TRUE(ClickTabOf(hSaved));
+        HWND hSavedList = GetDlgItem(hSaved, IDC_SAVED_LIST);
+        std::vector<CString> listed;
+        for (int i = 0; i < RowCount(hSavedList); ++i)
+            listed.push_back(ListItemText(hSavedList, i, 1));
+        SaveShot(savedShot);
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+        EXPECT_EQ((std::vector<CString>{"Report One", "Report Two", "Report Three"}), listed);
+
+        for (const Report& report : m_reports) {
+            EXPECT_TRUE(RawBytes(ReportFile(Save(), report.name)) == report.bytes) << report.name << " whole at home";
+            EXPECT_FALSE(FileExists(ReportFile(target + "\\", report.name))) << report.name;
+        }
+        EXPECT_EQ(std::vector<CString>(), CopiesIn(Save() + "Reports"));
+        EXPECT_EQ(std::vector<CString>(), CopiesIn(target + "\\Reports"));
+        for (int i = 0; i < 3; ++i) {
+            const CString path = Save() + Name(i) + "\\" + Name(i) + ".pdf";
+            EXPECT_EQ(0u, RawBytes(path).find(std::string(Name(i).GetString()) + "|PDF")) << path.GetString();
+        }
+        EXPECT_EQ(-1, ReadDeciphered(m_folder.File("Project.cfg")).Find("MoveUnderWay"));
+        EXPECT_NE(-1, ReadDeciphered(m_folder.File("Project.cfg")).Find(Save() + Name(0) + "\\" + Name(0) + ".pdf"));
+        EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
+        EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.journal")));
+        EXPECT_EQ(Save(), m_folder.Option("SavePath"));
+
+        Started third;
+        StartProgram(third);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(nullptr, ShownWindow(third.pi.dwProcessId, kMoveCaption, 3000)) << "told once";
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, third));
+    }
+
+    std::vector<Report> m_reports;
+    const Report* m_pHeld = nullptr; // the report whose copy back the program is ended in
+};
+
+} // namespace
+
+// A disk too small for the first document, the saved reports on it already.
+TEST_F(MovePutBackProgramTest, EndedWhileAMoveStoppedByAFullDiskPutsTheReportsBackItIsFinishedAtTheNextStart)
+{
+    const char* small = std::getenv("ZENTROVA_SMALL_DISK");
+    if (!small || !*small)
+        GTEST_SKIP() << "ZENTROVA_SMALL_DISK names no folder on a small file system";
+    const CString disk = WindowsPath(small);
+    const CString target = disk + "\\PutBack\\Library";
+    ULARGE_INTEGER room{};
+    ASSERT_TRUE(GetDiskFreeSpaceExA(disk + "\\", &room, nullptr, nullptr));
+    // Other tests run on the same small disk may have filled it.
+    if (room.QuadPart < kCopyPiece * 3 / 2 + (64 << 10))
+        GTEST_SKIP() << "ZENTROVA_SMALL_DISK has " << room.QuadPart
+                     << " bytes free, too few for the saved reports: run this test on a small disk of its own";
+    // Each document is larger than the disk has room for.
+    MakeLibrary(static_cast<size_t>(room.QuadPart) + (1 << 20));
+    if (HasFatalFailure())
+        return;
+    KillWhileItPutsTheReportsBack(target);
+    if (HasFatalFailure())
+        return;
+    RestartAndFindTheReportsBack(target, "move-put-back-killed-disk-full-restart-notice.png",
+                                 "move-put-back-killed-disk-full-saved-reports.png");
+}
+
+// The first document's file open in another program, the new folder on another drive.
+TEST_F(MovePutBackProgramTest, EndedWhileAMoveStoppedByAnOpenDocumentPutsTheReportsBackItIsFinishedAtTheNextStart)
+{
+    ShmFolder shm;
+    if (shm.Path().IsEmpty())
+        GTEST_SKIP() << "no file system of its own at /dev/shm for a move across volumes";
+    const CString target = shm.Path() + "\\Library";
+    MakeLibrary(64 << 10);
+    if (HasFatalFailure())
+        return;
+    std::unique_ptr<LockedFile> held;
+    KillWhileItPutsTheReportsBack(
+        target,
+        [&] {
+            held.reset(new LockedFile(Save() + Name(0) + "\\" + Name(0) + ".pdf"));
+            ASSERT_TRUE(held->IsHeld());
+        },
+        [&] { held.reset(); });
+    if (HasFatalFailure())
+        return;
+    RestartAndFindTheReportsBack(target, "move-put-back-killed-restart-notice.png",
+                                 "move-put-back-killed-saved-reports.png");
+}
