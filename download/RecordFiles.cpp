@@ -4,19 +4,10 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <set>
 
 namespace {
-
-// The path made full by the system's rules, from its text alone: "/" read as "\", "." and
-// ".." resolved, the trailing dots and blanks of its last name dropped. Empty when it cannot.
-CString MadeFull(CString path)
-{
-    path.Replace('/', '\\');
-    char full[MAX_PATH * 4];
-    const DWORD n = ::GetFullPathNameA(path, sizeof full, full, nullptr);
-    return n > 0 && n < sizeof full ? CString(full) : CString();
-}
 
 // The last name of a folder that ends in "\", without the trailing dots and blanks the file
 // system drops.
@@ -83,7 +74,7 @@ CString CRecordFolder::NameIn(const CString& path)
 {
     if (m_strName.IsEmpty() || !IsFullPath(path))
         return CString();
-    const CString full = MadeFull(path);
+    const CString full = MadeFullPath(path);
     const int slash = full.ReverseFind('\\');
     if (slash < 0 || slash + 1 == full.GetLength())
         return CString();
@@ -139,22 +130,39 @@ std::vector<CString> RecordFilesIn(IXMLDOMDocument2Ptr project, const CString& f
     return names;
 }
 
+namespace {
+
+// The folder of the file a full path names, and (in name) the file's name as it lies there;
+// null when the path names no file in a folder.
+std::unique_ptr<CRecordFolder> FolderOfFile(const CString& path, CString& name)
+{
+    if (!IsFullPath(path))
+        return nullptr;
+    const CString full = MadeFullPath(path);
+    const int slash = full.ReverseFind('\\');
+    if (slash < 0)
+        return nullptr;
+    auto folder = std::make_unique<CRecordFolder>(full.Left(slash + 1));
+    name = folder->NameIn(full);
+    if (name.IsEmpty())
+        return nullptr;
+    return folder;
+}
+
+} // namespace
+
 std::vector<IXMLDOMNodePtr> ItemsNamingFile(IXMLDOMNodePtr node, const CString& path)
 {
     std::vector<IXMLDOMNodePtr> items;
-    if (!node || !IsFullPath(path))
+    if (!node)
         return items;
-    const CString full = MadeFull(path);
-    const int slash = full.ReverseFind('\\');
-    if (slash < 0)
+    CString name;
+    const std::unique_ptr<CRecordFolder> folder = FolderOfFile(path, name);
+    if (!folder)
         return items;
-    CRecordFolder folder(full.Left(slash + 1));
-    const CString name = folder.NameIn(full);
-    if (name.IsEmpty())
-        return items;
-    for (IXMLDOMNodePtr item : folder.Candidates(node)) {
+    for (IXMLDOMNodePtr item : folder->Candidates(node)) {
         CString named;
-        if (GetXmlAttribute(item, "FilePath", named) && folder.NameIn(named).CompareNoCase(name) == 0)
+        if (GetXmlAttribute(item, "FilePath", named) && folder->NameIn(named).CompareNoCase(name) == 0)
             items.push_back(item);
     }
     return items;
@@ -210,7 +218,7 @@ void CNamedFiles::LookThrough() const
         CString path;
         if (!GetXmlAttribute(item, "FilePath", path) || !IsFullPath(path))
             continue;
-        CString full = MadeFull(path);
+        CString full = MadeFullPath(path);
         if (full.Find('~') >= 0) {
             // Short names are looked up once, here: the path in long names is asked later.
             full = LongPath(full);
@@ -226,20 +234,14 @@ void CNamedFiles::LookThrough() const
 std::vector<IXMLDOMNodePtr> CNamedFiles::ItemsNaming(const CString& path) const
 {
     std::vector<IXMLDOMNodePtr> items;
-    if (!IsFullPath(path))
-        return items;
-    const CString full = MadeFull(path);
-    const int slash = full.ReverseFind('\\');
-    if (slash < 0)
-        return items;
-    CRecordFolder folder(full.Left(slash + 1));
-    const CString name = folder.NameIn(full);
-    if (name.IsEmpty())
+    CString name;
+    const std::unique_ptr<CRecordFolder> folder = FolderOfFile(path, name);
+    if (!folder)
         return items;
     if (!m_bLooked)
         LookThrough();
     const auto look = [&](const Named& named) {
-        if (folder.NameIn(named.path).CompareNoCase(name) == 0 && IsInDocument(named.item))
+        if (folder->NameIn(named.path).CompareNoCase(name) == 0 && IsInDocument(named.item))
             items.push_back(named.item);
     };
     const auto sameName = m_byName.find(PathKey(name));

@@ -13,16 +13,6 @@ IdentityBlind g_blind;
 const char kMarkerPrefix[] = "~Zentrova-";
 const char kMarkerSuffix[] = ".tmp";
 
-// The path made full by the system's rules ("." and "..", "/", the trailing dots and blanks
-// of its last name).
-CString FullPath(CString path)
-{
-    path.Replace('/', '\\');
-    char full[MAX_PATH * 4];
-    const DWORD n = ::GetFullPathNameA(path, sizeof full, full, nullptr);
-    return n > 0 && n < sizeof full ? CString(full) : CString();
-}
-
 bool IsBlind(const CString& fullPath)
 {
     return g_blind && g_blind(fullPath);
@@ -209,11 +199,19 @@ bool IsFullPath(CString path)
            path[2] == '\\';
 }
 
+CString MadeFullPath(CString path)
+{
+    path.Replace('/', '\\');
+    char full[MAX_PATH * 4];
+    const DWORD n = ::GetFullPathNameA(path, sizeof full, full, nullptr);
+    return n > 0 && n < sizeof full ? CString(full) : CString();
+}
+
 CString ResolvedFolder(const CString& folder)
 {
     if (!IsFullPath(folder))
         return CString();
-    const CString full = FullPath(folder);
+    const CString full = MadeFullPath(folder);
     return full.IsEmpty() ? CString() : FinalPathOf(full, true);
 }
 
@@ -221,7 +219,7 @@ CString ResolvedPath(const CString& path)
 {
     if (!IsFullPath(path))
         return CString();
-    const CString full = FullPath(path);
+    const CString full = MadeFullPath(path);
     const int slash = full.ReverseFind('\\');
     if (full.IsEmpty() || slash < 0)
         return CString();
@@ -255,7 +253,7 @@ bool IsWithinResolved(const CString& folder, const CString& outer)
 
 CString FullFolderPath(const CString& folder)
 {
-    const CString full = FullPath(FolderWithBackslash(folder));
+    const CString full = MadeFullPath(FolderWithBackslash(folder));
     return full.IsEmpty() ? FolderWithBackslash(folder) : FolderWithBackslash(full);
 }
 
@@ -263,7 +261,7 @@ FileRelation CompareFiles(const CString& a, const CString& b)
 {
     if (!IsFullPath(a) || !IsFullPath(b))
         return FileRelation::Unknown;
-    const CString fullA = FullPath(a), fullB = FullPath(b);
+    const CString fullA = MadeFullPath(a), fullB = MadeFullPath(b);
     if (fullA.IsEmpty() || fullB.IsEmpty())
         return FileRelation::Unknown;
     if (fullA.CompareNoCase(fullB) == 0)
@@ -303,7 +301,7 @@ bool FilesHoldSameBytes(const CString& a, const CString& b)
 
 DWORD RemoveWhereCopyIsOther(const CString& path, const CString& copy, CopyCheck check)
 {
-    const CString full = FullPath(path), fullCopy = FullPath(copy);
+    const CString full = MadeFullPath(path), fullCopy = MadeFullPath(copy);
     if (full.IsEmpty() || fullCopy.IsEmpty())
         return ERROR_INVALID_NAME;
     if (full.CompareNoCase(fullCopy) == 0)
@@ -444,7 +442,7 @@ FileRelation CFolderPlace::Compare(const CString& folder) const
 
 bool CFolderPlace::Holds(const CString& path) const
 {
-    const CString full = FullPath(path);
+    const CString full = MadeFullPath(path);
     if (full.IsEmpty())
         return false;
     if (IsBelow(full, m_full))

@@ -48,6 +48,10 @@ std::string PathKey(CString path);
 // names a file only by the current folder.
 bool IsFullPath(CString path);
 
+// The path made full by the system's rules, from its text alone: "/" read as "\", "." and ".."
+// resolved, the trailing dots and blanks of its last name dropped. Empty when it cannot.
+CString MadeFullPath(CString path);
+
 // The path as the file system finds it: made full ("." and ".." resolved, "/" made "\"), and
 // the folder it lies in opened and asked for its final path (long names for short ones, links
 // and junctions followed, names as they are on disk), without "\\?\" (a share as
