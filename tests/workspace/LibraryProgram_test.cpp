@@ -73,21 +73,6 @@ protected:
         ASSERT_NE(nullptr, m_hQueue);
     }
 
-    // The record of that name, wherever it is filed.
-    IXMLDOMNodePtr AnyRecord(const char* name) const
-    {
-        return Project()->selectSingleNode(_bstr_t(CString("/Project/Documents/Document[@Name='") + name + "']"));
-    }
-    bool WaitForWhole(const char* name) const
-    {
-        return WaitUntil(
-            [&] {
-                IXMLDOMNodePtr record = AnyRecord(name);
-                CString firstPage;
-                return record && GetXmlAttribute(record, "FirstPage", firstPage) && firstPage == "0";
-            },
-            60000, 200);
-    }
     // The shortcuts of Project.cfg that name a record it does not hold.
     long ShortcutsWithoutRecord() const
     {
@@ -102,49 +87,7 @@ protected:
         }
         return missing;
     }
-    // The rows of the document list once the folder of that label is selected.
-    std::vector<CString> FolderRows(const char* folder)
-    {
-        std::vector<CString> rows;
-        EXPECT_TRUE(SelectTreeFolder(m_hTree, folder)) << folder;
-        Sleep(300);
-        for (int row = 0; row < RowCount(m_hList); ++row)
-            rows.push_back(ListItemText(m_hList, row, 1) + " " + ListItemText(m_hList, row, 2));
-        return rows;
-    }
     void Command(UINT nID) { SendMessageA(m_hMain, WM_COMMAND, nID, 0); }
-    // File > Recover Database with the folder chosen in its picker: the text of the box it
-    // ends with, after a screenshot of the box; empty (and a failure) when either never shows.
-    CString RecoverDatabase(DWORD pid, const CString& folder, const char* screenshot)
-    {
-        PostMessageA(m_hMain, WM_COMMAND, ID_FILE_RECOVER_DATABASE, 0);
-        HWND hPicker = ShownWindow(pid, "Browse for Folder", 10000);
-        if (!hPicker) {
-            ADD_FAILURE() << "no folder picker";
-            return CString();
-        }
-        EXPECT_TRUE(ChooseFolderInPicker(hPicker, folder)) << folder.GetString() << " never showed selected";
-        HWND hSummary = ShownWindow(pid, "Recover Database", 20000);
-        if (!hSummary) {
-            ADD_FAILURE() << "no summary";
-            return CString();
-        }
-        const CString text = ControlText(hSummary, kProgramMessageText);
-        Shot(screenshot);
-        PressButton(hSummary, IDOK);
-        WaitUntil([&] { return !IsWindow(hSummary) || !IsWindowVisible(hSummary); }, 5000);
-        return text;
-    }
-    void Shot(const char* name, DWORD pid = 0)
-    {
-        // Once the balloons of finished downloads have gone, when the program is named.
-        if (pid)
-            WaitUntil([&] { return !BalloonShows(pid, "Download Complete"); }, 8000);
-        Sleep(400); // the windows finish painting
-        CString why;
-        if (!SaveScreenshot(ScreenshotPath(name), &why))
-            std::printf("no screenshot %s: %s\n", name, why.GetString());
-    }
 
     // Puts the text into the quick-download box as a paste does and presses "download now";
     // prints the queue's rows that the hand-over made.
@@ -1081,12 +1024,7 @@ TEST_F(LibraryProgramTest, AFileAnImportedRecordNamesStaysItsAndTheDownloadIsFil
     if (HasFatalFailure())
         return;
     const DWORD pid = run.pi.dwProcessId;
-    PostMessageA(m_hMain, WM_COMMAND, ID_FILE_IMPORT_FILE_TO_FOLDER, 0);
-    HWND hAdd = ShownWindow(pid, "Add File To Folder", 10000);
-    ASSERT_NE(nullptr, hAdd);
-    SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(annotated.GetString()));
-    SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_TITLE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("My annotated copy"));
-    PressButton(hAdd, IDOK);
+    ASSERT_TRUE(ImportFileToFolder(pid, annotated, "My annotated copy"));
     ASSERT_TRUE(WaitUntil([&] { return Records() == 1; }, 10000));
 
     TypeNumber(m_hBox, "EP3100070");

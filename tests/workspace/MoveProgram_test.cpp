@@ -12,6 +12,7 @@
 // starting "FIGURE" give the times of the moves.
 #include "WorkspaceTest.h"
 
+#include "MoveProgramSupport.h"
 #include "PathForms.h"
 #include "ProgramDownloadTest.h"
 #include "ReportFiles.h"
@@ -22,9 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <shellapi.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -37,58 +35,6 @@ using namespace workspacetest;
 
 namespace {
 
-const char kMoveCaption[] = "Move Documents...";
-
-// The system's message box of the program with that caption (not a balloon of that title), once
-// one shows; null after the time-out.
-HWND SystemBox(DWORD pid, const char* caption, DWORD timeoutMs)
-{
-    HWND found = nullptr;
-    WaitUntil(
-        [&] {
-            for (HWND h = FindWindowExA(nullptr, nullptr, "#32770", caption); h && !found;
-                 h = FindWindowExA(nullptr, h, "#32770", caption)) {
-                DWORD owner = 0;
-                GetWindowThreadProcessId(h, &owner);
-                if (owner == pid && IsWindowVisible(h))
-                    found = h;
-            }
-            return found != nullptr;
-        },
-        timeoutMs, 20);
-    return found;
-}
-
-// A folder of its own on /dev/shm, a file system of its own under Wine's drive Z:: a move into
-// it goes across volumes. Removed with what it holds; empty when there is none.
-class ShmFolder
-{
-public:
-    explicit ShmFolder(const char* name)
-    {
-        if (GetFileAttributesA("Z:\\dev\\shm") == INVALID_FILE_ATTRIBUTES)
-            return;
-        m_path.Format("Z:\\dev\\shm\\zentrova-%s-%lu", name, GetCurrentProcessId());
-        if (!CreateDirectoryA(m_path, nullptr))
-            m_path.Empty();
-    }
-    ~ShmFolder()
-    {
-        if (m_path.IsEmpty())
-            return;
-        const CString from = m_path + CString('\0');
-        SHFILEOPSTRUCTA op{};
-        op.wFunc = FO_DELETE;
-        op.pFrom = from.GetString();
-        op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-        SHFileOperationA(&op);
-    }
-    const CString& Path() const { return m_path; }
-
-private:
-    CString m_path;
-};
-
 class MoveProgramTest : public ProgramDownloadTest
 {
 protected:
@@ -96,24 +42,9 @@ protected:
     // to fileSize), and a saved report.
     void MakeLibrary(int n, size_t fileSize = 0)
     {
-        std::string xml = "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders><Folder UID=\"1\" "
-                          "Name=\"NEW DOWNLOADS\" ParentUID=\"ROOT\"/></Folders><Shorts></Shorts><Documents>";
-        for (int i = 0; i < n; ++i) {
-            const CString name = Name(i);
-            const CString folder = Save() + name;
-            ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
-            std::string bytes = std::string(name.GetString()) + "|PDF";
-            if (bytes.size() < fileSize)
-                bytes.resize(fileSize, '.');
-            ASSERT_TRUE(WriteBytes(folder + "\\" + name + ".pdf", bytes));
-            xml += std::string("<Document Name=\"") + name.GetString() + "\" ParentUID=\"1\" DocumentTitle=\"Gear " +
-                   std::to_string(i + 1) + "\" DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"" +
-                   std::to_string(690000000 + i) + "\" TotalSize=\"\" UID=\"DOCUID" + name.GetString() +
-                   "\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog><CatalogItem Title=\"\" FilePath=\"" +
-                   (folder + "\\" + name + ".pdf").GetString() +
-                   "\" DownloadSourceName=\"x\" FileSize=\"1\" FileType=\"PDF\"/></XMLCatalog></Document>";
-        }
-        WriteEnciphered(m_folder.File("Project.cfg"), CString((xml + "</Documents></Project>").c_str()));
+        WriteLibrary(m_folder, Save(), n, Name, fileSize);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(CreateDirectoryA(Save() + "Reports", nullptr));
         ASSERT_TRUE(WriteBytes(Save() + "Reports\\Gears.pdf", "%PDF saved report Gears"));
         m_nDocuments = n;
@@ -126,18 +57,9 @@ protected:
     }
     CString Save() const { return m_strLibrary.IsEmpty() ? m_save.Path() + "\\" : m_strLibrary + "\\"; }
 
-    void Shot(const char* name)
-    {
-        Sleep(400); // the windows finish painting
-        CString why;
-        if (!SaveScreenshot(ScreenshotPath(name), &why))
-            std::printf("no screenshot %s: %s\n", name, why.GetString());
-    }
-
     HWND OpenPreferences(const Started& run)
     {
-        PostMessageA(m_hMain, WM_COMMAND, ID_TOOLS_PREFERENCES, 0);
-        HWND hPreferences = ShownWindow(run.pi.dwProcessId, "Preferences", 10000);
+        HWND hPreferences = ShowPreferences(m_hMain, run.pi.dwProcessId);
         EXPECT_NE(nullptr, hPreferences);
         return hPreferences;
     }
@@ -146,10 +68,7 @@ protected:
     // question's screenshot. True once the question was answered.
     bool StartMove(const Started& run, HWND hPreferences, const CString& folder, const char* shot = nullptr)
     {
-        SendMessageA(GetDlgItem(hPreferences, IDC_PREF_SAVE_PATH), WM_SETTEXT, 0,
-                     reinterpret_cast<LPARAM>(folder.GetString()));
-        PostMessageA(GetDlgItem(hPreferences, IDC_PREF_MOVE), BM_CLICK, 0, 0);
-        HWND hQuestion = ShownWindow(run.pi.dwProcessId, "Are you sure..?", 10000);
+        HWND hQuestion = AskToMove(hPreferences, run.pi.dwProcessId, folder);
         if (!hQuestion) {
             ADD_FAILURE() << "no question";
             return false;
@@ -178,10 +97,7 @@ protected:
     // the new one replaces, does not count.
     bool MoveBalloonShows(const Started& run) const
     {
-        for (HWND hBalloon : ProgramBalloons(run.pi.dwProcessId, kMoveCaption))
-            if (std::find(m_earlierBalloons.begin(), m_earlierBalloons.end(), hBalloon) == m_earlierBalloons.end())
-                return true;
-        return false;
+        return NewMoveBalloonShows(run.pi.dwProcessId, m_earlierBalloons);
     }
 
     // The move's balloon, once it shows (its screenshot), the box that says in front of the
@@ -653,10 +569,7 @@ TEST_F(MoveProgramTest, AToolbarRequestWhileTheMoveIsAskedWaitsAndIsFiledWhereTh
         return;
     HWND hPreferences = OpenPreferences(run);
     ASSERT_NE(nullptr, hPreferences);
-    SendMessageA(GetDlgItem(hPreferences, IDC_PREF_SAVE_PATH), WM_SETTEXT, 0,
-                 reinterpret_cast<LPARAM>(target.GetString()));
-    PostMessageA(GetDlgItem(hPreferences, IDC_PREF_MOVE), BM_CLICK, 0, 0);
-    HWND hQuestion = ShownWindow(run.pi.dwProcessId, "Are you sure..?", 10000);
+    HWND hQuestion = AskToMove(hPreferences, run.pi.dwProcessId, target);
     ASSERT_NE(nullptr, hQuestion);
     {
         Toolbar toolbar;
@@ -860,14 +773,10 @@ TEST_F(MoveProgramTest, AMoveStoppedAtItsFirstDocumentByAFullDiskPutsTheSavedRep
     if (HasFatalFailure())
         return;
     EXPECT_EQ(nullptr, ShownWindow(again.pi.dwProcessId, kMoveCaption, 2000)) << "the start says nothing of a move";
-    SendMessageA(m_hMain, WM_COMMAND, IDC_SEARCH_BUTTON, 0);
-    HWND hSaved = PageOf(m_hMain, IDC_SAVED_STATUS, "Static");
-    ASSERT_NE(nullptr, hSaved);
-    ASSERT_TRUE(ClickTabOf(hSaved));
-    HWND hSavedList = GetDlgItem(hSaved, IDC_SAVED_LIST);
     std::vector<CString> listed;
-    for (int i = 0; i < RowCount(hSavedList); ++i)
-        listed.push_back(ListItemText(hSavedList, i, 1));
+    ListSavedReports(listed);
+    if (HasFatalFailure())
+        return;
     SaveShot("move-first-document-disk-full-saved-reports-after-restart.png");
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
     EXPECT_EQ((std::vector<CString>{"Gears", "Bearings", "Shafts"}), listed);

@@ -12,6 +12,7 @@
 // ZENTROVA_SMALL_DISK names a folder on a small file system (docs/testing.md).
 #include "WorkspaceTest.h"
 
+#include "MoveProgramSupport.h"
 #include "ProgramDownloadTest.h"
 #include "ReportFiles.h"
 #include "XmlHelpers.h"
@@ -19,9 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <shellapi.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -34,7 +32,6 @@ using namespace workspacetest;
 
 namespace {
 
-const char kMoveCaption[] = "Move Documents...";
 // The program's copy of a move across volumes writes this much at a time.
 const size_t kCopyPiece = 1 << 20;
 
@@ -43,36 +40,6 @@ struct Report
 {
     const char* name;
     std::string bytes;
-};
-
-// A folder of its own on /dev/shm, a file system of its own under Wine's drive Z:: a move into
-// it goes across volumes. Removed with what it holds; empty when there is none.
-class ShmFolder
-{
-public:
-    ShmFolder()
-    {
-        if (GetFileAttributesA("Z:\\dev\\shm") == INVALID_FILE_ATTRIBUTES)
-            return;
-        m_path.Format("Z:\\dev\\shm\\zentrova-putback-%lu", GetCurrentProcessId());
-        if (!CreateDirectoryA(m_path, nullptr))
-            m_path.Empty();
-    }
-    ~ShmFolder()
-    {
-        if (m_path.IsEmpty())
-            return;
-        const CString from = m_path + CString('\0');
-        SHFILEOPSTRUCTA op{};
-        op.wFunc = FO_DELETE;
-        op.pFrom = from.GetString();
-        op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-        SHFileOperationA(&op);
-    }
-    const CString& Path() const { return m_path; }
-
-private:
-    CString m_path;
 };
 
 class MovePutBackProgramTest : public ProgramDownloadTest
@@ -96,23 +63,9 @@ protected:
     // docSize, and the three saved reports, the last to go back larger than a piece of a copy.
     void MakeLibrary(size_t docSize)
     {
-        std::string xml = "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders><Folder UID=\"1\" "
-                          "Name=\"NEW DOWNLOADS\" ParentUID=\"ROOT\"/></Folders><Shorts></Shorts><Documents>";
-        for (int i = 0; i < 3; ++i) {
-            const CString name = Name(i);
-            const CString folder = Save() + name;
-            ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
-            std::string bytes = std::string(name.GetString()) + "|PDF";
-            bytes.resize(std::max(docSize, bytes.size()), '.');
-            ASSERT_TRUE(WriteBytes(folder + "\\" + name + ".pdf", bytes));
-            xml += std::string("<Document Name=\"") + name.GetString() + "\" ParentUID=\"1\" DocumentTitle=\"Gear " +
-                   std::to_string(i + 1) + "\" DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"" +
-                   std::to_string(690000000 + i) + "\" TotalSize=\"\" UID=\"DOCUID" + name.GetString() +
-                   "\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog><CatalogItem Title=\"\" FilePath=\"" +
-                   (folder + "\\" + name + ".pdf").GetString() +
-                   "\" DownloadSourceName=\"x\" FileSize=\"1\" FileType=\"PDF\"/></XMLCatalog></Document>";
-        }
-        WriteEnciphered(m_folder.File("Project.cfg"), CString((xml + "</Documents></Project>").c_str()));
+        WriteLibrary(m_folder, Save(), 3, Name, docSize);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(CreateDirectoryA(Save() + "Reports", nullptr));
         m_reports = {{"Report One", "%PDF saved report One"},
                      {"Report Two", "%PDF saved report Two"},
@@ -174,13 +127,9 @@ protected:
             return;
         if (hold)
             hold();
-        PostMessageA(m_hMain, WM_COMMAND, ID_TOOLS_PREFERENCES, 0);
-        HWND hPreferences = ShownWindow(run.pi.dwProcessId, "Preferences", 10000);
+        HWND hPreferences = ShowPreferences(m_hMain, run.pi.dwProcessId);
         ASSERT_NE(nullptr, hPreferences);
-        SendMessageA(GetDlgItem(hPreferences, IDC_PREF_SAVE_PATH), WM_SETTEXT, 0,
-                     reinterpret_cast<LPARAM>(target.GetString()));
-        PostMessageA(GetDlgItem(hPreferences, IDC_PREF_MOVE), BM_CLICK, 0, 0);
-        HWND hQuestion = ShownWindow(run.pi.dwProcessId, "Are you sure..?", 10000);
+        HWND hQuestion = AskToMove(hPreferences, run.pi.dwProcessId, target);
         ASSERT_NE(nullptr, hQuestion);
         PressButton(hQuestion, IDYES);
         const bool bHeld = WaitUntil([&] { return SizeOf(copy) >= kCopyPiece; }, 120000, 5);
@@ -222,14 +171,10 @@ protected:
                   text);
         EXPECT_EQ(-1, text.Find("Move in Preferences moves the rest")) << text.GetString();
 
-        SendMessageA(m_hMain, WM_COMMAND, IDC_SEARCH_BUTTON, 0);
-        HWND hSaved = PageOf(m_hMain, IDC_SAVED_STATUS, "Static");
-        ASSERT_NE(nullptr, hSaved);
-        ASSERT_TRUE(ClickTabOf(hSaved));
-        HWND hSavedList = GetDlgItem(hSaved, IDC_SAVED_LIST);
         std::vector<CString> listed;
-        for (int i = 0; i < RowCount(hSavedList); ++i)
-            listed.push_back(ListItemText(hSavedList, i, 1));
+        ListSavedReports(listed);
+        if (HasFatalFailure())
+            return;
         SaveShot(savedShot);
         ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
         EXPECT_EQ((std::vector<CString>{"Report One", "Report Two", "Report Three"}), listed);
@@ -292,7 +237,7 @@ TEST_F(MovePutBackProgramTest, EndedWhileAMoveStoppedByAFullDiskPutsTheReportsBa
 // The first document's file open in another program, the new folder on another drive.
 TEST_F(MovePutBackProgramTest, EndedWhileAMoveStoppedByAnOpenDocumentPutsTheReportsBackItIsFinishedAtTheNextStart)
 {
-    ShmFolder shm;
+    ShmFolder shm("putback");
     if (shm.Path().IsEmpty())
         GTEST_SKIP() << "no file system of its own at /dev/shm for a move across volumes";
     const CString target = shm.Path() + "\\Library";

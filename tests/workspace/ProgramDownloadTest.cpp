@@ -364,6 +364,24 @@ HWND ProgramDialog(DWORD pid)
     return FindProgramDialog(pid, false);
 }
 
+HWND SystemBox(DWORD pid, const char* caption, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    testsupport::WaitUntil(
+        [&] {
+            for (HWND h = FindWindowExA(nullptr, nullptr, "#32770", caption); h && !found;
+                 h = FindWindowExA(nullptr, h, "#32770", caption)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(h, &owner);
+                if (owner == pid && IsWindowVisible(h))
+                    found = h;
+            }
+            return found != nullptr;
+        },
+        timeoutMs, 20);
+    return found;
+}
+
 void SaveShot(const char* name)
 {
     Sleep(400); // the windows finish painting
@@ -466,6 +484,22 @@ bool ProgramDownloadTest::WaitForRecord(const char* name, DWORD ms) const
     return testsupport::WaitUntil([&] { return Record(name) != nullptr; }, ms, 200);
 }
 
+IXMLDOMNodePtr ProgramDownloadTest::AnyRecord(const char* name) const
+{
+    return Project()->selectSingleNode(_bstr_t(CString("/Project/Documents/Document[@Name='") + name + "']"));
+}
+
+bool ProgramDownloadTest::WaitForWhole(const char* name) const
+{
+    return testsupport::WaitUntil(
+        [&] {
+            IXMLDOMNodePtr record = AnyRecord(name);
+            CString firstPage;
+            return record && GetXmlAttribute(record, "FirstPage", firstPage) && firstPage == "0";
+        },
+        60000, 200);
+}
+
 CString ProgramDownloadTest::RecordAttribute(const char* name, const char* attribute) const
 {
     CString value = "<missing>";
@@ -495,6 +529,67 @@ CString ProgramDownloadTest::FiledPdf(const char* name, const char* pdfName) con
         return CString();
     }
     return path;
+}
+
+std::vector<CString> ProgramDownloadTest::FolderRows(const char* folder)
+{
+    std::vector<CString> rows;
+    EXPECT_TRUE(SelectTreeFolder(m_hTree, folder)) << folder;
+    Sleep(300);
+    for (int row = 0; row < RowCount(m_hList); ++row)
+        rows.push_back(ListItemText(m_hList, row, 1) + " " + ListItemText(m_hList, row, 2));
+    return rows;
+}
+
+void ProgramDownloadTest::Shot(const char* name, DWORD pid)
+{
+    if (pid)
+        testsupport::WaitUntil([&] { return !BalloonShows(pid, "Download Complete"); }, 8000);
+    SaveShot(name);
+}
+
+bool ProgramDownloadTest::ImportFileToFolder(DWORD pid, const CString& path, const char* title)
+{
+    PostMessageA(m_hMain, WM_COMMAND, ID_FILE_IMPORT_FILE_TO_FOLDER, 0);
+    HWND hAdd = ShownWindow(pid, "Add File To Folder", 10000);
+    if (!hAdd)
+        return false;
+    SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.GetString()));
+    SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_TITLE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
+    PressButton(hAdd, IDOK);
+    return true;
+}
+
+CString ProgramDownloadTest::RecoverDatabase(DWORD pid, const CString& folder, const char* screenshot)
+{
+    PostMessageA(m_hMain, WM_COMMAND, ID_FILE_RECOVER_DATABASE, 0);
+    HWND hPicker = ShownWindow(pid, "Browse for Folder", 10000);
+    if (!hPicker) {
+        ADD_FAILURE() << "no folder picker";
+        return CString();
+    }
+    EXPECT_TRUE(ChooseFolderInPicker(hPicker, folder)) << folder.GetString() << " never showed selected";
+    HWND hSummary = ShownWindow(pid, "Recover Database", 20000);
+    if (!hSummary) {
+        ADD_FAILURE() << "no summary";
+        return CString();
+    }
+    const CString text = ControlText(hSummary, kProgramMessageText);
+    Shot(screenshot);
+    PressButton(hSummary, IDOK);
+    testsupport::WaitUntil([&] { return !IsWindow(hSummary) || !IsWindowVisible(hSummary); }, 5000);
+    return text;
+}
+
+void ProgramDownloadTest::ListSavedReports(std::vector<CString>& listed)
+{
+    SendMessageA(m_hMain, WM_COMMAND, IDC_SEARCH_BUTTON, 0);
+    HWND hSaved = PageOf(m_hMain, IDC_SAVED_STATUS, "Static");
+    ASSERT_NE(nullptr, hSaved);
+    ASSERT_TRUE(ClickTabOf(hSaved));
+    HWND hSavedList = GetDlgItem(hSaved, IDC_SAVED_LIST);
+    for (int i = 0; i < RowCount(hSavedList); ++i)
+        listed.push_back(ListItemText(hSavedList, i, 1));
 }
 
 } // namespace workspacetest

@@ -62,6 +62,9 @@ HWND ProgramMessageBox(DWORD pid);
 // Any dialog the program shows (a message box, a picker, a dialog of its own; no menu); null
 // when none shows.
 HWND ProgramDialog(DWORD pid);
+// The system's message box of the program with that caption (not a balloon of that title), once
+// one shows; null after the time-out.
+HWND SystemBox(DWORD pid, const char* caption, DWORD timeoutMs);
 // Saves a screenshot under that name once the windows have painted; a screen that cannot be
 // saved is printed, not failed.
 void SaveShot(const char* name);
@@ -98,11 +101,32 @@ protected:
     IXMLDOMNodePtr Record(const char* name) const;
     long Records() const;
     bool WaitForRecord(const char* name, DWORD ms = 60000) const;
+    // The record of that name, wherever it is filed.
+    IXMLDOMNodePtr AnyRecord(const char* name) const;
+    // Whether the record of that name, wherever it is filed, comes to hold its whole document
+    // within a minute.
+    bool WaitForWhole(const char* name) const;
     CString RecordAttribute(const char* name, const char* attribute) const;
     // The path of the record's merged PDF, checked to lie in the save folder, to be named
     // PDFNAME.pdf (the record's name when none is given) and to exist; empty (and a failure)
     // when not.
     CString FiledPdf(const char* name, const char* pdfName = nullptr) const;
+
+    // The rows of the document list once the folder of that label is selected: number and
+    // title.
+    std::vector<CString> FolderRows(const char* folder);
+    // A screenshot under that name; when the program is named, once the balloons of finished
+    // downloads have gone.
+    void Shot(const char* name, DWORD pid = 0);
+    // File > Import File To Folder with the path and title typed into its dialog, and OK; false
+    // when the dialog never shows.
+    bool ImportFileToFolder(DWORD pid, const CString& path, const char* title);
+    // File > Recover Database with the folder chosen in its picker: the text of the box it
+    // ends with, after a screenshot of the box; empty (and a failure) when either never shows.
+    CString RecoverDatabase(DWORD pid, const CString& folder, const char* screenshot);
+    // Search, and the Saved Reports page shown by its tab: the names of the reports it lists,
+    // in its order, into listed.
+    void ListSavedReports(std::vector<CString>& listed);
 
     testsupport::TempDir m_save;
     ProgramFolder m_folder;

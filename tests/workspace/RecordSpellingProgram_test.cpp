@@ -21,6 +21,7 @@
 // key with every other start of it, so CTest runs it alone.
 #include "WorkspaceTest.h"
 
+#include "MoveProgramSupport.h"
 #include "OpenedFiles.h"
 #include "PathForms.h"
 #include "ProgramDownloadTest.h"
@@ -30,7 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,28 +38,6 @@ using namespace testsupport;
 using namespace workspacetest;
 
 namespace {
-
-const char kMoveCaption[] = "Move Documents...";
-
-// The system's message box of the program with that caption (not a balloon of that title), once
-// one shows; null after the time-out.
-HWND SystemBox(DWORD pid, const char* caption, DWORD timeoutMs)
-{
-    HWND found = nullptr;
-    WaitUntil(
-        [&] {
-            for (HWND h = FindWindowExA(nullptr, nullptr, "#32770", caption); h && !found;
-                 h = FindWindowExA(nullptr, h, "#32770", caption)) {
-                DWORD owner = 0;
-                GetWindowThreadProcessId(h, &owner);
-                if (owner == pid && IsWindowVisible(h))
-                    found = h;
-            }
-            return found != nullptr;
-        },
-        timeoutMs, 20);
-    return found;
-}
 
 class RecordSpellingProgramTest : public ShippedRecipeDownloadTest
 {
@@ -94,31 +72,13 @@ protected:
     CString Library() const { return m_drive.Folder() + "\\"; }
     CString ThroughDrive(const char* relative) const { return m_drive.Root() + relative; }
 
-    void Shot(const char* name, DWORD pid = 0)
-    {
-        // Once the balloons of finished downloads have gone, when the program is named.
-        if (pid)
-            WaitUntil([&] { return !BalloonShows(pid, "Download Complete"); }, 8000);
-        Sleep(400); // the windows finish painting
-        CString why;
-        if (!SaveScreenshot(ScreenshotPath(name), &why))
-            std::printf("no screenshot %s: %s\n", name, why.GetString());
-    }
-
     // File > Import File To Folder with the path and title typed into its dialog, into NEW
     // DOWNLOADS; true once the library holds one record more.
     bool ImportFile(DWORD pid, const CString& path, const char* title)
     {
         const long before = Records();
-        if (!SelectTreeFolder(m_hTree, "NEW DOWNLOADS"))
+        if (!SelectTreeFolder(m_hTree, "NEW DOWNLOADS") || !ImportFileToFolder(pid, path, title))
             return false;
-        PostMessageA(m_hMain, WM_COMMAND, ID_FILE_IMPORT_FILE_TO_FOLDER, 0);
-        HWND hAdd = ShownWindow(pid, "Add File To Folder", 10000);
-        if (!hAdd)
-            return false;
-        SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.GetString()));
-        SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_TITLE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
-        PressButton(hAdd, IDOK);
         return WaitUntil([&] { return Records() == before + 1; }, 10000);
     }
 
@@ -156,30 +116,19 @@ protected:
     // none shows.
     CString MoveThroughPreferences(DWORD pid, const CString& folder, const char* shot)
     {
-        PostMessageA(m_hMain, WM_COMMAND, ID_TOOLS_PREFERENCES, 0);
-        HWND hPreferences = ShownWindow(pid, "Preferences", 10000);
+        HWND hPreferences = ShowPreferences(m_hMain, pid);
         if (!hPreferences) {
             ADD_FAILURE() << "no Preferences";
             return CString();
         }
         const std::vector<HWND> earlier = ProgramBalloons(pid, kMoveCaption);
-        SendMessageA(GetDlgItem(hPreferences, IDC_PREF_SAVE_PATH), WM_SETTEXT, 0,
-                     reinterpret_cast<LPARAM>(folder.GetString()));
-        PostMessageA(GetDlgItem(hPreferences, IDC_PREF_MOVE), BM_CLICK, 0, 0);
-        HWND hQuestion = ShownWindow(pid, "Are you sure..?", 10000);
+        HWND hQuestion = AskToMove(hPreferences, pid, folder);
         if (!hQuestion) {
             ADD_FAILURE() << "no question";
             return CString();
         }
         PressButton(hQuestion, IDYES);
-        const bool bBalloon = WaitUntil(
-            [&] {
-                for (HWND hBalloon : ProgramBalloons(pid, kMoveCaption))
-                    if (std::find(earlier.begin(), earlier.end(), hBalloon) == earlier.end())
-                        return true;
-                return false;
-            },
-            120000, 20);
+        const bool bBalloon = WaitUntil([&] { return NewMoveBalloonShows(pid, earlier); }, 120000, 20);
         EXPECT_TRUE(bBalloon) << "no balloon\n" << m_folder.Log();
         CString stopped;
         if (HWND hBox = SystemBox(pid, kMoveCaption, 3000)) {
@@ -421,12 +370,7 @@ TEST_F(RecordSpellingProgramTest, DownloadEntirePatentKeepsAFileAnotherRecordNam
               MessageBoxText(hBox));
     Shot("spelling-download-entire-keeps-file-another-record-names.png");
     PressButton(hBox, IDOK);
-    const auto whole = [&] {
-        IXMLDOMNodePtr record = Record("EP3100149");
-        CString firstPage;
-        return record && GetXmlAttribute(record, "FirstPage", firstPage) && firstPage == "0";
-    };
-    ASSERT_TRUE(WaitUntil(whole, 60000, 200)) << m_folder.Log();
+    ASSERT_TRUE(WaitForWhole("EP3100149")) << m_folder.Log();
     EXPECT_EQ(nullptr, ProgramMessageBox(pid)) << "nothing of the user's was renamed";
     EXPECT_EQ((std::vector<CString>{"ep3100149 (downloaded).pdf", "ep3100149.html", "ep3100149.pdf"}),
               FileNamesIn(folder));

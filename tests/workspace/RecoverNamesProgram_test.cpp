@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,43 +85,10 @@ protected:
         WriteEnciphered(m_folder.File("Project.cfg"), kNoRecords);
     }
 
-    // File > Recover Database with the folder chosen in its picker: the text of the box it
-    // ends with, after a screenshot of the box; empty (and a failure) when either never shows.
-    CString RecoverDatabase(DWORD pid, const CString& folder, const char* screenshot)
-    {
-        PostMessageA(m_hMain, WM_COMMAND, ID_FILE_RECOVER_DATABASE, 0);
-        HWND hPicker = ShownWindow(pid, "Browse for Folder", 10000);
-        if (!hPicker) {
-            ADD_FAILURE() << "no folder picker";
-            return CString();
-        }
-        EXPECT_TRUE(ChooseFolderInPicker(hPicker, folder)) << folder.GetString() << " never showed selected";
-        HWND hSummary = ShownWindow(pid, "Recover Database", 20000);
-        if (!hSummary) {
-            ADD_FAILURE() << "no summary";
-            return CString();
-        }
-        const CString text = ControlText(hSummary, kProgramMessageText);
-        Shot(screenshot);
-        PressButton(hSummary, IDOK);
-        WaitUntil([&] { return !IsWindow(hSummary) || !IsWindowVisible(hSummary); }, 5000);
-        return text;
-    }
-    void Shot(const char* name)
-    {
-        Sleep(400); // the windows finish painting
-        CString why;
-        if (!SaveScreenshot(ScreenshotPath(name), &why))
-            std::printf("no screenshot %s: %s\n", name, why.GetString());
-    }
     // The rows of NEW DOWNLOADS, sorted: number and title.
     std::vector<CString> NewDownloadsRows()
     {
-        std::vector<CString> rows;
-        EXPECT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
-        Sleep(300);
-        for (int row = 0; row < RowCount(m_hList); ++row)
-            rows.push_back(ListItemText(m_hList, row, 1) + " " + ListItemText(m_hList, row, 2));
+        std::vector<CString> rows = FolderRows("NEW DOWNLOADS");
         std::sort(rows.begin(), rows.end());
         return rows;
     }
@@ -296,12 +262,7 @@ TEST_F(RecoverNamesProgramTest, TheDownloadFolderRecoveredIntoItselfKeepsTheUser
     if (HasFatalFailure())
         return;
     const DWORD firstPid = first.pi.dwProcessId;
-    PostMessageA(m_hMain, WM_COMMAND, ID_FILE_IMPORT_FILE_TO_FOLDER, 0);
-    HWND hAdd = ShownWindow(firstPid, "Add File To Folder", 10000);
-    ASSERT_NE(nullptr, hAdd);
-    SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(annotated.GetString()));
-    SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_TITLE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("My annotated copy"));
-    PressButton(hAdd, IDOK);
+    ASSERT_TRUE(ImportFileToFolder(firstPid, annotated, "My annotated copy"));
     ASSERT_TRUE(WaitUntil([&] { return Records() == 1; }, 10000));
     TypeNumber(m_hBox, "EP3100088");
     ASSERT_TRUE(WaitForRecord("EP3100088")) << m_folder.Log();
