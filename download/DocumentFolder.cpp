@@ -142,7 +142,10 @@ bool HoldsRecords(IXMLDOMDocument2Ptr project)
 
 CString JournalFaultText(const CString& journals, DWORD error)
 {
-    return "Zentrova cannot keep its download journal in " + journals + " (" + SystemErrorText(error) +
+    // The system's words end in a full stop of their own.
+    CString why = SystemErrorText(error);
+    why.TrimRight('.');
+    return "Zentrova cannot keep its download journal in " + journals + " (" + why +
            ").\n\nA download notes there, as it goes, each file it writes and each file of yours it sets aside, "
            "so that nothing of yours is written over or lost when Zentrova ends in the middle of a download. "
            "Until that folder can be written, no document is downloaded and nothing in your folders is "
@@ -315,6 +318,13 @@ CString CDocumentFolder::NewFile(const CString& path)
         CString own;
         own.Format("%s~zdl%lx-%lx.tmp", folder.GetString(), ::GetCurrentProcessId(),
                    static_cast<unsigned long>(::InterlockedIncrement(&s_nFiles)));
+        if (Exists(own))
+            continue;
+        // Noted before it is made: the program may end before the journal says it was.
+        if (!m_journal->Making(own)) {
+            JournalFailed();
+            return CString();
+        }
         // Made new: a file of this name cannot have been there before, so it is the attempt's.
         HANDLE h = ::CreateFileA(own, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
@@ -359,6 +369,14 @@ void CDocumentFolder::Rewritten(const CString& path)
 {
     if (m_journal && !m_journal->Written(path))
         JournalFailed();
+}
+
+bool CDocumentFolder::NoteMaking(const CString& path)
+{
+    if (!m_journal || m_journal->Making(path))
+        return true;
+    JournalFailed();
+    return false;
 }
 
 bool CDocumentFolder::NoteMade(const CString& path)

@@ -98,8 +98,9 @@ public:
     CString PlaceFile(const CString& own, const CString& path, bool bOverOwn = true);
     // A file of the attempt's own was changed where it lies and is whole again.
     void Rewritten(const CString& path);
-    // The attempt made a file new under a name of its own (the merge's temporary file); false
-    // when the journal could not say so.
+    // The attempt is about to make a file new under a name of its own (the merge's temporary
+    // file), and has made it; false when the journal could not say so.
+    bool NoteMaking(const CString& path);
     bool NoteMade(const CString& path);
     // Removes a file of the attempt's own.
     void RemoveFile(const CString& path);

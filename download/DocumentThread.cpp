@@ -138,6 +138,11 @@ void CDocumentThread::NoteRewritten(const CString& path)
         m_DocumentFolder.Rewritten(path);
 }
 
+bool CDocumentThread::NoteMaking(const CString& path)
+{
+    return !WritesBesideUsersFiles() || m_DocumentFolder.NoteMaking(path);
+}
+
 bool CDocumentThread::NoteMade(const CString& path)
 {
     return !WritesBesideUsersFiles() || m_DocumentFolder.NoteMade(path);

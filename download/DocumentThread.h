@@ -151,8 +151,10 @@ protected:
     CString PlaceFileAt(const CString& own, const CString& path, bool bOverOwn = true);
     // A file of the job's was changed where it lies (a page replaced), and is whole again.
     void NoteRewritten(const CString& path);
-    // A file the job made new beside its files (the merge's temporary file); false when the
-    // journal could not say so, and the file may not be written.
+    // A file the job is about to make new beside its files (the merge's temporary file), and
+    // has made; false when the journal could not say so, and the file may not be made or
+    // written.
+    bool NoteMaking(const CString& path);
     bool NoteMade(const CString& path);
     // Removes a file of the job's.
     void RemoveJobFile(const CString& path);

@@ -255,6 +255,10 @@ void CDownloadJournal::Apply(const CString& line)
         m_state.strFolder = f[1];
     } else if (kind == "M" && f.size() == 1) {
         m_state.bMade = true;
+    } else if (kind == "N" && f.size() == 2) {
+        File& making = file(f[1]);
+        making = File{making.strPath};
+        making.bMaking = true;
     } else if (kind == "C" && f.size() == 2) {
         File& made = file(f[1]);
         made = File{made.strPath};
@@ -281,6 +285,8 @@ void CDownloadJournal::Apply(const CString& line)
             if (kept.strPath.CompareNoCase(f[1]) == 0 && kept.strKeptName.CompareNoCase(f[2]) == 0)
                 kept.bBack = true;
         }
+    } else if (kind == "O" && f.size() == 3 && f[1] == "filing") {
+        m_state.strFiling = f[2];
     } else if (kind == "O" && f.size() == 3 && f[1] == "filed") {
         m_state.bFiled = true;
         m_state.strDocument = f[2];
@@ -302,6 +308,8 @@ bool CDownloadJournal::IsOurs(const File& file) const
         return FileFacts(file.strPath, size, written) && size == file.nSize && written == file.nWritten;
     }
     ULONGLONG size = 0, written = 0;
+    if (file.bMaking)
+        return FileFacts(file.strPath, size, written) && size == 0;
     return file.bExclusive && FileFacts(file.strPath, size, written);
 }
 
@@ -317,6 +325,11 @@ bool CDownloadJournal::IsRecordFile(const CString& path) const
 bool CDownloadJournal::FolderMade()
 {
     return WriteLine("M");
+}
+
+bool CDownloadJournal::Making(const CString& path)
+{
+    return WriteLine("N\t" + path);
 }
 
 bool CDownloadJournal::Made(const CString& path)
@@ -386,6 +399,11 @@ void CDownloadJournal::RemoveOwnFiles(bool bNamedToo)
             Trace("RemoveOwnFiles()-" + file.strPath + ", written by a download and filed by none, could not be "
                   "removed; the journal keeps it");
     }
+}
+
+void CDownloadJournal::Filing(const CString& document)
+{
+    WriteLine("O\tfiling\t" + document);
 }
 
 void CDownloadJournal::Filed(const CString& document, const std::vector<CString>& names,
@@ -545,6 +563,10 @@ bool CDownloadJournal::PutRight(const RecordFilesOf& recordFiles, LeftAttempt& a
         }
     }
     std::reverse(attempt.stillKept.begin(), attempt.stillKept.end());
+    // Handed to the library, and a record names what it wrote: the document was filed, though
+    // the program ended before the journal could say so.
+    if (attempt.strDocument.IsEmpty() && !m_state.strFiling.IsEmpty() && !attempt.recordFiles.empty())
+        attempt.strDocument = m_state.strFiling;
     if (m_state.bMade && attempt.unfiled.empty() && attempt.notRemoved.empty() && ::RemoveDirectoryA(folder))
         attempt.bFolderRemoved = true;
 
@@ -576,7 +598,7 @@ bool CDownloadJournal::TakeOver(CDownloadJournal& left)
             line.Format("%s\t%llu\t%s\t%s", file.bUnfiled ? "U" : "D", file.nSize, Hex(file.nWritten).GetString(),
                         file.strPath.GetString());
         } else {
-            line = "C\t" + file.strPath;
+            line = (file.bMaking ? "N\t" : "C\t") + file.strPath;
         }
         if (!WriteLine(line))
             return false;

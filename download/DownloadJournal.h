@@ -20,6 +20,8 @@
 // being written when the program ended and is not read:
 //   F <folder>                         the document's folder (the second line)
 //   M                                  the attempt made that folder
+//   N <path>                           the attempt is about to make that file, new, under a name
+//                                      of its own (what lies there is its own only while empty)
 //   C <path>                           the attempt made that file, new, under a name of its own
 //   D <size> <time> <path>             the file at path is whole as the attempt wrote it
 //   U <size> <time> <path>             the same, of a whole document left unfiled: it stays
@@ -27,6 +29,7 @@
 //   P <path>                           the file at path stays beside the filed document
 //   K <path> <name>                    the file at path is about to be set aside as name
 //   B <path>                           the file set aside from path has its name back
+//   O filing <document>                the document is being handed to the library to be filed
 //   O filed <document>                 the document is filed under a record
 //   O unfiled                          the document stays whole and unfiled (a close, a cancel)
 //   T                                  the user has read the word of the files still set aside
@@ -90,7 +93,9 @@ public:
 
     // ---- as the attempt writes (false: the journal could not say so, and the step is not taken)
     bool FolderMade();
-    // The attempt made the file at path, new, under a name of its own.
+    // The attempt is about to make the file at path, new, under a name of its own, and has made
+    // it: should the program end in between, an empty file there is the attempt's.
+    bool Making(const CString& path);
     bool Made(const CString& path);
     // The attempt is about to rename the whole file own to path.
     bool Placing(const CString& own, const CString& path);
@@ -106,6 +111,9 @@ public:
     std::vector<KeptFile> Untold() const;
 
     // ---- the attempt's outcome
+    // The document is about to be handed to the library to be filed: should the program end
+    // before Filed, a start that finds a record naming its files knows which document it was.
+    void Filing(const CString& document);
     // Filed under a record that names those files (names in the folder); the files that stay
     // beside the document unnamed (names too) are no longer the journal's; its other files go.
     void Filed(const CString& document, const std::vector<CString>& names, const std::vector<CString>& besides);
@@ -147,6 +155,7 @@ public:
     {
         CString strPath;
         bool bExclusive = false;  // made new under a name of the attempt's own
+        bool bMaking = false;     // about to be made so: the attempt's only while empty
         bool bWhole = false;      // size and last write below were recorded once it was whole
         ULONGLONG nSize = 0;
         ULONGLONG nWritten = 0;
@@ -166,6 +175,7 @@ public:
         CString strFolder;
         bool bMade = false;
         CString strDocument;  // once filed
+        CString strFiling;    // handed to the library to be filed (not known to be filed)
         bool bFiled = false;
         std::vector<File> files;
         std::vector<Kept> kept;

@@ -739,6 +739,9 @@ void CDownloadManager::HandOverRecord(DownloadJob& job)
     const int nDownloadID = job.nDownloadID;
     const LPARAM bLast = m_List.GetItemCount() == 1 ? 1 : 0;
     const CString& record = job.pThread->m_Status.m_strDocumentXml;
+    // Should the program end while the library files it, the journal tells which document it was.
+    if (job.journal)
+        job.journal->Filing(job.strKey);
     const LRESULT taken =
         ::SendMessageA(m_hOwner, UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(record.GetString()), bLast);
     if (taken == kRecordWaits) {

@@ -159,6 +159,7 @@ int CDocumentThread::MergePagePdfs()
 
     CPdfMerge merge;
     // The merge's own temporary file is made new beside the output: the journal knows it.
+    merge.m_fnMaking = [this](const CString& path) { return NoteMaking(path); };
     merge.m_fnMade = [this](const CString& path) { return NoteMade(path); };
     const bool bMerged = merge.MergeFiles(inputs, own);
     const int size = bMerged ? FileSize(own) : -1;

@@ -31,9 +31,10 @@ bool ReadWholeFile(const CString& path, std::string& bytes)
 
 // A new empty file beside the output ("zpm<hex>.tmp"), which the result is written into first
 // and then renamed over the output: a failed merge leaves neither a partial file nor a damaged
-// output. A name that is taken is never used; the file is told once it is made, and goes again
-// when the one told does not take it.
-CString TempFileBeside(const CString& output, const std::function<bool(const CString&)>& made)
+// output. A name that is taken is never used; the file is told before it is made and once it
+// is made, and goes again when the one told does not take it.
+CString TempFileBeside(const CString& output, const std::function<bool(const CString&)>& making,
+                       const std::function<bool(const CString&)>& made)
 {
     int slash = output.ReverseFind('\\');
     int fwd = output.ReverseFind('/');
@@ -46,6 +47,8 @@ CString TempFileBeside(const CString& output, const std::function<bool(const CSt
         path.Format("%szpm%X.tmp", folder.GetString(), (start + n) & 0xFFFF);
         if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
             continue;
+        if (making && !making(path))
+            return CString();
         HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             CloseHandle(h);
@@ -126,7 +129,7 @@ bool CPdfMerge::MergeFiles(std::vector<CString> inputs, CString output)
 
     PoDoFo::PdfError::EnableDebug(false);
     PoDoFo::PdfError::EnableLogging(false);
-    CString temp = TempFileBeside(output, m_fnMade);
+    CString temp = TempFileBeside(output, m_fnMaking, m_fnMade);
     if (temp.IsEmpty())
         return false;
     bool written = inputs.size() == 1
