@@ -128,7 +128,8 @@ std::vector<LeftAttempt> PutRightAtStart(const std::vector<CString>& recordNames
 // names, and every file of the user's stays with its bytes, however much its name looks like
 // one a download gives; the user's files it set aside get their names back. A file is the
 // download's only on proof: a path it was about to write when it ended, where the user has
-// saved a file since, is the user's (also as an older journal's "W" line tells it).
+// saved a file since, is the user's (also as an older journal's "W" line tells it); a file it
+// was about to make new under a name of its own when it ended is its own only while empty.
 TEST_F(DocumentFolderTest, WhatAnAttemptThatNeverEndedWroteGoesAndNothingOfTheUsers)
 {
     ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
@@ -164,6 +165,14 @@ TEST_F(DocumentFolderTest, WhatAnAttemptThatNeverEndedWroteGoesAndNothingOfTheUs
     ASSERT_TRUE(WriteBytes(m_journals.File("00000000-1-1-9.txt"),
                            std::string("Zentrova download journal\r\nF\t") + m_folder.GetString() + "\r\nW\t0\t" +
                                File("4321_5_4.tiff").GetString() + "\r\n"));
+    // Ended between making a file of its own and saying so: an empty file; the other name is
+    // the user's by now.
+    ASSERT_TRUE(WriteBytes(File("~zdl1-9.tmp"), ""));
+    ASSERT_TRUE(WriteBytes(File("~zdl1-a.tmp"), "the user's, saved under that name since"));
+    ASSERT_TRUE(WriteBytes(m_journals.File("00000000-1-1-8.txt"),
+                           std::string("Zentrova download journal\r\nF\t") + m_folder.GetString() + "\r\nN\t" +
+                               File("~zdl1-9.tmp").GetString() + "\r\nN\t" + File("~zdl1-a.tmp").GetString() +
+                               "\r\n"));
 
     m_documentFolder.SetRecordFiles({"FILED.HTML"});
     ASSERT_TRUE(m_documentFolder.Prepare(m_folder, true));
@@ -171,7 +180,8 @@ TEST_F(DocumentFolderTest, WhatAnAttemptThatNeverEndedWroteGoesAndNothingOfTheUs
     PutRightAtStart();  // the older journal, as the start reads it
     const std::vector<CString> expected = {"12_25_2023.docx", "1_2_3.txt",     "2024_3_7.pdf",  "3_4_5tt.pdf",
                                            "4321_3_2.pdf",    "4321_4_3.tiff", "4321_5_4.tiff", "5_document2.txt",
-                                           "ep3100150.pdf",   "filed.html",    "notes.txt",     "zpm1a.tmp"};
+                                           "ep3100150.pdf",   "filed.html",    "notes.txt",     "zpm1a.tmp",
+                                           "~zdl1-a.tmp"};
     EXPECT_EQ(expected, FileNamesIn(m_folder));
     for (const char* name : users)
         EXPECT_EQ(std::string("the user's ") + name, Bytes(name));
@@ -179,6 +189,7 @@ TEST_F(DocumentFolderTest, WhatAnAttemptThatNeverEndedWroteGoesAndNothingOfTheUs
     EXPECT_EQ("the user's page, saved over it later", Bytes("4321_3_2.pdf"));
     EXPECT_EQ("the user's, saved where the download meant to write", Bytes("4321_4_3.tiff"));
     EXPECT_EQ("the user's, saved after an older program ended", Bytes("4321_5_4.tiff"));
+    EXPECT_EQ("the user's, saved under that name since", Bytes("~zdl1-a.tmp"));
     EXPECT_EQ("written by the download: filed.html", Bytes("filed.html"));
     // The left journals are gone with what they told; the attempt's own one goes with it.
     m_documentFolder.AttemptOver(false);
@@ -275,6 +286,37 @@ TEST_F(DocumentFolderTest, AJournalLastsAsLongAsItsFilesLieUnfiledAndItsWordUnre
         EXPECT_TRUE(held[0]->Settle());
         EXPECT_TRUE(FileNamesIn(m_journals.Path()).empty());
         ASSERT_TRUE(DeleteFileA(pdf) && DeleteFileA(html) && DeleteFileA(File("EP3100150 (kept).pdf")));
+    }
+    for (const bool bRecordNamesIt : {true, false}) {
+        SCOPED_TRACE(bRecordNamesIt ? "handed to the library, which filed it as the program ended"
+                                    : "handed to the library, which did not file it");
+        ASSERT_TRUE(WriteBytes(pdf, "the user's own PDF"));
+        CDocumentFolder attempt;
+        ASSERT_TRUE(attempt.Prepare(m_folder, true));
+        ASSERT_EQ(pdf, WriteAsDownload(attempt, pdf, "the downloaded PDF"));
+        ASSERT_EQ(1u, attempt.Kept().size());
+        attempt.AttemptOver(true);
+        const auto journal = attempt.TakeJournal();
+        journal->Filing("EP3100150");
+        journal->Abandon();
+        std::vector<std::shared_ptr<CDownloadJournal>> held;
+        const std::vector<LeftAttempt> attempts =
+            PutRightAtStart(bRecordNamesIt ? std::vector<CString>{"EP3100150.pdf"} : std::vector<CString>{}, &held);
+        if (bRecordNamesIt) {
+            // Told as the download told it.
+            EXPECT_EQ(KeptFilesText("EP3100150", {{pdf, "EP3100150 (kept).pdf"}}), LeftKeptFilesText(attempts));
+            ASSERT_EQ(1u, held.size());
+            held[0]->Told();
+            EXPECT_TRUE(held[0]->Settle());
+            ASSERT_TRUE(DeleteFileA(pdf));
+        } else {
+            EXPECT_EQ(CString(), LeftKeptFilesText(attempts)) << "its file goes, and the user's gets its name back";
+            EXPECT_TRUE(held.empty());
+        }
+        EXPECT_EQ("the user's own PDF", Bytes(bRecordNamesIt ? "EP3100150 (kept).pdf" : "EP3100150.pdf"));
+        EXPECT_TRUE(FileNamesIn(m_journals.Path()).empty());
+        DeleteFileA(File("EP3100150 (kept).pdf"));
+        DeleteFileA(pdf);
     }
     {
         SCOPED_TRACE("left unfiled, then taken over");
