@@ -356,10 +356,19 @@ CString CDocumentFolder::PlaceFile(const CString& own, const CString& path, bool
         if (::MoveFileExA(own, target, bOver ? MOVEFILE_REPLACE_EXISTING : 0))
             return target;
         const DWORD error = ::GetLastError();
+        m_journal->NotPlaced(target);
+        if (bOver) {
+            // A file of its own that another program holds open: the new one goes beside it,
+            // and the old one stays known until it can be removed.
+            const CString folder = target.Left(target.ReverseFind('\\'));
+            const CString beside = FreeMarkedName(folder, NameOf(target), "downloaded");
+            target = beside.IsEmpty() ? CString() : folder + "\\" + beside;
+            continue;
+        }
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
             break;
         // A file came in the way meanwhile: room is made for it as for any other.
-        target = bOver ? CString() : MakeRoom(target);
+        target = MakeRoom(target);
     }
     RemoveFile(own);
     return CString();

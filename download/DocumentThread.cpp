@@ -83,7 +83,6 @@ void CDocumentThread::RunJob()
     if (!m_Status.m_nSuccess && (!m_CatalogFiles.IsEmpty() || !m_PageCopies.IsEmpty()))
         DiscardLocationFiles();
     if (!m_Status.m_nSuccess && !IsWorkStopped()) {
-        // A recipe another program holds for the moment fails this attempt only.
         if (m_DocumentFolder.JournalFault() && !IsLookupJob()) {
             m_nJobFault = JobFaultJournal;
             m_strJobFault = JournalFaultText(CDownloadJournal::Folder(), m_DocumentFolder.JournalFault());
@@ -91,6 +90,7 @@ void CDocumentThread::RunJob()
             m_nJobFault = JobFaultRecipe;
             m_strJobFault = RecipeFaultText(recipeState);
         } else if (recipeState == RecipeFileState::Held) {
+            // A recipe another program holds for the moment fails this attempt only.
             WriteTraceLine(CString(GetRuntimeClass()->m_lpszClassName) + "::OnDownloadDocument()-" +
                            FirstLine(RecipeFaultText(recipeState)));
         }

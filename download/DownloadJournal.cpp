@@ -342,9 +342,32 @@ bool CDownloadJournal::Placing(const CString& own, const CString& path)
     ULONGLONG size = 0, written = 0;
     if (!FileFacts(own, size, written))
         return false;
+    m_beforePlacing = File{path};
+    for (const File& file : m_state.files) {
+        if (file.strPath.CompareNoCase(path) == 0)
+            m_beforePlacing = file;
+    }
     CString line;
     line.Format("D\t%llu\t%s\t%s", size, Hex(written).GetString(), path.GetString());
     return WriteLine(line);
+}
+
+void CDownloadJournal::NotPlaced(const CString& path)
+{
+    const File& before = m_beforePlacing;
+    if (before.strPath.CompareNoCase(path) != 0)
+        return;
+    CString line;
+    if (before.bWhole && !before.bRemoved && !before.bLeft) {
+        line.Format("%s\t%llu\t%s\t%s", before.bUnfiled ? "U" : "D", before.nSize, Hex(before.nWritten).GetString(),
+                    path.GetString());
+    } else if (before.bExclusive && !before.bRemoved && !before.bLeft) {
+        line = "C\t" + path;
+    } else {
+        // Nothing of the attempt's lies there.
+        line = "X\t" + path;
+    }
+    WriteLine(line);
 }
 
 bool CDownloadJournal::Written(const CString& path)

@@ -97,8 +97,10 @@ public:
     // it: should the program end in between, an empty file there is the attempt's.
     bool Making(const CString& path);
     bool Made(const CString& path);
-    // The attempt is about to rename the whole file own to path.
+    // The attempt is about to rename the whole file own to path; NotPlaced: the rename failed,
+    // and what the journal knew of path before stands again.
     bool Placing(const CString& own, const CString& path);
+    void NotPlaced(const CString& path);
     // The file at path is whole as the attempt wrote it.
     bool Written(const CString& path);
     bool SettingAside(const CString& path, const CString& keptName);
@@ -192,6 +194,7 @@ private:
     HANDLE m_hFile = INVALID_HANDLE_VALUE;
     CString m_strPath;
     State m_state;
+    File m_beforePlacing;  // what was known of the path being placed
     std::vector<CString> m_recordNames;  // the files records name in the folder
 };
 

@@ -2,6 +2,7 @@
 
 #include "DocumentNumbers.h"
 #include "File.h"
+#include "MarkedNames.h"
 #include "TextHelpers.h"
 #include "XmlHelpers.h"
 
@@ -123,7 +124,8 @@ CString RecoveredDocumentRecord(const CString& name, const CString& title, const
 CString RecoveredDocumentName(const CString& pdfPath, const CString& htmlPath)
 {
     const CString& path = pdfPath.IsEmpty() ? htmlPath : pdfPath;
-    CString name = path.Mid(path.ReverseFind('\\') + 1);
+    // A marked name names the file it marks ("EP3100150 (downloaded).pdf": EP3100150.pdf).
+    CString name = ReadMarkedFileName(path.Mid(path.ReverseFind('\\') + 1)).strName;
     const int dot = name.Find('.');
     if (dot >= 0)
         name.Delete(dot, 25);
@@ -269,13 +271,19 @@ void CLibraryDocuments::AddName(const CString& name)
     m_folderNames.insert(Key(SplitKindCode(name, kind, bare)));
 }
 
-CString RecoverySummary(int nRecovered, int nHeld, int nWithoutDocument)
+CString RecoverySummary(const RecoveryCounts& counts)
 {
     CString text;
-    text.Format("%d document%s recovered, %d already in the library", nRecovered, nRecovered == 1 ? "" : "s",
-                nHeld);
-    if (nWithoutDocument > 0)
-        text.AppendFormat("; %d folder%s without a PDF or HTML page %s passed over", nWithoutDocument,
-                          nWithoutDocument == 1 ? "" : "s", nWithoutDocument == 1 ? "was" : "were");
+    text.Format("%d document%s recovered, %d already in the library", counts.nRecovered,
+                counts.nRecovered == 1 ? "" : "s", counts.nHeld);
+    if (counts.nWithoutDocument > 0)
+        text.AppendFormat("; %d folder%s without a PDF or HTML page %s passed over", counts.nWithoutDocument,
+                          counts.nWithoutDocument == 1 ? "" : "s", counts.nWithoutDocument == 1 ? "was" : "were");
+    if (counts.nOnlySetAside > 0)
+        text.AppendFormat("; %d folder%s holding no document, only files of yours that a download set aside under "
+                          "%s, %s passed over",
+                          counts.nOnlySetAside, counts.nOnlySetAside == 1 ? "" : "s",
+                          counts.nOnlySetAside == 1 ? "a \"(kept)\" name" : "\"(kept)\" names",
+                          counts.nOnlySetAside == 1 ? "was" : "were");
     return text + ".";
 }

@@ -31,7 +31,9 @@ CString RecoveredDocumentRecord(const CString& name, const CString& title, const
                                 const RecoveredFile& pdf, const RecoveredFile& html);
 
 // The document name of a recovered document: the file name of its PDF (of its HTML page
-// when it has no PDF) from its first "." on, up to 25 characters, removed.
+// when it has no PDF), or the name it marks when it is one of the program's marked names
+// ("EP3100150 (downloaded).pdf" marks "EP3100150.pdf"), from its first "." on, up to 25
+// characters, removed.
 CString RecoveredDocumentName(const CString& pdfPath, const CString& htmlPath);
 
 // Reads the title, the inventors and the assignee out of an old document page; what is not
@@ -72,6 +74,15 @@ private:
     std::set<std::string> m_folders;     // the folders the records' files lie in
 };
 
+// What Recover Database counts of the folders it looked into.
+struct RecoveryCounts
+{
+    int nRecovered = 0;       // documents recovered
+    int nHeld = 0;            // documents the library holds already
+    int nWithoutDocument = 0; // folders without a PDF or HTML page
+    int nOnlySetAside = 0;    // folders whose PDF and HTML files are all files of the user's a download set aside
+};
 // What Recover Database tells when it ends: "2 documents recovered, 14 already in the
-// library." and, when some held neither, how many folders held no PDF or HTML page.
-CString RecoverySummary(int nRecovered, int nHeld, int nWithoutDocument);
+// library." and, when some held no document, how many folders held no PDF or HTML page and
+// how many only files of the user's that a download set aside ("(kept)").
+CString RecoverySummary(const RecoveryCounts& counts);

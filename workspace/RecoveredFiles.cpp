@@ -3,6 +3,7 @@
 #include "DocumentFolder.h"
 #include "File.h"
 #include "FileIdentity.h"
+#include "MarkedNames.h"
 
 #include <windows.h>
 
@@ -33,6 +34,25 @@ bool FileLength(const CString& path, int& length)
     return true;
 }
 
+CString NameOf(const CString& path)
+{
+    return path.Mid(path.ReverseFind('\\') + 1);
+}
+
+// The folder of a file, without its closing backslash.
+CString FolderOf(const CString& path)
+{
+    return path.Left(path.ReverseFind('\\'));
+}
+
+// Whether two folders are one as the file system finds them (links, short names and other
+// spellings resolved); false when either cannot be found.
+bool IsSameFolder(const CString& a, const CString& b)
+{
+    const CString resolvedA = ResolvedFolder(a), resolvedB = ResolvedFolder(b);
+    return !resolvedA.IsEmpty() && resolvedA.CompareNoCase(resolvedB) == 0;
+}
+
 // Copies the old file into the folder (ending in "\") under the name, or beside a file of
 // that name under the first free "(recovered N)" name.
 RecoveredCopy CopyInto(const CString& source, const CString& folder, const CString& name)
@@ -41,6 +61,11 @@ RecoveredCopy CopyInto(const CString& source, const CString& folder, const CStri
     copy.strSource = source;
     copy.strPath = source;
     copy.strName = name;
+    // A file that lies in the document's folder already (the download folder recovered into
+    // itself) is named where it lies, under whatever name it has there ("EP3100180
+    // (downloaded).pdf" beside the user's EP3100180.pdf): no copy of it is made.
+    if (IsSameFolder(FolderOf(source), folder))
+        return copy;
     for (int n = 0; n <= kMostNames; ++n) {
         const CString target = folder + (n == 0 ? name : RecoveredFileName(name, n));
         if (::CopyFileA(source, target, TRUE)) {
@@ -60,22 +85,11 @@ RecoveredCopy CopyInto(const CString& source, const CString& folder, const CStri
     return copy;
 }
 
-CString NameOf(const CString& path)
-{
-    return path.Mid(path.ReverseFind('\\') + 1);
-}
-
-// The folder of a file, without its closing backslash.
-CString FolderOf(const CString& path)
-{
-    return path.Left(path.ReverseFind('\\'));
-}
-
 } // namespace
 
 CString RecoveredFileName(const CString& name, int n)
 {
-    return MarkedFileName(name, "recovered", n);
+    return MarkedFileName(name, MarkWord(FileMark::Recovered), n);
 }
 
 RecoveredDocumentFiles CopyRecoveredDocument(const CString& name, const CString& pdfPath, const CString& htmlPath,

@@ -8,6 +8,7 @@
 #include "FolderPicker.h"
 #include "FirstRun.h"
 #include "ImportedRecords.h"
+#include "OldFolderDocument.h"
 #include "MessageBox.h"
 #include "NewMenuHook.h"
 #include "OpsTokenCache.h"
@@ -1208,7 +1209,7 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
         return;
     // A folder of the library's own documents is never filed a second time.
     CLibraryDocuments library(m_ProjectPane.GetDocument());
-    int nRecovered = 0, nHeld = 0, nWithoutDocument = 0;
+    RecoveryCounts counts;
     // The documents whose copies went beside files of the user's, which the summary names.
     std::vector<RecoveredBeside> besideUsers;
     CString pattern = folder;
@@ -1221,34 +1222,33 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
         // The saved reports' folder holds reports, no document.
         if (entries.IsDots() || !entries.IsDirectory() || entries.GetFileName().CompareNoCase("Reports") == 0)
             continue;
-        CString pdfPath, htmlPath;
+        const CString entryPath = entries.GetFilePath() + "\\";
+        std::vector<CString> fileNames;
         CFileFind files;
-        bool moreFiles = files.FindFile(entries.GetFilePath() + "\\*.*");
+        bool moreFiles = files.FindFile(entryPath + "*.*");
         while (moreFiles) {
             moreFiles = files.FindNextFile();
-            if (files.IsDirectory())
-                continue;
-            const bool bPdf = files.GetFileName().Find(".pdf") >= 0;
-            const bool bHtml = files.GetFileName().Find(".html") >= 0;
-            // A file whose name is all extension (".pdf") names no document: it would be
-            // filed without a Name, in a folder without one.
-            if ((bPdf || bHtml) && RecoveredDocumentName(files.GetFilePath(), CString()).IsEmpty()) {
-                Log("CZentrovaDlg::RecoverDatabaseFrom-" + files.GetFilePath() +
-                    " names no document; the file was passed over");
-                continue;
-            }
-            if (bPdf)
-                pdfPath = files.GetFilePath();
-            if (bHtml)
-                htmlPath = files.GetFilePath();
+            if (!files.IsDirectory())
+                fileNames.push_back(files.GetFileName());
         }
-        if (pdfPath.IsEmpty() && htmlPath.IsEmpty()) {
-            ++nWithoutDocument;
+        // The program's marked names are read back: a file of the user's a download set
+        // aside is no document's, and a download's file beside the user's of its name is the
+        // document's (OldFolderDocument.h).
+        const OldFolderDocument found = ChooseOldFolderDocument(entries.GetFileName(), fileNames);
+        for (const OldFolderDocument::File& file : found.passedOver) {
+            const CString line = PassedOverLine(entryPath + file.strName, file.why);
+            if (!line.IsEmpty())
+                Log("CZentrovaDlg::RecoverDatabaseFrom-" + line);
+        }
+        if (found.strName.IsEmpty()) {
+            ++(found.HoldsOnlySetAside() ? counts.nOnlySetAside : counts.nWithoutDocument);
             continue;
         }
-        const CString name = RecoveredDocumentName(pdfPath, htmlPath);
+        const CString pdfPath = found.strPdf.IsEmpty() ? CString() : entryPath + found.strPdf;
+        const CString htmlPath = found.strHtml.IsEmpty() ? CString() : entryPath + found.strHtml;
+        const CString name = found.strName;
         if (library.OwnsFolder(entries.GetFilePath()) || library.HoldsName(name)) {
-            ++nHeld;
+            ++counts.nHeld;
             continue;
         }
         // The download folder as stored; a stored folder without its closing backslash
@@ -1269,9 +1269,9 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
         if (!beside.copies.empty())
             besideUsers.push_back(beside);
         library.AddName(name);
-        ++nRecovered;
+        ++counts.nRecovered;
     }
-    CString summary = RecoverySummary(nRecovered, nHeld, nWithoutDocument);
+    CString summary = RecoverySummary(counts);
     if (!besideUsers.empty())
         summary += "\n\n" + RecoveredBesideText(besideUsers);
     ShowNotice("Recover Database", summary);

@@ -256,7 +256,8 @@ TEST_F(DocumentFolderTest, ALeftJournalTellsWhatItCouldNotPutBackUntilTheUserHas
 // - a whole document left unfiled (the program closed, or the user cancelled it, while it
 //   waited to be filed) stays the program's at a start, and the next attempt takes its files
 //   over: nothing of it is set aside as the user's, and an attempt that fails leaves it whole;
-// - a file the start cannot remove stays in the journal until it can;
+// - a file the start cannot remove stays in the journal until it can, and the next download
+//   writes beside it;
 // - the library holds the document already: the download's files go, the user's come back.
 TEST_F(DocumentFolderTest, AJournalLastsAsLongAsItsFilesLieUnfiledAndItsWordUnread)
 {
@@ -370,13 +371,27 @@ TEST_F(DocumentFolderTest, AJournalLastsAsLongAsItsFilesLieUnfiledAndItsWordUnre
         ASSERT_EQ(1u, attempts.size());
         EXPECT_EQ(1u, attempts[0].notRemoved.size());
         EXPECT_EQ(1u, FileNamesIn(m_journals.Path()).size()) << "the journal keeps what it could not remove";
+        // The next download, while the file is still held: its own PDF goes beside it.
+        CDocumentFolder again;
+        again.SetRecordFiles({});
+        ASSERT_TRUE(again.Prepare(m_folder, true));
+        EXPECT_EQ(File("EP3100150 (downloaded).pdf"), WriteAsDownload(again, pdf, "the new PDF"));
+        ASSERT_EQ(1u, again.Kept().size()) << "the user's file, not yet told";
+        again.AttemptOver(true);
+        auto journal = again.TakeJournal();
+        journal->Filed("EP3100150", {"EP3100150 (downloaded).pdf"}, {});
+        journal->Told();
+        EXPECT_FALSE(journal->Settle()) << "the held file is still to go";
+        journal.reset();
         CloseHandle(held);
-        attempts = PutRightAtStart();
+        attempts = PutRightAtStart({"EP3100150 (downloaded).pdf"});
         ASSERT_EQ(1u, attempts.size());
         EXPECT_EQ(1u, attempts[0].removed.size());
         EXPECT_EQ(1u, attempts[0].putBack.size());
         EXPECT_TRUE(FileNamesIn(m_journals.Path()).empty());
         EXPECT_EQ("the user's own PDF", Bytes("EP3100150.pdf"));
+        EXPECT_EQ("the new PDF", Bytes("EP3100150 (downloaded).pdf"));
+        ASSERT_TRUE(DeleteFileA(File("EP3100150 (downloaded).pdf")));
     }
     {
         SCOPED_TRACE("the library holds the document");

@@ -3,6 +3,7 @@
 // their bytes; what the record names; and what the summary says of the copies put beside.
 #include "RecoveredFiles.h"
 
+#include "MarkedNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -118,8 +119,9 @@ TEST(RecoveredFiles, TheUsersFilesStayAndTheRecordNamesTheCopiesBesideThem)
 }
 
 // Where no copy is made: the download folder recovered into itself (the old file is the file
-// at its place), and a document's folder that cannot be made because a file has its name.
-// The record names the old file where it lies, and nothing is written.
+// at its place, or lies in the document's folder under another name), and a document's
+// folder that cannot be made because a file has its name. The record names the old file
+// where it lies, and nothing is written.
 TEST(RecoveredFiles, WithoutACopyTheRecordNamesTheOldFileWhereItLies)
 {
     TempDir downloads;
@@ -132,6 +134,25 @@ TEST(RecoveredFiles, WithoutACopyTheRecordNamesTheOldFileWhereItLies)
     ASSERT_EQ(1u, files.copies.size());
     EXPECT_FALSE(files.copies[0].bBeside);
     EXPECT_EQ(std::vector<CString>{"ep3100180.pdf"}, FileNamesIn(folder));
+
+    // The download folder recovered into itself where a download was written beside the
+    // user's file of its name: the download's file is named where it lies, under its marked
+    // name, and the user's stays as it is, copied nowhere.
+    const CString beside = downloads.File("EP3100188\\");
+    ASSERT_TRUE(CreateDirectoryA(beside, nullptr));
+    ASSERT_TRUE(WriteBytes(beside + "EP3100188.pdf", UsersBytes("EP3100188.pdf")));
+    ASSERT_TRUE(WriteBytes(beside + "EP3100188 (downloaded).pdf", kOldPdf));
+    ASSERT_TRUE(WriteBytes(beside + "EP3100188.html", kOldPage));
+    files = CopyRecoveredDocument("EP3100188", beside + "EP3100188 (downloaded).pdf", beside + "EP3100188.html",
+                                  downloads.Path() + "\\");
+    EXPECT_EQ(beside + "EP3100188 (downloaded).pdf", files.pdf.path);
+    EXPECT_EQ(static_cast<int>(sizeof kOldPdf - 1), files.pdf.size);
+    EXPECT_EQ(beside + "EP3100188.html", files.html.path);
+    ASSERT_EQ(2u, files.copies.size());
+    EXPECT_FALSE(files.copies[0].bBeside || files.copies[1].bBeside);
+    EXPECT_EQ(UsersBytes("EP3100188.pdf"), Bytes(beside + "EP3100188.pdf"));
+    EXPECT_EQ((std::vector<CString>{"ep3100188 (downloaded).pdf", "ep3100188.html", "ep3100188.pdf"}),
+              FileNamesIn(beside));
 
     TempDir old, blocked;
     const CString oldPdf = old.File("EP3100180.pdf");
@@ -149,6 +170,13 @@ TEST(RecoveredFiles, NamesOfCopiesBesideAndWhatTheSummarySaysOfThem)
     EXPECT_EQ(CString("EP3100180 (recovered).pdf"), RecoveredFileName("EP3100180.pdf", 1));
     EXPECT_EQ(CString("EP3100180 (recovered 2).html"), RecoveredFileName("EP3100180.html", 2));
     EXPECT_EQ(CString("EP3100180 (recovered 12)"), RecoveredFileName("EP3100180", 12));
+    // Read back as what they are.
+    for (int n : {1, 2, 12}) {
+        const MarkedName read = ReadMarkedFileName(RecoveredFileName("EP3100180.pdf", n));
+        EXPECT_EQ(FileMark::Recovered, read.mark);
+        EXPECT_EQ(n, read.n);
+        EXPECT_EQ(CString("EP3100180.pdf"), read.strName);
+    }
 
     EXPECT_EQ(CString(), RecoveredBesideText({}));
     auto document = [](const CString& name) {
