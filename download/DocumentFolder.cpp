@@ -142,11 +142,16 @@ bool HoldsRecords(IXMLDOMDocument2Ptr project)
 
 CString JournalFaultText(const CString& journals, DWORD error)
 {
-    // The system's words end in a full stop of their own.
-    CString why = SystemErrorText(error);
-    why.TrimRight('.');
-    return "Zentrova cannot keep its download journal in " + journals + " (" + why +
-           ").\n\nA download notes there, as it goes, each file it writes and each file of yours it sets aside, "
+    const DWORD attributes = ::GetFileAttributesA(journals);
+    CString reason;
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        reason = "a file of that name lies where the folder should be";
+    } else {
+        reason = SystemErrorText(error);
+        reason.TrimRight(".");
+    }
+    return "Zentrova cannot keep its download journal in " + journals + ": " + reason +
+           ".\n\nA download notes there, as it goes, each file it writes and each file of yours it sets aside, "
            "so that nothing of yours is written over or lost when Zentrova ends in the middle of a download. "
            "Until that folder can be written, no document is downloaded and nothing in your folders is "
            "touched.\n\nOnce it can be written, choose Retry Download on the document's row.";

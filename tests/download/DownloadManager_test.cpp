@@ -1209,7 +1209,8 @@ TEST_F(DownloadQueueTest, ADownloadWhoseJournalCannotBeWrittenTouchesNothingAndS
     ASSERT_EQ(1, m_queue.AddDownload("US1111111"));
     ASSERT_TRUE(PumpUntil([&] { return !g_queueBoxes.empty(); }, 30000));
     const CString why = g_queueBoxes[0].text;
-    EXPECT_EQ(0, why.Find("Zentrova cannot keep its download journal in " + blocked + " ("));
+    EXPECT_EQ(0, why.Find("Zentrova cannot keep its download journal in " + blocked +
+                          ": a file of that name lies where the folder should be.\n"));
     ExpectFailedForGood({"US2222222", "US1111111"}, why.Left(why.Find('\n')));
     ASSERT_EQ(1u, g_queueBoxes.size()) << "told once";
     EXPECT_EQ(CString("Download Failed"), g_queueBoxes[0].caption);

@@ -621,7 +621,12 @@ TEST_F(JournalProgramTest, AJournalFolderThatCannotBeWrittenStopsTheDownloadsAnd
         HWND hBox = ShownWindow(pid, "Download Failed", 60000);
         ASSERT_NE(nullptr, hBox) << m_folder.Log();
         const CString why = MessageBoxText(hBox);
-        EXPECT_EQ(0, why.Find("Zentrova cannot keep its download journal in " + journals + " (")) << why.GetString();
+        EXPECT_EQ(0, why.Find("Zentrova cannot keep its download journal in " + journals + ": ")) << why.GetString();
+        if (!c.bReadOnlyFolder) {
+            EXPECT_EQ(0, why.Find("Zentrova cannot keep its download journal in " + journals +
+                                  ": a file of that name lies where the folder should be.\n"))
+                << why.GetString();
+        }
         EXPECT_NE(-1, why.Find("Once it can be written, choose Retry Download on the document's row."));
         if (c.shotBox)
             SaveShot(c.shotBox);
