@@ -24,6 +24,7 @@
 
 #include "DownloadJournal.h"
 #include "Msxml.h"
+#include "RecordFiles.h"
 #include "String.h"
 
 #include <memory>
@@ -49,15 +50,6 @@ CString LeftKeptFilesText(const std::vector<LeftAttempt>& attempts);
 // lie in (the first line stands on the download's row).
 CString JournalFaultText(const CString& journals, DWORD error);
 constexpr const char* kKeptFilesCaption = "Your Files Were Kept";
-
-// The names of the files in the folder (without a trailing "\") that records of the project
-// name, as their FilePath spells the folder, without regard to case: those of a download's
-// record and those of Import File To Folder, which names the user's own file. None without a
-// project.
-std::vector<CString> RecordFilesIn(IXMLDOMDocument2Ptr project, const CString& folder);
-// Whether the project's records can be read: a project is loaded (not the empty document that
-// stands in while its file is held by another program).
-bool HoldsRecords(IXMLDOMDocument2Ptr project);
 
 class CDocumentFolder
 {

@@ -318,6 +318,36 @@ void Stopped(LibraryMoveOutcome& outcome, LibraryMoveStop stop, const CString& w
     outcome.dwError = error;
 }
 
+// The path of a file as the file system resolves it (ResolvedPath), also once the file and its
+// folder are gone: the nearest folder on its way that is there is resolved, the rest kept as
+// spelled. Empty when none is.
+CString ResolvedEvenIfGone(const CString& path)
+{
+    CString resolved = ResolvedPath(path);
+    for (int slash = path.ReverseFind('\\'); resolved.IsEmpty() && slash >= 2;
+         slash = path.Left(slash).ReverseFind('\\')) {
+        // Up to a drive's root ("C:\\").
+        const CString folder = ResolvedFolder(path.Left(slash == 2 ? 3 : slash));
+        if (!folder.IsEmpty())
+            resolved = (folder.Right(1) == "\\" ? folder : folder + "\\") + path.Mid(slash + 1);
+    }
+    return resolved;
+}
+
+// The path of a file that is there as the file system resolves it, with its name as it lies
+// on disk (a long name for a short one).
+CString ResolvedFilePath(const CString& path)
+{
+    const CString resolved = ResolvedPath(path);
+    const CString name = resolved.Mid(resolved.ReverseFind('\\') + 1);
+    WIN32_FIND_DATAA found;
+    HANDLE h = name.IsEmpty() || name.FindOneOf("*?") >= 0 ? INVALID_HANDLE_VALUE : ::FindFirstFileA(resolved, &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return resolved;
+    ::FindClose(h);
+    return resolved.Left(resolved.ReverseFind('\\') + 1) + found.cFileName;
+}
+
 // Whether a record other than pRecord names the path.
 bool NamedByAnotherRecord(IXMLDOMDocument2Ptr pDoc, IXMLDOMNodePtr pRecord, const CString& path)
 {
@@ -1030,6 +1060,11 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
         } else if (!bFrom && MayTakeUp(pRecord, place.from, place.to)) {
             item.kind = Item::Record;
             bTakenUp = true;
+        } else if (!bFrom && FollowsMovedFile(place.from, item.place.to)) {
+            // Moved by this run for another record that names the same file another way: the
+            // record names it where it went.
+            item.place.newFolder = place.to.Left(place.to.ReverseFind('\\') + 1);
+            item.kind = Item::Record;
         } else if (!bFrom) {
             Stop(outcome, LibraryMoveStop::Missing, name, false, place.from, place.to, ERROR_FILE_NOT_FOUND);
             return false;
@@ -1055,6 +1090,7 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
         const Item& item = items[i];
         const Place& place = item.place;
         DWORD error = 0;
+        const CString resolved = item.kind == Item::Record ? CString() : ResolvedFilePath(place.from);
         if (item.kind == Item::Move) {
             if (!made.Make(place.newFolder))
                 error = ::GetLastError();
@@ -1067,6 +1103,8 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
             if (!error)
                 error = m_files.Remove(place.from, place.to, CopyCheck::SameBytes);
         }
+        if (!error && !resolved.IsEmpty())
+            m_movedFiles[PathKey(resolved)] = place.to;
         if (!error) {
             try {
                 SetXmlAttribute(item.node, "FilePath", place.to);
@@ -1103,6 +1141,17 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
     ++outcome.nMoved;
     ++m_nDone;
     Progress();
+    return true;
+}
+
+bool CLibraryMove::FollowsMovedFile(const CString& strFrom, CString& strTo) const
+{
+    if (m_movedFiles.empty())
+        return false;
+    const auto moved = m_movedFiles.find(PathKey(ResolvedEvenIfGone(strFrom)));
+    if (moved == m_movedFiles.end() || !IsFile(moved->second))
+        return false;
+    strTo = moved->second;
     return true;
 }
 

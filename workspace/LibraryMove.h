@@ -50,6 +50,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,6 +206,9 @@ private:
     bool MoveReports(const ReportSource& source, LibraryMoveOutcome& outcome);
     // Moves the files of one record that do not lie in the target yet; false when it stopped.
     bool MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcome);
+    // Whether the file a record names at strFrom, gone from there, is one this run moved for
+    // another record that names it another way; where it went in strTo.
+    bool FollowsMovedFile(const CString& strFrom, CString& strTo) const;
     // Moves one file once the journal has it; 0 or the system's error code, with nothing of
     // it left at strTo.
     DWORD MoveFile(const CString& strFrom, const CString& strTo);
@@ -254,6 +258,9 @@ private:
     CMadeFolders m_made;          // the Reports folder made for the saved reports, gone again when empty
     bool m_bJournalFailed = false; // the journal could not be written, where a move stopped
     int m_nReportsMoved = 0;
+    // The files this run moved, by their old path as the file system resolved it, and where
+    // each went: a record that names one of them by another spelling follows it there.
+    std::map<std::string, CString> m_movedFiles;
     std::vector<IXMLDOMNodePtr> m_changed;
     DWORD m_dwLastSave = 0;
     int m_nDone = 0;

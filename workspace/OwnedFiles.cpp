@@ -165,8 +165,10 @@ CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFold
 {
 }
 
-CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, std::shared_ptr<const CFolderPlace> download)
-    : m_pDocument(pDocument), m_download(std::move(download)), m_strWindowsFolder(WindowsFolder())
+CRecordFiles::CRecordFiles(IXMLDOMNodePtr pDocument, std::shared_ptr<const CFolderPlace> download,
+                           std::shared_ptr<const CNamedFiles> named)
+    : m_pDocument(pDocument), m_download(std::move(download)), m_named(std::move(named)),
+      m_strWindowsFolder(WindowsFolder())
 {
 }
 
@@ -187,18 +189,30 @@ CRecordFiles::Outcome CRecordFiles::RemoveFiles(bool bStopAtLocked)
         }
         const CString owned =
             bImported ? CString() : OwnedResolvedPath(path, name, m_download.get(), m_strWindowsFolder);
-        // Only a file goes, never a folder.
+        // Only a file goes, never a folder, and never one another record names.
         if (!owned.IsEmpty() && !IsFolder(owned)) {
-            if (!::DeleteFileA(owned) && Exists(owned)) {
+            CString other;
+            bool bShared = true;
+            try {
+                bShared = IsNamedByAnother(owned, other);
+            } catch (const _com_error&) {
+                // The other records cannot be looked through: the file and its item stay.
+                bAllGone = false;
+                continue;
+            }
+            if (bShared) {
+                m_shared.push_back({path, owned, other});
+            } else if (!::DeleteFileA(owned) && Exists(owned)) {
                 if (bStopAtLocked)
                     return Outcome::Locked;
                 bAllGone = false;
                 continue;
+            } else {
+                CString folder, fileName;
+                SplitLast(owned, folder, fileName);
+                if (m_ownFolderKeys.insert(PathKey(folder)).second)
+                    m_ownFolders.push_back(folder);
             }
-            CString folder, fileName;
-            SplitLast(owned, folder, fileName);
-            if (m_ownFolderKeys.insert(PathKey(folder)).second)
-                m_ownFolders.push_back(folder);
         } else if (!bImported && Exists(path) && !IsFolder(path)) {
             m_leftInPlace.push_back(path);
         }
@@ -207,19 +221,88 @@ CRecordFiles::Outcome CRecordFiles::RemoveFiles(bool bStopAtLocked)
     return bAllGone ? Outcome::AllGone : Outcome::SomeKept;
 }
 
+bool CRecordFiles::IsNamedByAnother(const CString& owned, CString& other) const
+{
+    // Counted, not told apart by node: the items of the whole library that name the file,
+    // against those of this record.
+    if (!m_named)
+        m_named = std::make_shared<const CNamedFiles>(m_pDocument->GetownerDocument());
+    const std::vector<IXMLDOMNodePtr> all = m_named->ItemsNaming(owned);
+    const std::vector<IXMLDOMNodePtr> mine = ItemsNamingFile(m_pDocument, owned);
+    if (all.size() <= mine.size())
+        return false;
+    CString uid;
+    GetXmlAttribute(m_pDocument, "UID", uid);
+    for (IXMLDOMNodePtr item : all) {
+        IXMLDOMNodePtr catalog = item->GetparentNode();
+        IXMLDOMNodePtr record = catalog ? catalog->GetparentNode() : nullptr;
+        CString otherUid, title, name;
+        if (!record || (GetXmlAttribute(record, "UID", otherUid) && otherUid == uid))
+            continue;
+        if (GetXmlAttribute(record, "DocumentTitle", title) && !title.IsEmpty())
+            other = "\"" + title + "\"";
+        else if (GetXmlAttribute(record, "Name", name))
+            other = name;
+        break;
+    }
+    return true;
+}
+
 void CRecordFiles::RemoveOwnFolders()
 {
     for (const CString& folder : m_ownFolders)
         ::RemoveDirectoryA(folder); // fails, and so stays, while anything is left in it
 }
 
-CString LeftInPlaceText(const std::vector<CString>& paths)
+std::vector<SharedFile> RemoveNoLongerShared(const CNamedFiles& named, const std::vector<SharedFile>& shared)
 {
-    CString text = "These files lie outside the folders of their documents and were left where they are:\n\n";
-    const int count = static_cast<int>(paths.size());
+    std::vector<SharedFile> still;
+    for (const SharedFile& file : shared) {
+        bool bNamed = true; // when the library cannot be looked through, the file stays
+        try {
+            bNamed = !named.ItemsNaming(file.strOwned).empty();
+        } catch (const _com_error&) {
+        }
+        if (bNamed) {
+            still.push_back(file);
+            continue;
+        }
+        CString folder, name;
+        if (::DeleteFileA(file.strOwned) && SplitLast(file.strOwned, folder, name))
+            ::RemoveDirectoryA(folder); // stays while anything is left in it
+    }
+    return still;
+}
+
+namespace {
+
+// One list of the text: its first kMaxNamedFiles lines, and how many more there are.
+CString NamedLines(const std::vector<CString>& lines)
+{
+    CString text;
+    const int count = static_cast<int>(lines.size());
     for (int i = 0; i < count && i < kMaxNamedFiles; ++i)
-        text += paths[static_cast<size_t>(i)] + "\n";
+        text += lines[static_cast<size_t>(i)] + "\n";
     if (count > kMaxNamedFiles)
         text.AppendFormat("and %d more, named in ProgressLog.txt.\n", count - kMaxNamedFiles);
+    return text;
+}
+
+} // namespace
+
+CString LeftInPlaceText(const std::vector<CString>& paths, const std::vector<SharedFile>& shared)
+{
+    CString text;
+    if (!paths.empty())
+        text = "These files lie outside the folders of their documents and were left where they are:\n\n" +
+               NamedLines(paths);
+    if (!shared.empty()) {
+        std::vector<CString> lines;
+        for (const SharedFile& file : shared)
+            lines.push_back(file.strOther.IsEmpty() ? file.strPath : file.strPath + " (named by " + file.strOther + ")");
+        text += (text.IsEmpty() ? "" : "\n") +
+                CString("These files were left where they are, as other documents in the library name them too:\n\n") +
+                NamedLines(lines);
+    }
     return text;
 }

@@ -5,11 +5,14 @@
 // taken over), so a file is the record's only when the folder it lies in, as the file system
 // finds it, is that folder: "." and "..", "/", short names, the trailing dots and blanks
 // Windows drops, links and junctions are all resolved first. Every other file a record names
-// stays where it is, and the caller tells the user which.
+// stays where it is, and the caller tells the user which. So does a file of the record's own
+// folder that another record names too, however that record spells its path (an imported copy
+// of a download's PDF, two records of one document): it stays with the other record.
 #pragma once
 
 #include "FileIdentity.h"
 #include "Msxml.h"
+#include "RecordFiles.h"
 #include "String.h"
 
 #include <memory>
@@ -45,6 +48,14 @@ bool IsSystemFolder(const CString& folder);
 // Whether a record is one of Import File To Folder, which names the user's own file.
 bool IsImportedRecord(IXMLDOMNodePtr pDocument);
 
+// A file of a record's own folder that a removal kept because another record names it too.
+struct SharedFile
+{
+    CString strPath;  // as the record named it
+    CString strOwned; // as the file system resolves it
+    CString strOther; // the other record as the user knows it: its title in quotes, else its name
+};
+
 // The removal of one record's files, for Delete and for Download Entire Patent.
 class CRecordFiles
 {
@@ -58,32 +69,65 @@ public:
 
     // pDocument: a Document record; downloadFolder: the download folder in use.
     CRecordFiles(IXMLDOMNodePtr pDocument, const CString& downloadFolder);
-    // The same with the download folder's place (DownloadFolderPlace), asked for many records.
-    CRecordFiles(IXMLDOMNodePtr pDocument, std::shared_ptr<const CFolderPlace> download);
+    // The same with the download folder's place (DownloadFolderPlace) and the library's files
+    // (CNamedFiles of the record's project), asked for many records; without the files, the
+    // record's project is looked through for this record alone.
+    CRecordFiles(IXMLDOMNodePtr pDocument, std::shared_ptr<const CFolderPlace> download,
+                 std::shared_ptr<const CNamedFiles> named = nullptr);
 
     // Takes the catalog items out of the record, in order, deleting each file that lies in
-    // the record's own folder. A file that lies elsewhere stays on disk and is noted in
-    // LeftInPlace (when it is there); the user's own file that Import File To Folder linked,
-    // and a folder a record names, stay without a word. An item without FilePath stays; so does one whose file cannot be
-    // deleted and is still there (with bStopAtLocked the walk ends at it).
+    // the record's own folder and that no other record of the library names (RecordFiles:
+    // by any spelling); one another record names stays on disk and is noted in Shared. A file
+    // that lies elsewhere stays on disk and is noted in LeftInPlace (when it is there); the
+    // user's own file that Import File To Folder linked, and a folder a record names, stay
+    // without a word. An item without FilePath stays; so does one whose file cannot be
+    // deleted and is still there (with bStopAtLocked the walk ends at it), and one whose
+    // file's other records cannot be looked through (the library cannot be read).
     Outcome RemoveFiles(bool bStopAtLocked);
     // Removes each own folder a file was deleted from, once it is empty.
     void RemoveOwnFolders();
     // The paths, as the record named them, of the files left in place.
     const std::vector<CString>& LeftInPlace() const { return m_leftInPlace; }
+    // The files kept because other records name them too.
+    const std::vector<SharedFile>& Shared() const { return m_shared; }
 
 private:
+    // Whether a record other than this one names the file (resolved); its name for the user
+    // in other.
+    bool IsNamedByAnother(const CString& owned, CString& other) const;
+
     IXMLDOMNodePtr m_pDocument;
     std::shared_ptr<const CFolderPlace> m_download; // none without a download folder
+    mutable std::shared_ptr<const CNamedFiles> m_named; // made at its first question when none is given
     CString m_strWindowsFolder;                // resolved
     std::vector<CString> m_leftInPlace;
+    std::vector<SharedFile> m_shared;
     std::vector<CString> m_ownFolders;
     std::set<std::string> m_ownFolderKeys;
 };
 
+// What removals of records' files left on disk, to be told once at their end.
+struct LeftInPlaceFiles
+{
+    std::vector<CString> outside;   // outside the folders of their documents
+    std::vector<SharedFile> shared; // kept for other records that name them
+    void Add(const CRecordFiles& files)
+    {
+        outside.insert(outside.end(), files.LeftInPlace().begin(), files.LeftInPlace().end());
+        shared.insert(shared.end(), files.Shared().begin(), files.Shared().end());
+    }
+    bool IsEmpty() const { return outside.empty() && shared.empty(); }
+};
+
+// Of the files kept because other records named them, removes those that no record of the
+// library names any longer (those records went in the same Delete), with their own folders
+// once empty; answers the others.
+std::vector<SharedFile> RemoveNoLongerShared(const CNamedFiles& named, const std::vector<SharedFile>& shared);
+
 // The text that tells the user which files were left in place: the first kMaxNamedFiles
-// paths, and how many more there are.
+// paths, and how many more there are; then, the same way, the files kept for other records
+// that name them, each with one of those records.
 constexpr int kMaxNamedFiles = 12;
-CString LeftInPlaceText(const std::vector<CString>& paths);
+CString LeftInPlaceText(const std::vector<CString>& paths, const std::vector<SharedFile>& shared = {});
 // Its caption.
 constexpr const char* kLeftInPlaceCaption = "Files Left In Place";

@@ -1517,13 +1517,16 @@ bool CProjectManagerContainer::RequireStoreLists(const char* who, IXMLDOMNodePtr
     return folders && pDocuments && pShorts;
 }
 
-void CProjectManagerContainer::TellFilesLeftInPlace(const std::vector<CString>& paths, const char* who)
+void CProjectManagerContainer::TellFilesLeftInPlace(const LeftInPlaceFiles& left, const char* who)
 {
-    if (paths.empty())
+    if (left.IsEmpty())
         return;
-    for (const CString& path : paths)
+    for (const CString& path : left.outside)
         Log(who, path + " lies outside the folder of its document and was left in place");
-    ShowMessageBox(GetTopLevelParent(), LeftInPlaceText(paths), kLeftInPlaceCaption, MB_OK | MB_ICONINFORMATION);
+    for (const SharedFile& file : left.shared)
+        Log(who, file.strPath + " is named by another document too (" + file.strOther + ") and was left in place");
+    ShowMessageBox(GetTopLevelParent(), LeftInPlaceText(left.outside, left.shared), kLeftInPlaceCaption,
+                   MB_OK | MB_ICONINFORMATION);
 }
 
 void CProjectManagerContainer::RemoveRecord(IXMLDOMNodePtr pDocument)
@@ -1557,10 +1560,11 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
     if (!ConfirmKeptChange("Are you sure you want to DELETE the selected documents?  This action cannot be undone.",
                            "Delete Selected Documents?", bDelete))
         return 1;
-    std::vector<CString> leftInPlace;
+    LeftInPlaceFiles left;
     if (bDelete) {
         IXMLDOMDocument2Ptr doc = m_Store.GetDocument();
         const auto download = DownloadFolderPlace(CurrentDownloadFolder());
+        const auto named = std::make_shared<const CNamedFiles>(doc);
         // The rows are read as they stand before anything changes; the list is refilled at
         // the end only.
         for (int row : m_PatentManager.GetSelectedRows()) {
@@ -1579,17 +1583,19 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
             IXMLDOMNodePtr document = doc->selectSingleNode(_bstr_t(DocumentXPath(uid)));
             if (!document)
                 continue;
-            CRecordFiles files(document, download);
+            CRecordFiles files(document, download, named);
             const CRecordFiles::Outcome outcome = files.RemoveFiles(false);
-            leftInPlace.insert(leftInPlace.end(), files.LeftInPlace().begin(), files.LeftInPlace().end());
+            left.Add(files);
             if (outcome != CRecordFiles::Outcome::AllGone)
                 continue; // the record stays with the files that could not be deleted
             files.RemoveOwnFolders();
             RemoveRecord(document);
         }
+        // A file kept for another record that this Delete took too is no record's any more.
+        left.shared = RemoveNoLongerShared(*named, left.shared);
     }
     FinishDocumentChange();
-    TellFilesLeftInPlace(leftInPlace, "OnDeleteDocuments");
+    TellFilesLeftInPlace(left, "OnDeleteDocuments");
     return 1;
 }
 
@@ -1680,8 +1686,8 @@ LRESULT CProjectManagerContainer::OnDownloadDocument(WPARAM wParam, LPARAM)
         ShowFailureBalloon(refused, kBalloonOptions);
         return 0;
     }
-    std::vector<CString> leftInPlace;
-    const int cleared = RemoveSelectedForRedownload(number, leftInPlace);
+    LeftInPlaceFiles left;
+    const int cleared = RemoveSelectedForRedownload(number, left);
     if (cleared) {
         m_DownloadManager.DropFailedDownload(requested);
         m_editQuickDownload.SetWindowText(number);
@@ -1691,32 +1697,33 @@ LRESULT CProjectManagerContainer::OnDownloadDocument(WPARAM wParam, LPARAM)
         OnQuickDownload();
         m_comboPageChoice.SetCurSel(nRemembered);
     }
-    TellFilesLeftInPlace(leftInPlace, "OnDownloadDocument");
+    TellFilesLeftInPlace(left, "OnDownloadDocument");
     return 0;
 }
 
 int CProjectManagerContainer::RemoveSelectedForRedownload(CString strNumber)
 {
-    std::vector<CString> leftInPlace;
-    const int result = RemoveSelectedForRedownload(strNumber, leftInPlace);
-    TellFilesLeftInPlace(leftInPlace, "RemoveSelectedForRedownload");
+    LeftInPlaceFiles left;
+    const int result = RemoveSelectedForRedownload(strNumber, left);
+    TellFilesLeftInPlace(left, "RemoveSelectedForRedownload");
     return result;
 }
 
-int CProjectManagerContainer::RemoveSelectedForRedownload(const CString& strNumber, std::vector<CString>& leftInPlace)
+int CProjectManagerContainer::RemoveSelectedForRedownload(const CString& strNumber, LeftInPlaceFiles& left)
 {
     IXMLDOMNodePtr documents = RequireNode(L"/Project/Documents", "RemoveSelectedForRedownload");
     // No record's files go while the store could not write what became of them.
     if (documents && !MayChangeProject())
         return 0;
     const auto download = documents ? DownloadFolderPlace(CurrentDownloadFolder()) : nullptr;
+    const auto named = std::make_shared<const CNamedFiles>(m_Store.GetDocument());
     for (int row : documents ? m_PatentManager.GetSelectedRows() : std::vector<int>()) {
         IXMLDOMNodePtr document = m_PatentManager.RowDocument(row);
         if (!document)
             continue;
-        CRecordFiles files(document, download);
+        CRecordFiles files(document, download, named);
         const CRecordFiles::Outcome outcome = files.RemoveFiles(true);
-        leftInPlace.insert(leftInPlace.end(), files.LeftInPlace().begin(), files.LeftInPlace().end());
+        left.Add(files);
         if (outcome == CRecordFiles::Outcome::Locked) {
             // What went so far is gone from disk: the store and the list say so too.
             FinishDocumentChange();

@@ -24,6 +24,7 @@
 #include "MyCheckboxButton.h"
 #include "MyEdit.h"
 #include "MyStatic.h"
+#include "OwnedFiles.h"
 #include "PaneLayout.h"
 #include "PatentManager.h"
 #include "ProjectStore.h"
@@ -244,10 +245,11 @@ protected:
     bool ConfirmKeptChange(const char* question, const char* caption, bool& bYes);
 
     // RemoveSelectedForRedownload that adds the files left in place to the list, untold.
-    int RemoveSelectedForRedownload(const CString& strNumber, std::vector<CString>& leftInPlace);
+    int RemoveSelectedForRedownload(const CString& strNumber, LeftInPlaceFiles& left);
     // After the files of records were removed: the files they named outside their own
-    // folders, which stayed where they are, are named in the log and to the user.
-    void TellFilesLeftInPlace(const std::vector<CString>& paths, const char* who);
+    // folders, and those other records name too, which stayed where they are, are named in
+    // the log and to the user.
+    void TellFilesLeftInPlace(const LeftInPlaceFiles& left, const char* who);
     // Takes a record out of the store and its Name out of the document index.
     void RemoveRecord(IXMLDOMNodePtr pDocument);
     // A record whose files were cleared for a download of the whole document: it stays in

@@ -1678,3 +1678,68 @@ TEST_F(LibraryMoveTest, ThreeHundredDocumentsMoveWithAFewWritesOfTheStore)
     EXPECT_TRUE(outcome.bComplete);
     EXPECT_EQ(300, ExpectEveryRecordNamesItsFile(New()));
 }
+
+// A file two records name, each its own way (the download's record as the library spells it,
+// a user's import of the same PDF through another drive letter, one whose root the library is,
+// Z:, or in other letters' case with "/"): the move takes it once and both records name it where it went, whichever record
+// comes first.
+TEST_F(LibraryMoveTest, AFileTwoRecordsNameByTwoSpellingsMovesOnceAndBothNameItWhereItWent)
+{
+    LinkedDrive mapped('m', "C:\\zentrova-move-m"), rooted('n', "C:\\zentrova-move-n");
+    ASSERT_TRUE(mapped.Ready()) << "the test's drive m: is not linked (tools/wine-drive.sh)";
+    ASSERT_TRUE(rooted.Ready()) << "the test's drive n: is not linked (tools/wine-drive.sh)";
+    const struct
+    {
+        const char* what;
+        const LinkedDrive* drive; // the library in the linked drive's folder, the import through the letter
+        bool bRoot;               // the library is the drive's folder itself
+        bool bCase;               // in other letters' case with "/"; else through the drive or Z:
+        bool bImportFirst;
+    } cases[] = {
+        {"through the linked drive", &mapped, false, false, false},
+        {"through the linked drive, the import first", &mapped, false, false, true},
+        {"through the drive whose root the library is", &rooted, true, false, false},
+        {"through Z:", nullptr, false, false, false},
+        {"in other letters' case with slashes", nullptr, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.drive)
+            FreshIn(c.drive->Folder() + (c.bRoot ? "" : "\\Patent Downloads"));
+        else
+            Fresh();
+        if (HasFatalFailure())
+            return;
+        const CString pdf = Old() + "US1000002\\US1000002.pdf";
+        CString other;
+        if (c.bCase) {
+            other = pdf;
+            other.MakeLower();
+            other.Replace('\\', '/');
+        } else {
+            other = c.drive ? c.drive->Root() + (c.bRoot ? "" : "Patent Downloads\\") + "US1000002\\US1000002.pdf"
+                            : OnDriveZ(pdf);
+        }
+        ASSERT_FALSE(other.IsEmpty());
+        IXMLDOMDocument2Ptr imported = CreateDomDocument();
+        ASSERT_EQ(VARIANT_TRUE,
+                  imported->loadXML(_bstr_t("<Document Name=\"US1000002\" ParentUID=\"1\" UID=\"AOF9\"><XMLCatalog>"
+                                            "<CatalogItem Title=\"\" FilePath=\"" + other +
+                                            "\" DownloadSourceName=\"x\" FileSize=\"1\" FileType=\"PDF\"/>"
+                                            "</XMLCatalog></Document>")));
+        IXMLDOMNodePtr documents = m_doc->selectSingleNode(L"/Project/Documents");
+        IXMLDOMNodePtr record = imported->GetdocumentElement()->cloneNode(VARIANT_TRUE);
+        if (c.bImportFirst)
+            documents->insertBefore(record, _variant_t(documents->GetfirstChild().GetInterfacePtr()));
+        else
+            documents->appendChild(record);
+        const LibraryMoveOutcome outcome = Move();
+        EXPECT_TRUE(outcome.bComplete) << LibraryMoveStopText(outcome).GetString();
+        EXPECT_EQ(4, outcome.nMoved);
+        EXPECT_EQ(4, ExpectEveryRecordNamesItsFile(New()));
+        const CString moved = New() + "US1000002\\US1000002.pdf";
+        for (IXMLDOMNodePtr item : SelectNodes(m_doc, L"//Document[@Name='US1000002']/XMLCatalog/CatalogItem"))
+            EXPECT_EQ(0, Attr(item, "FilePath").CompareNoCase(moved)) << Attr(item, "FilePath").GetString();
+        EXPECT_FALSE(FileExists(pdf));
+    }
+}

@@ -176,6 +176,70 @@ TEST_F(OwnedFilesTest, RemovingARecordsFilesDeletesItsOwnAndNamesTheRest)
     EXPECT_TRUE(linked.LeftInPlace().empty());
 }
 
+// The record EP1234567's PDF named by another record too, by one spelling or another: the
+// record goes, its PDF stays for the other record and is named with it; a file of the same
+// name in another folder is no other record's, and goes.
+TEST_F(OwnedFilesTest, AFileAnotherRecordNamesStaysWithItHoweverItIsSpelled)
+{
+    const CString elsewhere = m_user + "\\EP1234567.pdf";
+    ASSERT_TRUE(WriteBytes(elsewhere, "the user's"));
+    CString slashes = Own();
+    slashes.MakeLower();
+    slashes.Replace('\\', '/');
+    const struct
+    {
+        const char* what;
+        CString other; // the path the other record names
+        bool bStays;
+    } cases[] = {
+        {"as recorded", Own(), true},
+        {"in lower case with slashes", slashes, true},
+        {"in short names", ShortPathOf(Own()), true},
+        {"through drive Z:", OnDriveZ(Own()), true},
+        {"there and back", m_own + "\\..\\EP1234567\\EP1234567.pdf", true},
+        {"a file of the same name in another folder", elsewhere, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.other.IsEmpty());
+        ASSERT_TRUE(WriteBytes(Own(), "the download's PDF"));
+        IXMLDOMDocument2Ptr doc = CreateDomDocument();
+        const CString xml = "<Project><Documents><Document Name=\"EP1234567\" UID=\"DOCUIDEP1234567\" "
+                            "DocumentTitle=\"Gear\"><XMLCatalog><CatalogItem FilePath=\"" + EscapeXml(Own()) +
+                            "\"/></XMLCatalog></Document><Document Name=\"EP1234567.pdf\" UID=\"AOF7\" "
+                            "DocumentTitle=\"My copy for client\"><XMLCatalog><CatalogItem FilePath=\"" +
+                            EscapeXml(c.other) + "\"/></XMLCatalog></Document></Documents></Project>";
+        ASSERT_EQ(VARIANT_TRUE, doc->loadXML(_bstr_t(xml)));
+        IXMLDOMNodePtr download = doc->selectSingleNode(L"//Document[@UID='DOCUIDEP1234567']");
+        CRecordFiles files(download, m_downloads);
+        EXPECT_EQ(CRecordFiles::Outcome::AllGone, files.RemoveFiles(false));
+        EXPECT_EQ(0, download->selectNodes(L"XMLCatalog/CatalogItem")->Getlength()) << "the record goes as before";
+        EXPECT_EQ(c.bStays, FileExists(Own()));
+        EXPECT_TRUE(files.LeftInPlace().empty());
+        if (c.bStays) {
+            ASSERT_EQ(1u, files.Shared().size());
+            EXPECT_EQ(Own(), files.Shared()[0].strPath);
+            EXPECT_EQ(CString("\"My copy for client\""), files.Shared()[0].strOther);
+        } else {
+            EXPECT_TRUE(files.Shared().empty());
+        }
+        std::string bytes;
+        EXPECT_TRUE(ReadBytes(elsewhere, bytes) && bytes == "the user's");
+        files.RemoveOwnFolders();
+        EXPECT_EQ(c.bStays, FileExists(m_own)) << "a folder that holds the file stays";
+
+        // The other record deleted in the same go: the file is no record's any more, and goes.
+        IXMLDOMNodePtr imported = doc->selectSingleNode(L"//Document[@UID='AOF7']");
+        CRecordFiles importedFiles(imported, m_downloads);
+        EXPECT_EQ(CRecordFiles::Outcome::AllGone, importedFiles.RemoveFiles(false));
+        EXPECT_EQ(c.bStays, FileExists(Own())) << "the imported record keeps the user's file";
+        imported->GetparentNode()->removeChild(imported);
+        EXPECT_TRUE(RemoveNoLongerShared(CNamedFiles(doc), files.Shared()).empty());
+        EXPECT_FALSE(FileExists(Own()));
+        ASSERT_TRUE(CreateDirectoryA(m_own, nullptr) || FileExists(m_own));
+    }
+}
+
 TEST(OwnedFiles, TheMessageNamesTheFilesLeftAndCountsThoseBeyondIt)
 {
     EXPECT_EQ(CString("These files lie outside the folders of their documents and were left where they are:\n\n"
@@ -188,4 +252,18 @@ TEST(OwnedFiles, TheMessageNamesTheFilesLeftAndCountsThoseBeyondIt)
     EXPECT_NE(-1, text.Find("C:\\f11\n"));
     EXPECT_EQ(-1, text.Find("C:\\f12"));
     EXPECT_NE(-1, text.Find("and 3 more, named in ProgressLog.txt.\n"));
+
+    // The files other documents name too, with one of those documents.
+    const std::vector<SharedFile> shared = {
+        {"C:\\Patent Downloads\\EP3100166\\EP3100166.pdf", "", "\"My copy for client\""},
+        {"C:\\Patent Downloads\\EP3100167\\EP3100167.pdf", "", "EP3100167"}};
+    EXPECT_EQ(CString("These files were left where they are, as other documents in the library name them too:\n\n"
+                      "C:\\Patent Downloads\\EP3100166\\EP3100166.pdf (named by \"My copy for client\")\n"
+                      "C:\\Patent Downloads\\EP3100167\\EP3100167.pdf (named by EP3100167)\n"),
+              LeftInPlaceText({}, shared));
+    EXPECT_EQ(CString("These files lie outside the folders of their documents and were left where they are:\n\n"
+                      "C:\\canary\\keep1.txt\n\n"
+                      "These files were left where they are, as other documents in the library name them too:\n\n"
+                      "C:\\Patent Downloads\\EP3100166\\EP3100166.pdf (named by \"My copy for client\")\n"),
+              LeftInPlaceText({"C:\\canary\\keep1.txt"}, {shared[0]}));
 }

@@ -1,0 +1,449 @@
+// The real program with the shipped recipe against the fixture server's imitation of OPS, over
+// a library whose folder another drive letter leads to as well (the prefix's q:, linked by
+// CTest to C:\zentrova-spell-q with tools/wine-drive.sh, as a user's G: mapped to
+// C:\Patent Downloads): a file a record names through that letter is known as the same file
+// the download writes in the document's folder, and a file two records name stays with the
+// one that is left. As the user meets it:
+// - the user's own EP3100146.pdf imported with Import File To Folder through q:, then the
+//   number typed: the download goes beside it, the user's file keeps its name and bytes, and a
+//   Move of the library through Preferences takes both records along and says nothing is
+//   missing;
+// - the download's own EP3100147.pdf imported again ("My copy for client") through q:, then
+//   Delete of the download's record: the file stays and the box says so, the import names and
+//   opens it;
+// - the download's own EP3100148.pdf imported through q:, then a Move: the file moves once and
+//   both records name it where it went;
+// - a first-pages EP3100149 whose PDF the user imported through q:, then Download Entire
+//   Patent: the PDF stays with the import and the box says so, the whole document goes beside
+//   it.
+// After each, a restart: every file of the user's under its name with its bytes, every record
+// naming its own bytes, nothing in the Recycle Bin. The program shares its mutex and registry
+// key with every other start of it, so CTest runs it alone.
+#include "WorkspaceTest.h"
+
+#include "OpenedFiles.h"
+#include "PathForms.h"
+#include "ProgramDownloadTest.h"
+#include "WindowBench.h"
+#include "XmlHelpers.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+using namespace workspacetest;
+
+namespace {
+
+const char kMoveCaption[] = "Move Documents...";
+
+// The system's message box of the program with that caption (not a balloon of that title), once
+// one shows; null after the time-out.
+HWND SystemBox(DWORD pid, const char* caption, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND h = FindWindowExA(nullptr, nullptr, "#32770", caption); h && !found;
+                 h = FindWindowExA(nullptr, h, "#32770", caption)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(h, &owner);
+                if (owner == pid && IsWindowVisible(h))
+                    found = h;
+            }
+            return found != nullptr;
+        },
+        timeoutMs, 20);
+    return found;
+}
+
+class RecordSpellingProgramTest : public ShippedRecipeDownloadTest
+{
+protected:
+    void SetUp() override
+    {
+        ShippedRecipeDownloadTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_drive.Ready()) << "the test's drive q: is not linked (tools/wine-drive.sh)";
+        // The library is the drive's folder, as the download folder names it.
+        m_folder.SetOption("RetryFailedDownloads", "0");
+        m_folder.SetOption("SavePath", Library());
+    }
+    void TearDown() override
+    {
+        // The drive's folder stays for the next test, empty.
+        for (const FolderEntry& entry : EntriesIn(m_drive.Folder()))
+            RemoveTree(m_drive.Folder() + "\\" + entry.name);
+        ShippedRecipeDownloadTest::TearDown();
+    }
+    static void RemoveTree(const CString& path)
+    {
+        if (!DeleteFileA(path)) {
+            for (const FolderEntry& entry : EntriesIn(path))
+                RemoveTree(path + "\\" + entry.name);
+            RemoveDirectoryA(path);
+        }
+    }
+
+    // The library as the download folder names it, and as the user reaches it through q:.
+    CString Library() const { return m_drive.Folder() + "\\"; }
+    CString ThroughDrive(const char* relative) const { return m_drive.Root() + relative; }
+
+    void Shot(const char* name, DWORD pid = 0)
+    {
+        // Once the balloons of finished downloads have gone, when the program is named.
+        if (pid)
+            WaitUntil([&] { return !BalloonShows(pid, "Download Complete"); }, 8000);
+        Sleep(400); // the windows finish painting
+        CString why;
+        if (!SaveScreenshot(ScreenshotPath(name), &why))
+            std::printf("no screenshot %s: %s\n", name, why.GetString());
+    }
+
+    // File > Import File To Folder with the path and title typed into its dialog, into NEW
+    // DOWNLOADS; true once the library holds one record more.
+    bool ImportFile(DWORD pid, const CString& path, const char* title)
+    {
+        const long before = Records();
+        if (!SelectTreeFolder(m_hTree, "NEW DOWNLOADS"))
+            return false;
+        PostMessageA(m_hMain, WM_COMMAND, ID_FILE_IMPORT_FILE_TO_FOLDER, 0);
+        HWND hAdd = ShownWindow(pid, "Add File To Folder", 10000);
+        if (!hAdd)
+            return false;
+        SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.GetString()));
+        SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_TITLE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));
+        PressButton(hAdd, IDOK);
+        return WaitUntil([&] { return Records() == before + 1; }, 10000);
+    }
+
+    // The record of that title, and the path its one file has.
+    IXMLDOMNodePtr Titled(const char* title) const
+    {
+        return Project()->selectSingleNode(
+            _bstr_t("/Project/Documents/Document[@DocumentTitle=" + XPathLiteral(title) + "]"));
+    }
+    CString FileOf(IXMLDOMNodePtr record, const char* type = nullptr) const
+    {
+        CString path;
+        if (record)
+            GetXmlAttribute(record->selectSingleNode(type ? _bstr_t(CString("XMLCatalog/CatalogItem[@FileType='") + type + "']")
+                                                          : _bstr_t("XMLCatalog/CatalogItem")),
+                            "FilePath", path);
+        return path;
+    }
+
+    // Every catalog item of the library names a file that is there; answers their paths.
+    std::vector<CString> NamedFiles() const
+    {
+        std::vector<CString> paths;
+        for (IXMLDOMNodePtr item : SelectNodes(Project(), L"/Project/Documents/Document/XMLCatalog/CatalogItem")) {
+            CString path;
+            GetXmlAttribute(item, "FilePath", path);
+            EXPECT_TRUE(FileExists(path)) << path.GetString() << " is named and not there";
+            paths.push_back(path);
+        }
+        return paths;
+    }
+
+    // File > Preferences, the folder typed, Move and Yes, the move's balloon (its screenshot),
+    // and OK. The text of the box a move that stopped shows in front of the dialog; empty when
+    // none shows.
+    CString MoveThroughPreferences(DWORD pid, const CString& folder, const char* shot)
+    {
+        PostMessageA(m_hMain, WM_COMMAND, ID_TOOLS_PREFERENCES, 0);
+        HWND hPreferences = ShownWindow(pid, "Preferences", 10000);
+        if (!hPreferences) {
+            ADD_FAILURE() << "no Preferences";
+            return CString();
+        }
+        const std::vector<HWND> earlier = ProgramBalloons(pid, kMoveCaption);
+        SendMessageA(GetDlgItem(hPreferences, IDC_PREF_SAVE_PATH), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(folder.GetString()));
+        PostMessageA(GetDlgItem(hPreferences, IDC_PREF_MOVE), BM_CLICK, 0, 0);
+        HWND hQuestion = ShownWindow(pid, "Are you sure..?", 10000);
+        if (!hQuestion) {
+            ADD_FAILURE() << "no question";
+            return CString();
+        }
+        PressButton(hQuestion, IDYES);
+        const bool bBalloon = WaitUntil(
+            [&] {
+                for (HWND hBalloon : ProgramBalloons(pid, kMoveCaption))
+                    if (std::find(earlier.begin(), earlier.end(), hBalloon) == earlier.end())
+                        return true;
+                return false;
+            },
+            120000, 20);
+        EXPECT_TRUE(bBalloon) << "no balloon\n" << m_folder.Log();
+        CString stopped;
+        if (HWND hBox = SystemBox(pid, kMoveCaption, 3000)) {
+            stopped = ControlText(hBox, 0xFFFF);
+            Shot(shot);
+            PressButton(hBox, IDOK);
+            WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000);
+        } else {
+            Shot(shot);
+        }
+        PostMessageA(GetDlgItem(hPreferences, IDOK), BM_CLICK, 0, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
+        return stopped;
+    }
+
+    LinkedDrive m_drive{'q', "C:\\zentrova-spell-q"};
+};
+
+} // namespace
+
+// The user keeps an annotated EP3100146.pdf in the library's folder of the number and imports
+// it through q:, the other drive letter of the library. The number typed: the download goes
+// beside it as "EP3100146 (downloaded).pdf", nothing of the user's is renamed, the import names
+// the user's bytes. A Move of the library then takes both along and stops at nothing.
+TEST_F(RecordSpellingProgramTest, AnImportThroughAnotherDriveLetterKeepsItsFileAndTheDownloadGoesBesideIt)
+{
+    const CString folder = Library() + "EP3100146";
+    const CString users = folder + "\\EP3100146.pdf";
+    const std::string usersBytes = "%PDF-1.4 the user's annotated EP3100146";
+    ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+    ASSERT_TRUE(WriteBytes(users, usersBytes));
+    ASSERT_TRUE(WriteBytes(folder + "\\notes.txt", "the user's notes"));
+    TempDir targets;
+    const CString moved = targets.Path() + "\\Moved Library";
+    TrashWatch trash(m_drive.Folder()), targetTrash(targets.Path());
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    const CString imported = ThroughDrive("EP3100146\\EP3100146.pdf");
+    ASSERT_TRUE(ImportFile(pid, imported, "My annotated copy"));
+
+    TypeNumber(m_hBox, "EP3100146");
+    ASSERT_TRUE(WaitForRecord("EP3100146")) << m_folder.Log();
+    EXPECT_EQ(nullptr, ProgramMessageBox(pid)) << "nothing of the user's was renamed";
+    EXPECT_EQ((std::vector<CString>{"ep3100146 (downloaded).pdf", "ep3100146.html", "ep3100146.pdf", "notes.txt"}),
+              FileNamesIn(folder));
+    EXPECT_EQ(usersBytes, RawBytes(users));
+    const CString download = FileOf(Record("EP3100146"), "PDF");
+    EXPECT_EQ(0, download.CompareNoCase(folder + "\\EP3100146 (downloaded).pdf")) << download.GetString();
+    EXPECT_EQ(0u, RawBytes(download).find("%PDF-"));
+    EXPECT_EQ(0, FileOf(Titled("My annotated copy")).CompareNoCase(imported));
+    ASSERT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+    Shot("spelling-import-through-drive-and-download-beside-it.png", pid);
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    // After a restart the import names the user's bytes and the download its own.
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(usersBytes, RawBytes(FileOf(Titled("My annotated copy"))));
+    EXPECT_EQ(0u, RawBytes(FileOf(Record("EP3100146"), "PDF")).find("%PDF-"));
+
+    // The library moved: both records go along, nothing is said to be missing.
+    const CString stopped = MoveThroughPreferences(again.pi.dwProcessId, moved, "spelling-move-import-and-download.png");
+    EXPECT_EQ(CString(), stopped);
+    EXPECT_EQ(std::string::npos, m_folder.Log().find("the move stopped at")) << m_folder.Log();
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+
+    Started last;
+    StartProgram(last);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(nullptr, ShownWindow(last.pi.dwProcessId, kMoveCaption, 2000)) << "nothing to put right";
+    const CString movedFolder = moved + "\\EP3100146";
+    EXPECT_EQ(0, FileOf(Titled("My annotated copy")).CompareNoCase(movedFolder + "\\EP3100146.pdf"));
+    EXPECT_EQ(usersBytes, RawBytes(FileOf(Titled("My annotated copy"))));
+    EXPECT_EQ(0, FileOf(Record("EP3100146"), "PDF").CompareNoCase(movedFolder + "\\EP3100146 (downloaded).pdf"));
+    EXPECT_EQ(0u, RawBytes(FileOf(Record("EP3100146"), "PDF")).find("%PDF-"));
+    EXPECT_EQ(3u, NamedFiles().size());
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, last));
+    // The user's notes stay in the folder the library left, which no record names.
+    EXPECT_EQ("the user's notes", RawBytes(folder + "\\notes.txt"));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+    EXPECT_EQ(std::vector<CString>{}, targetTrash.Added());
+}
+
+// The download's own EP3100147.pdf imported again through q: as "My copy for client"; Delete
+// of the download's record: the PDF stays with the import, and the box names it and the
+// import; the html goes. The import names and opens it, also after a restart.
+TEST_F(RecordSpellingProgramTest, DeleteKeepsAFileAnotherRecordNamesAndSaysSo)
+{
+    OpenedFiles opened;
+    const CString folder = Library() + "EP3100147";
+    TrashWatch trash(m_drive.Folder());
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    TypeNumber(m_hBox, "EP3100147");
+    ASSERT_TRUE(WaitForRecord("EP3100147")) << m_folder.Log();
+    const CString pdf = FileOf(Record("EP3100147"), "PDF");
+    const std::string pdfBytes = RawBytes(pdf);
+    ASSERT_EQ(0u, pdfBytes.find("%PDF-"));
+    const CString copy = ThroughDrive("EP3100147\\EP3100147.pdf");
+    ASSERT_TRUE(ImportFile(pid, copy, "My copy for client"));
+
+    // Patents > Delete, Yes, on the download's record.
+    ASSERT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+    Sleep(300);
+    const int row = FindListRow(m_hList, 1, "EP3100147");
+    ASSERT_GE(row, 0);
+    SelectListRow(m_hList, row);
+    PostMessageA(m_hMain, WM_COMMAND, ID_PATENTS_DELETE, 0);
+    HWND hQuestion = ShownWindow(pid, "Delete Selected Documents?", 10000);
+    ASSERT_NE(nullptr, hQuestion);
+    PressButton(hQuestion, IDYES);
+    HWND hBox = ShownWindow(pid, "Files Left In Place", 20000);
+    ASSERT_NE(nullptr, hBox) << "nothing said of the file kept";
+    EXPECT_EQ("These files were left where they are, as other documents in the library name them too:\n\n" + pdf +
+                  " (named by \"My copy for client\")\n",
+              MessageBoxText(hBox));
+    Shot("spelling-delete-keeps-file-another-record-names.png");
+    PressButton(hBox, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return Record("EP3100147") == nullptr; }, 10000)) << "the record goes as before";
+    EXPECT_EQ(pdfBytes, RawBytes(pdf));
+    EXPECT_EQ(std::vector<CString>{"ep3100147.pdf"}, FileNamesIn(folder)) << "the download's html goes";
+
+    // The import names the file and opens it.
+    auto openImport = [&] {
+        ASSERT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+        Sleep(300);
+        const int imported = FindListRow(m_hList, 2, "My copy for client");
+        ASSERT_GE(imported, 0);
+        SelectListRow(m_hList, imported);
+        const size_t before = opened.Opened().size();
+        ASSERT_TRUE(DoubleClickListCell(m_hList, imported, 2));
+        ASSERT_TRUE(WaitUntil([&] { return opened.Opened().size() == before + 1; }, 15000));
+        EXPECT_EQ(0, opened.Opened().back().CompareNoCase(copy)) << opened.Opened().back().GetString();
+    };
+    EXPECT_EQ(0, FileOf(Titled("My copy for client")).CompareNoCase(copy));
+    openImport();
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(1, Records());
+    EXPECT_EQ(std::vector<CString>{copy}, NamedFiles());
+    EXPECT_EQ(pdfBytes, RawBytes(copy));
+    openImport();
+    Shot("spelling-import-left-after-delete.png", again.pi.dwProcessId);
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// The download's own EP3100148.pdf imported through q:; a Move of the library takes the file
+// once, and both records name it where it went, also after a restart.
+TEST_F(RecordSpellingProgramTest, AMoveTakesAFileTwoRecordsNameByTwoSpellingsOnce)
+{
+    TempDir targets;
+    const CString moved = targets.Path() + "\\Moved Library";
+    TrashWatch trash(m_drive.Folder()), targetTrash(targets.Path());
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    TypeNumber(m_hBox, "EP3100148");
+    ASSERT_TRUE(WaitForRecord("EP3100148")) << m_folder.Log();
+    const std::string pdfBytes = RawBytes(FileOf(Record("EP3100148"), "PDF"));
+    ASSERT_EQ(0u, pdfBytes.find("%PDF-"));
+    ASSERT_TRUE(ImportFile(pid, ThroughDrive("EP3100148\\EP3100148.pdf"), "Client copy of EP3100148"));
+    const CString stopped = MoveThroughPreferences(pid, moved, "spelling-move-one-file-two-records.png");
+    EXPECT_EQ(CString(), stopped);
+    EXPECT_EQ(std::string::npos, m_folder.Log().find("the move stopped at")) << m_folder.Log();
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(nullptr, ShownWindow(again.pi.dwProcessId, kMoveCaption, 2000)) << "nothing to put right";
+    const CString movedPdf = moved + "\\EP3100148\\EP3100148.pdf";
+    EXPECT_EQ(0, FileOf(Record("EP3100148"), "PDF").CompareNoCase(movedPdf));
+    EXPECT_EQ(0, FileOf(Titled("Client copy of EP3100148")).CompareNoCase(movedPdf));
+    EXPECT_EQ(pdfBytes, RawBytes(movedPdf));
+    EXPECT_EQ(3u, NamedFiles().size());
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_FALSE(FileExists(Library() + "EP3100148")) << "the folder the library left goes, empty";
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+    EXPECT_EQ(std::vector<CString>{}, targetTrash.Added());
+}
+
+// A first-pages EP3100149 whose PDF the user imported through q: as "First page for client";
+// Download Entire Patent on the document: its PDF stays with the import and the box says so,
+// the whole document is filed beside it as "EP3100149 (downloaded).pdf", also after a restart.
+TEST_F(RecordSpellingProgramTest, DownloadEntirePatentKeepsAFileAnotherRecordNames)
+{
+    const CString folder = Library() + "EP3100149";
+    const CString firstPages = folder + "\\EP3100149.pdf";
+    const std::string firstBytes = "%PDF-1.4 the first page of EP3100149";
+    ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+    ASSERT_TRUE(WriteBytes(firstPages, firstBytes));
+    const CString imported = ThroughDrive("EP3100149\\EP3100149.pdf");
+    WriteEnciphered(
+        m_folder.File("Project.cfg"),
+        "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders><Folder UID=\"1\" Name=\"NEW DOWNLOADS\" "
+        "ParentUID=\"ROOT\"/></Folders><Shorts></Shorts><Documents>"
+        "<Document Name=\"EP3100149\" ParentUID=\"1\" DocumentTitle=\"First pages\" DocumentInventor=\"\" "
+        "DocumentAssignee=\"\" DownloadDate=\"90000020\" TotalSize=\"\" UID=\"DOCUIDEP3100149\" FirstPage=\"1\" "
+        "Wrapper=\"0\"><XMLCatalog><CatalogItem Title=\"\" FilePath=\"" + firstPages +
+            "\" DownloadSourceName=\"OPS\" FileSize=\"36\" FileType=\"PDF\"/></XMLCatalog></Document>"
+            "<Document Name=\"EP3100149.pdf\" ParentUID=\"1\" DocumentTitle=\"First page for client\" "
+            "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000030\" TotalSize=\"\" UID=\"AOF90000030\">"
+            "<XMLCatalog><CatalogItem Title=\"DoesNotMatter\" FilePath=\"" + imported +
+            "\" DownloadSourceName=\"DoesNotMatter\" FileSize=\"0\" FileType=\"OTHER\"/></XMLCatalog></Document>"
+            "</Documents></Project>");
+    TrashWatch trash(m_drive.Folder());
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    ASSERT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+    Sleep(300);
+    const int row = FindListRow(m_hList, 1, "EP3100149");
+    ASSERT_GE(row, 0);
+    SelectListRow(m_hList, row);
+    PostMessageA(m_hMain, WM_COMMAND, ID_PATENTS_DOWNLOAD_ENTIRE, 0);
+    HWND hBox = ShownWindow(pid, "Files Left In Place", 20000);
+    ASSERT_NE(nullptr, hBox) << "nothing said of the file kept";
+    EXPECT_EQ("These files were left where they are, as other documents in the library name them too:\n\n" +
+                  firstPages + " (named by \"First page for client\")\n",
+              MessageBoxText(hBox));
+    Shot("spelling-download-entire-keeps-file-another-record-names.png");
+    PressButton(hBox, IDOK);
+    const auto whole = [&] {
+        IXMLDOMNodePtr record = Record("EP3100149");
+        CString firstPage;
+        return record && GetXmlAttribute(record, "FirstPage", firstPage) && firstPage == "0";
+    };
+    ASSERT_TRUE(WaitUntil(whole, 60000, 200)) << m_folder.Log();
+    EXPECT_EQ(nullptr, ProgramMessageBox(pid)) << "nothing of the user's was renamed";
+    EXPECT_EQ((std::vector<CString>{"ep3100149 (downloaded).pdf", "ep3100149.html", "ep3100149.pdf"}),
+              FileNamesIn(folder));
+    EXPECT_EQ(firstBytes, RawBytes(firstPages));
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(0, FileOf(Titled("First page for client")).CompareNoCase(imported));
+    EXPECT_EQ(firstBytes, RawBytes(imported));
+    const CString wholePdf = FileOf(Record("EP3100149"), "PDF");
+    EXPECT_EQ(0, wholePdf.CompareNoCase(folder + "\\EP3100149 (downloaded).pdf")) << wholePdf.GetString();
+    const std::string wholeBytes = RawBytes(wholePdf);
+    EXPECT_TRUE(wholeBytes.find("%PDF-") == 0 && wholeBytes.size() > 1000);
+    EXPECT_EQ(3u, NamedFiles().size());
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
