@@ -1,5 +1,7 @@
 #include "DocumentFolder.h"
 
+#include "FaultNotices.h"
+#include "TextHelpers.h"
 #include "TraceLine.h"
 #include "XmlHelpers.h"
 
@@ -24,18 +26,6 @@ CString KeptFileLines(const std::vector<KeptFile>& kept)
     for (const KeptFile& file : kept)
         lines += NameOf(file.strPath) + " is now \"" + file.strKeptName + "\"\n";
     return lines;
-}
-
-// The first name of the marked names of name that no file in the folder has; empty when the
-// first thousand are all taken.
-CString FreeMarkedName(const CString& folder, const CString& name, const char* word)
-{
-    for (int n = 1; n < 1000; ++n) {
-        const CString marked = MarkedFileName(name, word, n);
-        if (!Exists(folder + "\\" + marked))
-            return marked;
-    }
-    return CString();
 }
 
 } // namespace
@@ -89,6 +79,11 @@ CString LeftKeptFilesText(const std::vector<LeftAttempt>& attempts)
             continue;
         if (!text.IsEmpty())
             text += "\n";
+        // A document that was filed before the user read of its files: the word they missed.
+        if (!attempt.strDocument.IsEmpty()) {
+            text += KeptFilesText(attempt.strDocument, attempt.stillKept);
+            continue;
+        }
         const CString folder = attempt.strFolder + "\\";
         if (attempt.stillKept.size() == 1) {
             text += "A download that was under way when Zentrova last ended had set aside a file of yours in " + folder +
@@ -107,6 +102,32 @@ CString LeftKeptFilesText(const std::vector<LeftAttempt>& attempts)
     return text;
 }
 
+CString JournalFaultText(const CString& journals, DWORD error)
+{
+    const DWORD attributes = ::GetFileAttributesA(journals);
+    CString reason;
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        reason = "a file of that name lies where the folder should be";
+    } else {
+        reason = SystemErrorText(error);
+        reason.TrimRight(".");
+    }
+    return "Zentrova cannot keep its download journal in " + journals + ": " + reason +
+           ".\n\nA download notes there, as it goes, each file it writes and each file of yours it sets aside, "
+           "so that nothing of yours is written over or lost when Zentrova ends in the middle of a download. "
+           "Until that folder can be written, no document is downloaded and nothing in your folders is "
+           "touched.\n\nOnce it can be written, choose Retry Download on the document's row.";
+}
+
+// ---------------------------------------------------------------- the folder of one download
+
+CDocumentFolder::~CDocumentFolder()
+{
+    // A journal its owner did not take stays a left journal: the next start puts it right.
+    if (m_journal && !m_bWhole)
+        m_journal->Settle();
+}
+
 void CDocumentFolder::SetRecordFiles(const std::vector<CString>& names, bool bKnown)
 {
     m_recordFiles = names;
@@ -122,39 +143,90 @@ bool CDocumentFolder::IsRecordFile(const CString& name) const
     return false;
 }
 
-void CDocumentFolder::Prepare(const CString& folder, bool bJournal)
+bool CDocumentFolder::IsOwnFile(const CString& path) const
+{
+    return m_journal && m_journal->IsOwnFile(path);
+}
+
+void CDocumentFolder::JournalFailed()
+{
+    if (!m_dwJournalFault)
+        m_dwJournalFault = ::GetLastError() ? ::GetLastError() : ERROR_WRITE_FAULT;
+}
+
+bool CDocumentFolder::Prepare(const CString& folder, bool bJournal)
 {
     if (folder.CompareNoCase(m_strFolder) != 0) {
         m_strFolder = folder;
         m_bMade = false;
     }
     m_kept.clear();
-    m_journal.End();
+    m_dwJournalFault = 0;
+    // The last attempt's journal, when its owner did not take it: what is left of a whole
+    // document stays the program's, for this attempt to take over; the rest is put right
+    // below, as that of any left journal.
+    if (m_journal) {
+        if (m_bWhole)
+            m_journal->LeftUnfiled();
+        else if (!m_journal->Settle())
+            m_journal->Abandon();
+        m_journal.reset();
+    }
+    m_bWhole = false;
     if (bJournal) {
+        auto journal = std::make_shared<CDownloadJournal>();
+        DWORD error = 0;
+        if (!journal->Begin(m_strFolder, error)) {
+            m_dwJournalFault = error;
+            return false;
+        }
+        ClearFaultNotice(FaultTopic::DownloadJournal);
+        m_journal = journal;
         RecoverLeftAttempts();
-        m_journal.Begin(m_strFolder);
     }
-    if (::CreateDirectoryA(m_strFolder, nullptr)) {
+    if (::CreateDirectoryA(m_strFolder, nullptr))
         m_bMade = true;
-        m_journal.FolderMade();
-    } else if (m_bMade) {
-        // Made by an earlier attempt of this download, which may have let go of its journal.
-        m_journal.FolderMade();
-    }
+    // Also a folder an earlier attempt of this download made, which may have let go of its journal.
+    if (m_bMade && m_journal && !m_journal->FolderMade())
+        JournalFailed();
+    return true;
 }
 
 void CDocumentFolder::RecoverLeftAttempts()
 {
-    // The records' files are known for this folder alone, and only when the library was read.
+    // Which files of the folder are filed is known only once the library is read: until then
+    // left journals wait.
+    if (!m_bRecordsKnown)
+        return;
     const RecordFilesOf recordFiles = [this](const CString& folder, std::vector<CString>& names) {
         names = m_recordFiles;
-        return m_bRecordsKnown && folder.CompareNoCase(m_strFolder) == 0;
+        return folder.CompareNoCase(m_strFolder) == 0;
     };
-    for (const CString& journal : LeftJournals(m_strFolder)) {
+    for (const CString& path : LeftJournals(m_strFolder)) {
+        const std::shared_ptr<CDownloadJournal> left = CDownloadJournal::TakeUp(path);
+        if (!left)
+            continue;
         LeftAttempt attempt;
-        if (RecoverLeftJournal(journal, recordFiles, attempt))
-            m_kept.insert(m_kept.end(), attempt.stillKept.begin(), attempt.stillKept.end());
+        if (!left->PutRight(recordFiles, attempt) || left->Settle())
+            continue;
+        // This attempt answers for what is left of it from now on.
+        if (!m_journal->TakeOver(*left)) {
+            JournalFailed();
+            continue;
+        }
+        m_kept.insert(m_kept.end(), attempt.stillKept.begin(), attempt.stillKept.end());
     }
+}
+
+CString CDocumentFolder::FreeMarkedName(const CString& folder, const CString& name, const char* word) const
+{
+    for (int n = 1; n < 1000; ++n) {
+        const CString marked = MarkedFileName(name, word, n);
+        const CString path = folder + "\\" + marked;
+        if (!Exists(path) || IsOwnFile(path))
+            return marked;
+    }
+    return CString();
 }
 
 CString CDocumentFolder::MakeRoom(const CString& path)
@@ -164,6 +236,8 @@ CString CDocumentFolder::MakeRoom(const CString& path)
     if (h == INVALID_HANDLE_VALUE)
         return path;
     ::FindClose(h);
+    if (IsOwnFile(path))
+        return path;
     // The file as the user named it, in the folder as the download names it (the page files'
     // paths are written in lower case).
     const CString name = found.cFileName;
@@ -171,17 +245,24 @@ CString CDocumentFolder::MakeRoom(const CString& path)
     if (folder.CompareNoCase(m_strFolder) == 0)
         folder = m_strFolder;
     const CString original = folder + "\\" + name;
-    if (IsRecordFile(name)) {
+    // Without the library's records, or a journal to note it in, no file in the way is known
+    // not to be a record's: none is renamed.
+    if (IsRecordFile(name) || !m_bRecordsKnown || !m_journal) {
         const CString beside = FreeMarkedName(folder, NameOf(path), "downloaded");
         if (beside.IsEmpty())
             return CString();
-        WriteTraceLine("CDocumentFolder::MakeRoom()-" + original + " is a file a record of the library names: the "
-                       "download did not touch it and writes " + beside + " beside it");
+        WriteTraceLine("CDocumentFolder::MakeRoom()-" + original +
+                       (IsRecordFile(name) ? " is a file a record of the library names"
+                                           : " may be a file a record of the library names (the library is not read)") +
+                       ": the download did not touch it and writes " + beside + " beside it");
         return folder + "\\" + beside;
     }
     const CString keptName = FreeMarkedName(folder, name, "kept");
     if (!keptName.IsEmpty()) {
-        m_journal.SettingAside(original, keptName);
+        if (!m_journal->SettingAside(original, keptName)) {
+            JournalFailed();
+            return CString();
+        }
         if (::MoveFileA(original, folder + "\\" + keptName)) {
             m_kept.push_back({original, keptName});
             WriteTraceLine("CDocumentFolder::MakeRoom()-" + original + " is no file of the library's: the download did "
@@ -194,14 +275,114 @@ CString CDocumentFolder::MakeRoom(const CString& path)
     return CString();
 }
 
+CString CDocumentFolder::NewFile(const CString& path)
+{
+    if (!m_journal)
+        return path;
+    static volatile LONG s_nFiles = 0;
+    const CString folder = path.Left(path.ReverseFind('\\') + 1);
+    for (int tries = 0; tries < 100; ++tries) {
+        CString own;
+        own.Format("%s~zdl%lx-%lx.tmp", folder.GetString(), ::GetCurrentProcessId(),
+                   static_cast<unsigned long>(::InterlockedIncrement(&s_nFiles)));
+        if (Exists(own))
+            continue;
+        // Noted before it is made: the program may end before the journal says it was.
+        if (!m_journal->Making(own)) {
+            JournalFailed();
+            return CString();
+        }
+        // Made new: a file of this name cannot have been there before, so it is the attempt's.
+        HANDLE h = ::CreateFileA(own, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS)
+                continue;
+            return CString();
+        }
+        ::CloseHandle(h);
+        if (m_journal->Made(own))
+            return own;
+        JournalFailed();
+        ::DeleteFileA(own);
+        return CString();
+    }
+    return CString();
+}
+
+CString CDocumentFolder::PlaceFile(const CString& own, const CString& path, bool bOverOwn)
+{
+    if (own.CompareNoCase(path) == 0)
+        return path;
+    CString target = path;
+    for (int tries = 0; tries < 3 && !target.IsEmpty(); ++tries) {
+        const bool bOver = bOverOwn && IsOwnFile(target);
+        if (!m_journal->Placing(own, target)) {
+            JournalFailed();
+            break;
+        }
+        if (::MoveFileExA(own, target, bOver ? MOVEFILE_REPLACE_EXISTING : 0))
+            return target;
+        const DWORD error = ::GetLastError();
+        m_journal->NotPlaced(target);
+        if (bOver) {
+            // A file of its own that another program holds open: the new one goes beside it,
+            // and the old one stays known until it can be removed.
+            const CString folder = target.Left(target.ReverseFind('\\'));
+            const CString beside = FreeMarkedName(folder, NameOf(target), "downloaded");
+            target = beside.IsEmpty() ? CString() : folder + "\\" + beside;
+            continue;
+        }
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
+            break;
+        // A file came in the way meanwhile: room is made for it as for any other.
+        target = MakeRoom(target);
+    }
+    RemoveFile(own);
+    return CString();
+}
+
+void CDocumentFolder::Rewritten(const CString& path)
+{
+    if (m_journal && !m_journal->Written(path))
+        JournalFailed();
+}
+
+bool CDocumentFolder::NoteMaking(const CString& path)
+{
+    if (!m_journal || m_journal->Making(path))
+        return true;
+    JournalFailed();
+    return false;
+}
+
+bool CDocumentFolder::NoteMade(const CString& path)
+{
+    if (!m_journal || m_journal->Made(path))
+        return true;
+    JournalFailed();
+    return false;
+}
+
+void CDocumentFolder::RemoveFile(const CString& path)
+{
+    if (::DeleteFileA(path) && m_journal)
+        m_journal->Removed(path);
+}
+
 void CDocumentFolder::PutBackKept()
 {
     std::vector<KeptFile> stillKept;
     for (const KeptFile& file : m_kept) {
         const CString keptPath = file.strPath.Left(file.strPath.ReverseFind('\\') + 1) + file.strKeptName;
         // A kept file the user took away meanwhile is no longer the download's to tell of.
-        if (Exists(keptPath) && !::MoveFileA(keptPath, file.strPath))
+        if (!Exists(keptPath))
+            continue;
+        if (::MoveFileA(keptPath, file.strPath)) {
+            if (m_journal)
+                m_journal->PutBack(file.strPath, file.strKeptName);
+        } else {
             stillKept.push_back(file);
+        }
     }
     m_kept.swap(stillKept);
 }
@@ -210,4 +391,19 @@ void CDocumentFolder::RemoveIfMade()
 {
     if (m_bMade && ::RemoveDirectoryA(m_strFolder))
         m_bMade = false;
+}
+
+void CDocumentFolder::AttemptOver(bool bWhole)
+{
+    m_bWhole = bWhole;
+    if (!bWhole && m_journal && m_journal->Settle())
+        m_journal.reset();
+}
+
+std::shared_ptr<CDownloadJournal> CDocumentFolder::TakeJournal()
+{
+    std::shared_ptr<CDownloadJournal> journal;
+    journal.swap(m_journal);
+    m_bWhole = false;
+    return journal;
 }

@@ -5,11 +5,15 @@
 // wrote itself, from what it wrote down as it wrote it (CDownloadJournal), never from a
 // file's name:
 // - before an attempt, what an attempt that never ended (the program ended in the middle of
-//   it) left in the folder is put right from its journal; the folder is made when it is
-//   missing, and remembered as made by this download;
+//   it) left in the folder is put right from its journal, and what is left of it (a whole
+//   document left unfiled, files set aside not yet told) is taken over; the folder is made
+//   when it is missing, and remembered as made by this download;
+// - every file is written under a new name of the attempt's own first and renamed into place
+//   once whole, so that the journal proves which files are the download's;
 // - a file of the name the download is about to write that a record of the library names is
 //   that record's: it is neither renamed nor written over, and the download writes its own
-//   file beside it under a name that says so ("EP3100150 (downloaded).pdf");
+//   file beside it under a name that says so ("EP3100150 (downloaded).pdf"); so is every file
+//   in the way while the library's records are not known, or no journal can be kept;
 // - any other file of that name is the user's: it is set aside under a name that says so
 //   ("EP3100150 (kept).pdf"), and listed so that the user can be told;
 // - after an attempt, files set aside whose names are free again get them back (all of them
@@ -23,6 +27,7 @@
 #include "RecordFiles.h"
 #include "String.h"
 
+#include <memory>
 #include <vector>
 
 // A name that says what became of a file of that name: "NAME (word).ext" for 1,
@@ -38,36 +43,62 @@ CString BesideFileName(const CString& name, int n);
 // What the user is told of files set aside for the download of a document.
 CString KeptFilesText(const CString& document, const std::vector<KeptFile>& kept);
 // What the user is told of the files of theirs that left attempts set aside and that could
-// not get their names back; empty when there are none.
+// not get their names back (of an attempt whose document was filed, what its box told);
+// empty when there are none.
 CString LeftKeptFilesText(const std::vector<LeftAttempt>& attempts);
+// What the user is told when the download journal cannot be written in the folder journals
+// lie in (the first line stands on the download's row).
+CString JournalFaultText(const CString& journals, DWORD error);
 constexpr const char* kKeptFilesCaption = "Your Files Were Kept";
 
 class CDocumentFolder
 {
 public:
+    ~CDocumentFolder();
+
     // The names of the files in the folder that records of the library name (set while no
     // job runs), compared without regard to case. Each is its record's: a download neither
     // renames nor writes over it, and never removes it. Without bKnown the library's records
-    // could not be read (its file is held by another program): left journals then wait.
+    // could not be read (its file is held by another program): left journals then wait, and
+    // the download renames and writes over nothing, writing beside every file in its way.
     void SetRecordFiles(const std::vector<CString>& names, bool bKnown = true);
 
-    // Before an attempt in the folder (no trailing "\"): with bJournal, the left journals of
-    // the folder are put right first (RecoverLeftJournal; the user's files they set aside
-    // and whose names are taken stay in Kept, to be told), and the attempt's own journal is
-    // begun. The folder is made when it is not there. Forgets what the last attempt set
-    // aside. A folder other than the last one forgets that this download made it.
-    void Prepare(const CString& folder, bool bJournal);
+    // Before an attempt in the folder (no trailing "\"). With bJournal, the attempt's journal
+    // is begun, and what left journals of the folder still hold is put right and taken over
+    // (CDownloadJournal::PutRight: the user's files they set aside and whose names are taken stay in
+    // Kept, to be told; the files of a whole document left unfiled are this attempt's to write
+    // over). The folder is made when it is not there. Forgets what the last attempt set aside;
+    // a last attempt's whole document that its owner did not take stays this one's. A folder
+    // other than the last one forgets that this download made it. False, with nothing done,
+    // when the journal cannot be written (JournalFault).
+    bool Prepare(const CString& folder, bool bJournal);
 
-    // Before the download writes a file at path in the folder, where this attempt did not
-    // write: the path to write. Nothing there: path itself. A file a record names: a free
-    // BesideFileName in the same folder. Any other file: path, once that file is set aside;
-    // empty when it could not be set aside, and nothing may be written.
+    // Before the download writes a file at path in the folder: the path to write. Nothing
+    // there, or a file of the attempt's own: path itself. A file a record names, or any file
+    // while the records are not known or no journal is kept: a free BesideFileName in the same
+    // folder. Any other file: path, once that file is set aside; empty when it could not be
+    // set aside, and nothing may be written.
     CString MakeRoom(const CString& path);
 
-    // The download is about to write the file at path, and has written it whole: the journal
-    // says so.
-    void Writing(const CString& path) { m_journal.Writing(path); }
-    void Written(const CString& path) { m_journal.Written(path); }
+    // A file of the document is written as a new file of the attempt's own beside path, made
+    // under a name no one else gives (empty when none could be made), and once whole placed at
+    // path: renamed there, over a file of the attempt's own only where bOverOwn allows it, and
+    // beside any other file that has come in the way meanwhile. PlaceFile answers the path the
+    // file now lies at; empty when it could not be placed (the new file is then gone). Without
+    // a journal the file is written at path itself.
+    CString NewFile(const CString& path);
+    CString PlaceFile(const CString& own, const CString& path, bool bOverOwn = true);
+    // A file of the attempt's own was changed where it lies and is whole again.
+    void Rewritten(const CString& path);
+    // The attempt is about to make a file new under a name of its own (the merge's temporary
+    // file), and has made it; false when the journal could not say so.
+    bool NoteMaking(const CString& path);
+    bool NoteMade(const CString& path);
+    // Removes a file of the attempt's own.
+    void RemoveFile(const CString& path);
+    // Whether the file at path is the attempt's own: written by it, or by an earlier attempt
+    // whose whole document it took over.
+    bool IsOwnFile(const CString& path) const;
 
     // After an attempt, once those of its own files that it does not file are gone: each file
     // set aside gets its name back where that is free again (all of them when the attempt
@@ -76,10 +107,16 @@ public:
     // After a job that filed nothing: the folder goes when this download made it and it holds
     // nothing.
     void RemoveIfMade();
-    // The attempt's files are accounted for: filed, removed, or their files set aside told.
-    void EndJournal() { m_journal.End(); }
-    // Lets go of the attempt's journal as a program that ends in the middle of it does.
-    void AbandonJournal() { m_journal.Abandon(); }
+    // The attempt is over: one that delivered no whole document ends its journal when nothing
+    // of it is left to tell; a whole one's journal waits for the owner to file it.
+    void AttemptOver(bool bWhole);
+
+    // The attempt's journal, for its owner to file the document and tell what was set aside
+    // (null without one); TakeJournal hands it over for good.
+    std::shared_ptr<CDownloadJournal> Journal() const { return m_journal; }
+    std::shared_ptr<CDownloadJournal> TakeJournal();
+    // Why the attempt's journal could not be begun or written (a system error); 0 when it could.
+    DWORD JournalFault() const { return m_dwJournalFault; }
 
     // The files the attempt set aside and kept so, and those of left attempts that could not
     // get their names back.
@@ -89,11 +126,18 @@ public:
 private:
     bool IsRecordFile(const CString& name) const;
     void RecoverLeftAttempts();
+    // The first of the marked names of name that is free in the folder (or the attempt's own);
+    // empty when the first thousand are all taken.
+    CString FreeMarkedName(const CString& folder, const CString& name, const char* word) const;
+    // A line of the journal could not be written.
+    void JournalFailed();
 
     CString m_strFolder;
     bool m_bMade = false;
     std::vector<CString> m_recordFiles;
     bool m_bRecordsKnown = true;
     std::vector<KeptFile> m_kept;
-    CDownloadJournal m_journal;
+    std::shared_ptr<CDownloadJournal> m_journal;
+    bool m_bWhole = false;   // the last attempt delivered a whole document
+    DWORD m_dwJournalFault = 0;
 };

@@ -54,6 +54,8 @@ void CDocumentThread::RunJob()
     BuildDocumentXml();
     const bool bHasFolder = !Fields().folder.IsEmpty();
     PrepareJob(bHasFolder);
+    // Without its journal a download touches nothing in the folder: it stops here.
+    const bool bPrepared = m_DocumentFolder.JournalFault() == 0;
     m_mapVariables.RemoveAll();
     SetJobVariables();
 
@@ -68,21 +70,27 @@ void CDocumentThread::RunJob()
         IXMLDOMDocument2Ptr recipe;
         recipeState = LoadRecipe(recipe);
         // Without its recipe no source can run, whatever the number.
-        if (bHasFolder && recipeState == RecipeFileState::Read)
+        if (bHasFolder && bPrepared && recipeState == RecipeFileState::Read)
             RunSources(recipe);
     });
     // A stop that came while the document was being finished: it is not filed, so nothing of
     // it stays either.
     if (m_Status.m_nSuccess && IsWorkStopped() && !IsLookupJob())
         m_Status.m_nSuccess = 0;
+    // A journal that could not be written to the end no longer proves what the attempt wrote.
+    if (m_Status.m_nSuccess && m_DocumentFolder.JournalFault() && !IsLookupJob())
+        m_Status.m_nSuccess = 0;
     if (!m_Status.m_nSuccess && (!m_CatalogFiles.IsEmpty() || !m_PageCopies.IsEmpty()))
         DiscardLocationFiles();
     if (!m_Status.m_nSuccess && !IsWorkStopped()) {
-        // A recipe another program holds for the moment fails this attempt only.
-        if (IsLastingRecipeFault(recipeState)) {
+        if (m_DocumentFolder.JournalFault() && !IsLookupJob()) {
+            m_nJobFault = JobFaultJournal;
+            m_strJobFault = JournalFaultText(CDownloadJournal::Folder(), m_DocumentFolder.JournalFault());
+        } else if (IsLastingRecipeFault(recipeState)) {
             m_nJobFault = JobFaultRecipe;
             m_strJobFault = RecipeFaultText(recipeState);
         } else if (recipeState == RecipeFileState::Held) {
+            // A recipe another program holds for the moment fails this attempt only.
             WriteTraceLine(CString(GetRuntimeClass()->m_lpszClassName) + "::OnDownloadDocument()-" +
                            FirstLine(RecipeFaultText(recipeState)));
         }
@@ -94,11 +102,10 @@ void CDocumentThread::RunJob()
         // Files set aside for files of the job's that are gone again (page PDFs merged, or a
         // document not filed) get their names back.
         m_DocumentFolder.PutBackKept();
-        // A document delivered is the owner's to file: its journal ends once it is filed.
-        if (!m_Status.m_nSuccess) {
+        if (!m_Status.m_nSuccess)
             m_DocumentFolder.RemoveIfMade();
-            m_DocumentFolder.EndJournal();
-        }
+        // A document delivered is the owner's to file: its journal lasts until it is filed.
+        m_DocumentFolder.AttemptOver(m_Status.m_nSuccess != 0);
     }
     m_Status.m_nDone = 1;
 }
@@ -115,16 +122,38 @@ CString CDocumentThread::MakeRoomFor(const CString& path)
     return m_DocumentFolder.MakeRoom(path);
 }
 
-void CDocumentThread::NoteWriting(const CString& path)
+CString CDocumentThread::NewFileFor(const CString& path)
 {
-    if (WritesBesideUsersFiles())
-        m_DocumentFolder.Writing(path);
+    return WritesBesideUsersFiles() ? m_DocumentFolder.NewFile(path) : path;
 }
 
-void CDocumentThread::NoteWritten(const CString& path)
+CString CDocumentThread::PlaceFileAt(const CString& own, const CString& path, bool bOverOwn)
+{
+    return WritesBesideUsersFiles() ? m_DocumentFolder.PlaceFile(own, path, bOverOwn) : path;
+}
+
+void CDocumentThread::NoteRewritten(const CString& path)
 {
     if (WritesBesideUsersFiles())
-        m_DocumentFolder.Written(path);
+        m_DocumentFolder.Rewritten(path);
+}
+
+bool CDocumentThread::NoteMaking(const CString& path)
+{
+    return !WritesBesideUsersFiles() || m_DocumentFolder.NoteMaking(path);
+}
+
+bool CDocumentThread::NoteMade(const CString& path)
+{
+    return !WritesBesideUsersFiles() || m_DocumentFolder.NoteMade(path);
+}
+
+void CDocumentThread::RemoveJobFile(const CString& path)
+{
+    if (WritesBesideUsersFiles())
+        m_DocumentFolder.RemoveFile(path);
+    else
+        ::DeleteFileA(path);
 }
 
 bool CDocumentThread::IsAttemptFile(const CString& path) const

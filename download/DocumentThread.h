@@ -109,10 +109,11 @@ public:
     CDocumentFolder m_DocumentFolder;
 
     // Why a failed job could fetch no document at all, whatever its number: the recipe file
-    // cannot be read, or the OPS service refused the keys its requests were sent with.
+    // cannot be read, the OPS service refused the keys its requests were sent with, or the
+    // download journal cannot be written.
     // Another attempt cannot help until that changes. Cleared at the start of every job;
     // m_strJobFault then holds the message for the user.
-    enum { JobFaultNone = 0, JobFaultRecipe = 1, JobFaultKeys = 2 };
+    enum { JobFaultNone = 0, JobFaultRecipe = 1, JobFaultKeys = 2, JobFaultJournal = 3 };
     int m_nJobFault = JobFaultNone;
     CString m_strJobFault;
     // The job met a fault of the moment on its way (RetryPlan.h): a request without a reply, a
@@ -142,10 +143,21 @@ protected:
     // not write it: beside a file a record names, or over a file of the user's once that is set
     // aside); empty when nothing may be written.
     CString MakeRoomFor(const CString& path);
-    // The job is about to write the file at path (which the way is made for), and has written
-    // it whole: the attempt's journal says so, where the folder may hold the user's files.
-    void NoteWriting(const CString& path);
-    void NoteWritten(const CString& path);
+    // The job writes a file of the document (at path, which room was made for) into a new file
+    // of the attempt's own first, and places it at path once whole (CDocumentFolder::NewFile,
+    // PlaceFile): the answer is where it lies then, empty when it could not be placed. Where the
+    // folder is the job's alone, the file is written at path itself.
+    CString NewFileFor(const CString& path);
+    CString PlaceFileAt(const CString& own, const CString& path, bool bOverOwn = true);
+    // A file of the job's was changed where it lies (a page replaced), and is whole again.
+    void NoteRewritten(const CString& path);
+    // A file the job is about to make new beside its files (the merge's temporary file), and
+    // has made; false when the journal could not say so, and the file may not be made or
+    // written.
+    bool NoteMaking(const CString& path);
+    bool NoteMade(const CString& path);
+    // Removes a file of the job's.
+    void RemoveJobFile(const CString& path);
 
     // The title, the inventor and the assignee put into the record's placeholders: the
     // title cleaned and trimmed, each value escaped.

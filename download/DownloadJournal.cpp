@@ -4,17 +4,15 @@
 #include "TraceLine.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
 namespace {
 
 const char kHeading[] = "Zentrova download journal";
-// A file written while its W line was the last word is taken as the attempt's when it was
-// last written no earlier than that line, give or take the clocks' grain.
-const ULONGLONG kClockSlack = 2ULL * 10000000ULL;
+// A journal is a few lines a file: one of many megabytes is no journal of ours.
+const LONGLONG kLargestJournal = 64LL << 20;
 
 std::mutex g_folderLock;
 CString g_folder;  // SetFolder; empty: the program's
@@ -22,13 +20,6 @@ CString g_folder;  // SetFolder; empty: the program's
 ULONGLONG Ticks(const FILETIME& time)
 {
     return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-ULONGLONG Now()
-{
-    FILETIME now;
-    ::GetSystemTimeAsFileTime(&now);
-    return Ticks(now);
 }
 
 CString Hex(ULONGLONG value)
@@ -100,25 +91,6 @@ void Trace(const CString& line)
     WriteTraceLine("CDownloadJournal-" + line);
 }
 
-// One file the attempt wrote, as its lines tell it.
-struct WrittenFile
-{
-    CString strPath;
-    ULONGLONG nWriting = 0;  // the time of its last W line
-    bool bWhole = false;     // a D line followed it
-    ULONGLONG nSize = 0;
-    ULONGLONG nWritten = 0;
-};
-
-// The lines of a journal, read; false when it is not one.
-struct JournalText
-{
-    CString strFolder;
-    bool bMade = false;
-    std::vector<WrittenFile> written;  // in the order first written
-    std::vector<KeptFile> setAside;
-};
-
 std::vector<CString> Fields(const CString& line)
 {
     std::vector<CString> fields;
@@ -131,64 +103,12 @@ std::vector<CString> Fields(const CString& line)
     return fields;
 }
 
-bool ReadJournalText(const std::string& bytes, JournalText& text)
+HANDLE OpenJournal(const CString& path, DWORD disposition)
 {
-    std::map<std::string, size_t> index;
-    size_t pos = 0;
-    bool bHeading = false;
-    // A line without its end was being written when the program ended: it is not read.
-    for (size_t end = bytes.find('\n'); end != std::string::npos; pos = end + 1, end = bytes.find('\n', pos)) {
-        std::string raw = bytes.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
-        const CString line = raw.c_str();
-        if (!bHeading) {
-            if (line != kHeading)
-                return false;
-            bHeading = true;
-            continue;
-        }
-        const std::vector<CString> f = Fields(line);
-        const CString& kind = f[0];
-        if (kind == "F" && f.size() == 2) {
-            text.strFolder = f[1];
-        } else if (kind == "M") {
-            text.bMade = true;
-        } else if (kind == "W" && f.size() == 3) {
-            const std::string key = Key(f[2]);
-            auto at = index.find(key);
-            if (at == index.end()) {
-                at = index.emplace(key, text.written.size()).first;
-                text.written.push_back(WrittenFile{f[2]});
-            }
-            WrittenFile& file = text.written[at->second];
-            file.nWriting = std::strtoull(f[1], nullptr, 16);
-            file.bWhole = false;
-        } else if (kind == "D" && f.size() == 4) {
-            const auto at = index.find(Key(f[3]));
-            if (at != index.end()) {
-                WrittenFile& file = text.written[at->second];
-                file.bWhole = true;
-                file.nSize = std::strtoull(f[1], nullptr, 10);
-                file.nWritten = std::strtoull(f[2], nullptr, 16);
-            }
-        } else if (kind == "K" && f.size() == 3) {
-            text.setAside.push_back({f[1], f[2]});
-        }
-    }
-    return bHeading && !text.strFolder.IsEmpty();
-}
-
-// Whether what lies at the path is the file the attempt wrote there.
-bool IsAsWritten(const WrittenFile& file)
-{
-    ULONGLONG size = 0, written = 0;
-    if (!FileFacts(file.strPath, size, written))
-        return false;
-    if (file.bWhole)
-        return size == file.nSize && written == file.nWritten;
-    // The program ended while the file was being written: it was written after its W line.
-    return written + kClockSlack >= file.nWriting;
+    // Whoever holds a journal writes to it, and shares no writing: a second one cannot take
+    // it up while the first holds it.
+    return ::CreateFileA(path, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                         disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 } // namespace
@@ -212,70 +132,352 @@ void CDownloadJournal::SetFolder(const CString& folder)
     g_folder = folder;
 }
 
-bool CDownloadJournal::Begin(const CString& folder)
+bool CDownloadJournal::Begin(const CString& folder, DWORD& error)
 {
     Abandon();
+    m_state = State();
+    m_recordNames.clear();
+    error = 0;
     const CString journals = Folder();
-    ::CreateDirectoryA(journals, nullptr);
+    if (!::CreateDirectoryA(journals, nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        error = ::GetLastError();
     static volatile LONG s_nCounter = 0;
-    for (int tries = 0; tries < 100 && !IsOpen(); ++tries) {
+    for (int tries = 0; !error && tries < 100 && !IsOpen(); ++tries) {
         CString name;
         name.Format("%s-%lu-%lu-%ld.txt", FolderTag(folder).GetString(), ::GetCurrentProcessId(),
                     ::GetCurrentThreadId(), ::InterlockedIncrement(&s_nCounter));
         m_strPath = journals + "\\" + name;
-        // Held open for writing to the attempt's end: no other download takes it for a left one.
-        m_hFile = ::CreateFileA(m_strPath, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_hFile = OpenJournal(m_strPath, CREATE_NEW);
         if (!IsOpen() && ::GetLastError() != ERROR_FILE_EXISTS)
-            break;
+            error = ::GetLastError();
+    }
+    if (IsOpen() && (!WriteLine(kHeading) || !WriteLine("F\t" + folder))) {
+        error = ::GetLastError() ? ::GetLastError() : ERROR_WRITE_FAULT;
+        End();
     }
     if (!IsOpen()) {
-        Trace("Begin()-no journal could be written in " + journals + "; the download of " + folder +
-              " goes on without one");
+        if (!error)
+            error = ERROR_FILE_EXISTS;
+        Trace("Begin()-no journal could be written in " + journals + "; nothing of the download of " + folder +
+              " is written");
         m_strPath.Empty();
         return false;
     }
-    WriteLine(CString(kHeading) + "\r\nF\t" + folder, true);
     return true;
 }
 
-void CDownloadJournal::WriteLine(const CString& line, bool bFlush)
+std::shared_ptr<CDownloadJournal> CDownloadJournal::TakeUp(const CString& path)
+{
+    auto journal = std::make_shared<CDownloadJournal>();
+    journal->m_hFile = OpenJournal(path, OPEN_EXISTING);
+    if (!journal->IsOpen())
+        return nullptr;
+    journal->m_strPath = path;
+    std::string bytes;
+    LARGE_INTEGER size{};
+    bool bRead = ::GetFileSizeEx(journal->m_hFile, &size) && size.QuadPart < kLargestJournal;
+    if (bRead && size.QuadPart > 0) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        DWORD read = 0;
+        bRead = ::ReadFile(journal->m_hFile, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+                read == bytes.size();
+    }
+    if (!bRead) {
+        journal->Abandon();
+        return nullptr;
+    }
+    // A line without its end was being written when the program ended: it is not read.
+    bool bHeading = false;
+    size_t pos = 0;
+    for (size_t end = bytes.find('\n'); end != std::string::npos; pos = end + 1, end = bytes.find('\n', pos)) {
+        std::string raw = bytes.substr(pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        const CString line = raw.c_str();
+        if (!bHeading) {
+            bHeading = line == kHeading;
+            if (!bHeading)
+                break;
+            continue;
+        }
+        journal->Apply(line);
+    }
+    if (!bHeading || journal->m_state.strFolder.IsEmpty()) {
+        // Ended before it had its first lines: the attempt had written nothing yet.
+        if (bytes.find('\n') == std::string::npos && bytes.size() < sizeof(kHeading) + 1 &&
+            std::string(kHeading).compare(0, bytes.size(), bytes) == 0) {
+            journal->End();
+            return nullptr;
+        }
+        Trace("TakeUp()-" + path + " is no download journal Zentrova can read; it was left as it is");
+        journal->Abandon();
+        return nullptr;
+    }
+    // What follows begins on a line of its own.
+    ::SetFilePointer(journal->m_hFile, 0, nullptr, FILE_END);
+    if (!bytes.empty() && bytes.back() != '\n') {
+        DWORD written = 0;
+        ::WriteFile(journal->m_hFile, "\r\n", 2, &written, nullptr);
+    }
+    return journal;
+}
+
+bool CDownloadJournal::WriteLine(const CString& line)
 {
     if (!IsOpen())
-        return;
+        return false;
     const CString text = line + "\r\n";
     DWORD written = 0;
-    if (!::WriteFile(m_hFile, text.GetString(), static_cast<DWORD>(text.GetLength()), &written, nullptr) ||
-        written != static_cast<DWORD>(text.GetLength()))
-        Trace("WriteLine()-" + m_strPath + " could not be written: " + line);
     // What the journal says must outlast a power cut as well as an end of the program.
-    if (bFlush)
-        ::FlushFileBuffers(m_hFile);
+    if (!::WriteFile(m_hFile, text.GetString(), static_cast<DWORD>(text.GetLength()), &written, nullptr) ||
+        written != static_cast<DWORD>(text.GetLength()) || !::FlushFileBuffers(m_hFile)) {
+        Trace("WriteLine()-" + m_strPath + " could not be written: " + line);
+        return false;
+    }
+    if (line != kHeading)
+        Apply(line);
+    return true;
 }
 
-void CDownloadJournal::FolderMade()
+void CDownloadJournal::Apply(const CString& line)
 {
-    WriteLine("M", true);
-}
-
-void CDownloadJournal::Writing(const CString& path)
-{
-    WriteLine("W\t" + Hex(Now()) + "\t" + path, true);
-}
-
-void CDownloadJournal::Written(const CString& path)
-{
-    ULONGLONG size = 0, written = 0;
-    if (IsOpen() && FileFacts(path, size, written)) {
-        CString line;
-        line.Format("D\t%llu\t%s\t%s", size, Hex(written).GetString(), path.GetString());
-        WriteLine(line, false);
+    const std::vector<CString> f = Fields(line);
+    const CString& kind = f[0];
+    const auto file = [this](const CString& path) -> File& {
+        for (File& known : m_state.files) {
+            if (known.strPath.CompareNoCase(path) == 0)
+                return known;
+        }
+        m_state.files.push_back(File{path});
+        return m_state.files.back();
+    };
+    if (kind == "F" && f.size() == 2) {
+        m_state.strFolder = f[1];
+    } else if (kind == "M" && f.size() == 1) {
+        m_state.bMade = true;
+    } else if (kind == "N" && f.size() == 2) {
+        File& making = file(f[1]);
+        making = File{making.strPath};
+        making.bMaking = true;
+    } else if (kind == "C" && f.size() == 2) {
+        File& made = file(f[1]);
+        made = File{made.strPath};
+        made.bExclusive = true;
+    } else if ((kind == "D" || kind == "U") && f.size() == 4) {
+        File& whole = file(f[3]);
+        whole = File{whole.strPath};
+        whole.bWhole = true;
+        whole.nSize = std::strtoull(f[1], nullptr, 10);
+        whole.nWritten = std::strtoull(f[2], nullptr, 16);
+        whole.bUnfiled = kind == "U";
+    } else if (kind == "W" && f.size() == 3) {
+        // Meant to be written: no proof of anything.
+        File& meant = file(f[2]);
+        meant = File{meant.strPath};
+    } else if (kind == "X" && f.size() == 2) {
+        file(f[1]).bRemoved = true;
+    } else if (kind == "P" && f.size() == 2) {
+        file(f[1]).bLeft = true;
+    } else if (kind == "K" && f.size() == 3) {
+        m_state.kept.push_back({f[1], f[2]});
+    } else if (kind == "B" && f.size() == 3) {
+        for (Kept& kept : m_state.kept) {
+            if (kept.strPath.CompareNoCase(f[1]) == 0 && kept.strKeptName.CompareNoCase(f[2]) == 0)
+                kept.bBack = true;
+        }
+    } else if (kind == "O" && f.size() == 3 && f[1] == "filing") {
+        m_state.strFiling = f[2];
+    } else if (kind == "O" && f.size() == 3 && f[1] == "filed") {
+        m_state.bFiled = true;
+        m_state.strDocument = f[2];
+    } else if (kind == "O" && f.size() == 2 && f[1] == "unfiled") {
+        for (File& known : m_state.files)
+            known.bUnfiled = !known.bRemoved;
+    } else if (kind == "T" && f.size() == 1) {
+        for (Kept& kept : m_state.kept)
+            kept.bTold = true;
     }
 }
 
-void CDownloadJournal::SettingAside(const CString& path, const CString& keptName)
+bool CDownloadJournal::IsOurs(const File& file) const
 {
-    WriteLine("K\t" + path + "\t" + keptName, true);
+    if (file.bRemoved || file.bLeft)
+        return false;
+    if (file.bWhole) {
+        ULONGLONG size = 0, written = 0;
+        return FileFacts(file.strPath, size, written) && size == file.nSize && written == file.nWritten;
+    }
+    ULONGLONG size = 0, written = 0;
+    if (file.bMaking)
+        return FileFacts(file.strPath, size, written) && size == 0;
+    return file.bExclusive && FileFacts(file.strPath, size, written);
+}
+
+bool CDownloadJournal::IsRecordFile(const CString& path) const
+{
+    if (FolderOf(path).CompareNoCase(m_state.strFolder) != 0)
+        return false;
+    const CString name = NameOf(path);
+    return std::any_of(m_recordNames.begin(), m_recordNames.end(),
+                       [&](const CString& named) { return named.CompareNoCase(name) == 0; });
+}
+
+bool CDownloadJournal::FolderMade()
+{
+    return WriteLine("M");
+}
+
+bool CDownloadJournal::Making(const CString& path)
+{
+    return WriteLine("N\t" + path);
+}
+
+bool CDownloadJournal::Made(const CString& path)
+{
+    return WriteLine("C\t" + path);
+}
+
+bool CDownloadJournal::Placing(const CString& own, const CString& path)
+{
+    ULONGLONG size = 0, written = 0;
+    if (!FileFacts(own, size, written))
+        return false;
+    m_beforePlacing = File{path};
+    for (const File& file : m_state.files) {
+        if (file.strPath.CompareNoCase(path) == 0)
+            m_beforePlacing = file;
+    }
+    CString line;
+    line.Format("D\t%llu\t%s\t%s", size, Hex(written).GetString(), path.GetString());
+    return WriteLine(line);
+}
+
+void CDownloadJournal::NotPlaced(const CString& path)
+{
+    const File& before = m_beforePlacing;
+    if (before.strPath.CompareNoCase(path) != 0)
+        return;
+    CString line;
+    if (before.bWhole && !before.bRemoved && !before.bLeft) {
+        line.Format("%s\t%llu\t%s\t%s", before.bUnfiled ? "U" : "D", before.nSize, Hex(before.nWritten).GetString(),
+                    path.GetString());
+    } else if (before.bExclusive && !before.bRemoved && !before.bLeft) {
+        line = "C\t" + path;
+    } else {
+        // Nothing of the attempt's lies there.
+        line = "X\t" + path;
+    }
+    WriteLine(line);
+}
+
+bool CDownloadJournal::Written(const CString& path)
+{
+    return Placing(path, path);
+}
+
+bool CDownloadJournal::SettingAside(const CString& path, const CString& keptName)
+{
+    return WriteLine("K\t" + path + "\t" + keptName);
+}
+
+void CDownloadJournal::PutBack(const CString& path, const CString& keptName)
+{
+    WriteLine("B\t" + path + "\t" + keptName);
+}
+
+void CDownloadJournal::Removed(const CString& path)
+{
+    WriteLine("X\t" + path);
+}
+
+bool CDownloadJournal::IsOwnFile(const CString& path) const
+{
+    for (const File& file : m_state.files) {
+        if (file.strPath.CompareNoCase(path) == 0)
+            return IsOurs(file);
+    }
+    return false;
+}
+
+std::vector<KeptFile> CDownloadJournal::Untold() const
+{
+    std::vector<KeptFile> untold;
+    for (const Kept& kept : m_state.kept) {
+        if (!kept.bBack && !kept.bTold && Exists(FolderOf(kept.strPath) + "\\" + kept.strKeptName))
+            untold.push_back({kept.strPath, kept.strKeptName});
+    }
+    return untold;
+}
+
+void CDownloadJournal::RemoveOwnFiles(bool bNamedToo)
+{
+    // Newest first: what the attempt wrote last stood over what it wrote before.
+    for (auto it = m_state.files.rbegin(); it != m_state.files.rend(); ++it) {
+        const File file = *it;
+        if (!IsFileOf(file.strPath, m_state.strFolder) || !IsOurs(file) || (!bNamedToo && IsRecordFile(file.strPath)))
+            continue;
+        if (::DeleteFileA(file.strPath))
+            Removed(file.strPath);
+        else
+            Trace("RemoveOwnFiles()-" + file.strPath + ", written by a download and filed by none, could not be "
+                  "removed; the journal keeps it");
+    }
+}
+
+void CDownloadJournal::Filing(const CString& document)
+{
+    WriteLine("O\tfiling\t" + document);
+}
+
+void CDownloadJournal::Filed(const CString& document, const std::vector<CString>& names,
+                             const std::vector<CString>& besides)
+{
+    WriteLine("O\tfiled\t" + document);
+    m_recordNames = names;
+    for (const File& file : std::vector<File>(m_state.files)) {
+        const CString name = NameOf(file.strPath);
+        if (IsFileOf(file.strPath, m_state.strFolder) && IsOurs(file) &&
+            std::any_of(besides.begin(), besides.end(), [&](const CString& beside) { return beside.CompareNoCase(name) == 0; }))
+            WriteLine("P\t" + file.strPath);
+    }
+    RemoveOwnFiles(false);
+}
+
+void CDownloadJournal::LeftUnfiled()
+{
+    WriteLine("O\tunfiled");
+    Abandon();
+}
+
+void CDownloadJournal::Discard()
+{
+    m_recordNames.clear();
+    RemoveOwnFiles(true);
+    for (auto it = m_state.kept.rbegin(); it != m_state.kept.rend(); ++it) {
+        const Kept kept = *it;
+        const CString keptPath = FolderOf(kept.strPath) + "\\" + kept.strKeptName;
+        if (!kept.bBack && Exists(keptPath) && !Exists(kept.strPath) && ::MoveFileA(keptPath, kept.strPath))
+            PutBack(kept.strPath, kept.strKeptName);
+    }
+}
+
+void CDownloadJournal::Told()
+{
+    WriteLine("T");
+}
+
+bool CDownloadJournal::Settle()
+{
+    if (!IsOpen())
+        return true;
+    for (const File& file : m_state.files) {
+        if (IsFileOf(file.strPath, m_state.strFolder) && IsOurs(file) && !IsRecordFile(file.strPath))
+            return false;
+    }
+    if (!Untold().empty())
+        return false;
+    End();
+    return true;
 }
 
 void CDownloadJournal::End()
@@ -331,96 +533,103 @@ std::vector<CString> LeftJournals(const CString& folder)
     return paths;
 }
 
-bool RecoverLeftJournal(const CString& journal, const RecordFilesOf& recordFiles, LeftAttempt& attempt)
+bool CDownloadJournal::PutRight(const RecordFilesOf& recordFiles, LeftAttempt& attempt)
 {
     attempt = LeftAttempt();
-    // A running download holds its journal open for writing: it cannot be opened alone.
-    HANDLE h = ::CreateFileA(journal, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    std::string bytes;
-    LARGE_INTEGER size{};
-    bool bRead = ::GetFileSizeEx(h, &size) && size.QuadPart < (64LL << 20);
-    if (bRead && size.QuadPart > 0) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        DWORD read = 0;
-        bRead = ::ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size();
-    }
-    ::CloseHandle(h);
-    if (!bRead)
-        return false;
-
-    JournalText text;
-    if (!ReadJournalText(bytes, text)) {
-        // Ended before it had its first lines: the attempt had written nothing yet.
-        if (bytes.find('\n') == std::string::npos && bytes.size() < sizeof(kHeading) + 1) {
-            ::DeleteFileA(journal);
-            return true;
-        }
-        Trace("RecoverLeftJournal()-" + journal + " is no download journal Zentrova can read; it was left as it is");
-        return false;
-    }
+    const CString& folder = m_state.strFolder;
     // A journal is read as any file handed over: it reaches no further than one document's
     // folder, a folder of its own (not a link that leads elsewhere), and the files in it.
-    const DWORD attributes = ::GetFileAttributesA(text.strFolder);
-    if (!IsPlainName(NameOf(text.strFolder)) || FolderOf(text.strFolder).IsEmpty() ||
+    const DWORD attributes = ::GetFileAttributesA(folder);
+    if (!IsPlainName(NameOf(folder)) || FolderOf(folder).IsEmpty() ||
         (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
-        Trace("RecoverLeftJournal()-" + journal + " names " + text.strFolder +
-              ", which is no document's folder; it was left as it is");
+        Trace("PutRight()-" + m_strPath + " names " + folder + ", which is no document's folder; it was left as it is");
         return false;
     }
     // Which of its files are filed is known only from the records of its folder.
-    std::vector<CString> recordNames;
-    if (recordFiles && !recordFiles(text.strFolder, recordNames))
+    std::vector<CString> names;
+    if (recordFiles && !recordFiles(folder, names))
         return false;
-    attempt.strFolder = text.strFolder;
-    std::vector<std::string> named;
-    for (const CString& name : recordNames)
-        named.push_back(Key(name));
-    const auto isRecordFile = [&](const CString& path) {
-        return std::find(named.begin(), named.end(), Key(NameOf(path))) != named.end();
-    };
+    m_recordNames = names;
+    attempt.strFolder = folder;
+    if (m_state.bFiled)
+        attempt.strDocument = m_state.strDocument;
 
-    // Newest first: what the attempt wrote last stood over what it wrote before.
-    for (auto it = text.written.rbegin(); it != text.written.rend(); ++it) {
-        const WrittenFile& file = *it;
-        if (!IsFileOf(file.strPath, text.strFolder) || !Exists(file.strPath))
+    for (auto it = m_state.files.rbegin(); it != m_state.files.rend(); ++it) {
+        const File file = *it;
+        if (!IsFileOf(file.strPath, folder) || file.bRemoved || file.bLeft || !Exists(file.strPath))
             continue;
-        if (isRecordFile(file.strPath)) {
+        if (IsRecordFile(file.strPath)) {
             attempt.recordFiles.push_back(file.strPath);
-        } else if (!IsAsWritten(file)) {
-            Trace("RecoverLeftJournal()-" + file.strPath + " is not the file the download wrote there; it stays");
+        } else if (!IsOurs(file)) {
+            Trace("PutRight()-" + file.strPath + " is not the file the download wrote there; it stays");
+        } else if (file.bUnfiled) {
+            attempt.unfiled.push_back(file.strPath);
         } else if (::DeleteFileA(file.strPath)) {
+            Removed(file.strPath);
             attempt.removed.push_back(file.strPath);
         } else {
-            Trace("RecoverLeftJournal()-" + file.strPath + ", written by a download that did not end, could not be "
-                  "removed");
+            Trace("PutRight()-" + file.strPath + ", written by a download that did not end, could not be removed; "
+                  "the journal keeps it");
+            attempt.notRemoved.push_back(file.strPath);
         }
     }
-    for (auto it = text.setAside.rbegin(); it != text.setAside.rend(); ++it) {
-        const KeptFile& kept = *it;
+    for (auto it = m_state.kept.rbegin(); it != m_state.kept.rend(); ++it) {
+        const Kept kept = *it;
         const CString keptPath = FolderOf(kept.strPath) + "\\" + kept.strKeptName;
-        if (!IsFileOf(kept.strPath, text.strFolder) || !IsPlainName(kept.strKeptName) || !Exists(keptPath) || std::any_of(attempt.putBack.begin(), attempt.putBack.end(), [&](const KeptFile& k) {
-                return k.strPath.CompareNoCase(kept.strPath) == 0;
-            }))
+        if (kept.bBack || !IsFileOf(kept.strPath, folder) || !IsPlainName(kept.strKeptName) || !Exists(keptPath))
             continue;
-        if (!Exists(kept.strPath) && ::MoveFileA(keptPath, kept.strPath))
-            attempt.putBack.push_back(kept);
-        else
-            attempt.stillKept.push_back(kept);
+        if (!Exists(kept.strPath) && !IsRecordFile(kept.strPath) && ::MoveFileA(keptPath, kept.strPath)) {
+            PutBack(kept.strPath, kept.strKeptName);
+            attempt.putBack.push_back({kept.strPath, kept.strKeptName});
+        } else if (!kept.bTold) {
+            attempt.stillKept.push_back({kept.strPath, kept.strKeptName});
+        }
     }
-    if (text.bMade && ::RemoveDirectoryA(text.strFolder))
+    std::reverse(attempt.stillKept.begin(), attempt.stillKept.end());
+    // Handed to the library, and a record names what it wrote: the document was filed, though
+    // the program ended before the journal could say so.
+    if (attempt.strDocument.IsEmpty() && !m_state.strFiling.IsEmpty() && !attempt.recordFiles.empty())
+        attempt.strDocument = m_state.strFiling;
+    if (m_state.bMade && attempt.unfiled.empty() && attempt.notRemoved.empty() && ::RemoveDirectoryA(folder))
         attempt.bFolderRemoved = true;
 
     CString line;
-    line.Format("RecoverLeftJournal()-A download into %s did not end when Zentrova last ran: %d of its files removed, "
-                "%d it filed stay, %d of the user's files got their names back, %d stay set aside",
-                text.strFolder.GetString(), static_cast<int>(attempt.removed.size()),
-                static_cast<int>(attempt.recordFiles.size()), static_cast<int>(attempt.putBack.size()),
+    line.Format("PutRight()-A download into %s did not end when Zentrova last ran: %d of its files removed, %d it "
+                "filed stay, %d of a document left unfiled stay, %d could not be removed, %d of the user's files got "
+                "their names back, %d stay set aside",
+                folder.GetString(), static_cast<int>(attempt.removed.size()),
+                static_cast<int>(attempt.recordFiles.size()), static_cast<int>(attempt.unfiled.size()),
+                static_cast<int>(attempt.notRemoved.size()), static_cast<int>(attempt.putBack.size()),
                 static_cast<int>(attempt.stillKept.size()));
     Trace(line);
     for (const KeptFile& kept : attempt.stillKept)
-        Trace("RecoverLeftJournal()-" + kept.strPath + " is taken; the user's file stays \"" + kept.strKeptName + "\"");
-    ::DeleteFileA(journal);
+        Trace("PutRight()-" + kept.strPath + " is taken; the user's file stays \"" + kept.strKeptName + "\"");
+    return true;
+}
+
+bool CDownloadJournal::TakeOver(CDownloadJournal& left)
+{
+    if (!IsOpen() || left.m_state.strFolder.CompareNoCase(m_state.strFolder) != 0)
+        return false;
+    if (left.m_state.bMade && !m_state.bMade && !FolderMade())
+        return false;
+    for (const File& file : left.m_state.files) {
+        if (!IsFileOf(file.strPath, m_state.strFolder) || !left.IsOurs(file) || left.IsRecordFile(file.strPath))
+            continue;
+        CString line;
+        if (file.bWhole) {
+            line.Format("%s\t%llu\t%s\t%s", file.bUnfiled ? "U" : "D", file.nSize, Hex(file.nWritten).GetString(),
+                        file.strPath.GetString());
+        } else {
+            line = (file.bMaking ? "N\t" : "C\t") + file.strPath;
+        }
+        if (!WriteLine(line))
+            return false;
+    }
+    for (const KeptFile& kept : left.Untold()) {
+        if (!SettingAside(kept.strPath, kept.strKeptName))
+            return false;
+    }
+    left.End();
     return true;
 }

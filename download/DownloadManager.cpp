@@ -10,6 +10,7 @@
 #include "RetryPlan.h"
 #include "TextHelpers.h"
 #include "XmlHelpers.h"
+#include "DownloadJournal.h"
 #include "resource.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ BEGIN_MESSAGE_MAP(CDownloadManager, CDialog)
     ON_MESSAGE(UM_SHOW_WAITING_BOXES, &ThisClass::OnShowWaitingBoxes)
     ON_MESSAGE(UM_DOCUMENT_KIND_FOUND, &ThisClass::OnDocumentKindFound)
     ON_MESSAGE(UM_RECORD_FILES_WANTED, &ThisClass::OnRecordFilesWanted)
+    ON_MESSAGE(UM_RECOVER_LEFT_DOWNLOADS, &ThisClass::OnRecoverLeftDownloads)
     ON_WM_TIMER()
     ON_WM_SIZE()
     ON_COMMAND(ID_DOWNLOAD_RETRY, &ThisClass::OnRetrySelected)
@@ -45,6 +47,29 @@ const UINT kShutdownPollMs = 500;
 const UINT_PTR kLastFixedTimer = 99;
 // The title of a row whose download waits for the move of the library to end.
 const char kWaitingForMove[] = "Waiting -- Documents Are Being Moved";
+
+// The names of the files in the folder (no trailing "\\") that the record text names; false
+// when the record cannot be read.
+bool RecordFileNames(const CString& record, const CString& folder, std::vector<CString>& names)
+{
+    names.clear();
+    try {
+        IXMLDOMDocument2Ptr document = CreateDomDocument();
+        if (!document || document->loadXML(_bstr_t(record)) != VARIANT_TRUE)
+            return false;
+        for (IXMLDOMNodePtr item : SelectNodes(document, L"/Document/XMLCatalog/CatalogItem")) {
+            CString path;
+            GetXmlAttribute(item, "FilePath", path);
+            path.Replace('/', '\\');
+            const int slash = path.ReverseFind('\\');
+            if (slash > 0 && path.Left(slash).CompareNoCase(folder) == 0)
+                names.push_back(path.Mid(slash + 1));
+        }
+        return true;
+    } catch (_com_error&) {
+        return false;
+    }
+}
 
 enum Column
 {
@@ -489,10 +514,22 @@ LRESULT CDownloadManager::OnDownloadProgress(WPARAM wParam, LPARAM /*lParam*/)
         }
     }
 
+    // The attempt's journal is the queue's from now on: a whole document's until it is filed,
+    // and every attempt's until the user has read what it set aside.
+    std::shared_ptr<CDownloadJournal> journal;
+    if (bFinished)
+        journal = job->pThread->m_DocumentFolder.TakeJournal();
+    if (bFinished && status.m_nSuccess == 1) {
+        job->journal = journal;
+        job->pageCopies.clear();
+        const CStringArray& copies = job->pThread->m_PageCopies;
+        for (INT_PTR i = 0; i < copies.GetSize(); ++i)
+            job->pageCopies.push_back(copies[i].Mid(copies[i].ReverseFind('\\') + 1));
+    }
     // Files of the user's that were set aside and keep their new names are told, whether
     // the document is filed or not.
     if (bFinished)
-        TellKeptFiles(*job);
+        TellKeptFiles(*job, journal);
     if (bFinished && status.m_nSuccess == 1) {
         HandOverRecord(*job);
         return 1;
@@ -628,17 +665,19 @@ LRESULT CDownloadManager::OnDocumentKindFound(WPARAM wParam, LPARAM /*lParam*/)
 void CDownloadManager::TellJobFault(const CPatentThread& thread)
 {
     const FaultTopic topic =
-        thread.m_nJobFault == CPatentThread::JobFaultRecipe ? FaultTopic::Recipe : FaultTopic::OpsKeys;
+        thread.m_nJobFault == CPatentThread::JobFaultRecipe    ? FaultTopic::Recipe
+        : thread.m_nJobFault == CPatentThread::JobFaultJournal ? FaultTopic::DownloadJournal
+                                                               : FaultTopic::OpsKeys;
     if (!TakeFaultNotice(topic, thread.m_strJobFault))
         return;
-    ShowLater({thread.m_strJobFault, "Download Failed", MB_OK | MB_ICONWARNING});
+    ShowLater({thread.m_strJobFault, "Download Failed", MB_OK | MB_ICONWARNING, {}});
 }
 
-void CDownloadManager::TellKeptFiles(const DownloadJob& job)
+void CDownloadManager::TellKeptFiles(const DownloadJob& job, const std::shared_ptr<CDownloadJournal>& journal)
 {
     const CString text = KeptFilesText(job.strKey, job.pThread->m_DocumentFolder.Kept());
     if (!text.IsEmpty())
-        ShowLater({text, kKeptFilesCaption, MB_OK | MB_ICONINFORMATION});
+        ShowLater({text, kKeptFilesCaption, MB_OK | MB_ICONINFORMATION, {journal}});
 }
 
 void CDownloadManager::ShowLater(const WaitingBox& box)
@@ -654,6 +693,13 @@ LRESULT CDownloadManager::OnShowWaitingBoxes(WPARAM, LPARAM)
         const WaitingBox box = m_WaitingBoxes.front();
         m_WaitingBoxes.erase(m_WaitingBoxes.begin());
         s_pfnMessageBox(::GetAncestor(m_hWnd, GA_ROOT), box.strText, box.strCaption, box.nType);
+        // Read: the journals it told of have said all they had to say to the user.
+        for (const std::shared_ptr<CDownloadJournal>& journal : box.journals) {
+            if (journal) {
+                journal->Told();
+                journal->Settle();
+            }
+        }
     }
     return 0;
 }
@@ -693,6 +739,9 @@ void CDownloadManager::HandOverRecord(DownloadJob& job)
     const int nDownloadID = job.nDownloadID;
     const LPARAM bLast = m_List.GetItemCount() == 1 ? 1 : 0;
     const CString& record = job.pThread->m_Status.m_strDocumentXml;
+    // Should the program end while the library files it, the journal tells which document it was.
+    if (job.journal)
+        job.journal->Filing(job.strKey);
     const LRESULT taken =
         ::SendMessageA(m_hOwner, UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(record.GetString()), bLast);
     if (taken == kRecordWaits) {
@@ -706,10 +755,32 @@ void CDownloadManager::HandOverRecord(DownloadJob& job)
         }
         return;
     }
+    DownloadJob* ended = Job(nDownloadID);
+    if (taken == kRecordHeld) {
+        // The library read since the download began to wait holds the document: the download's
+        // files go, and the number is answered as one the library holds.
+        if (ended && ended->journal) {
+            ended->journal->Discard();
+            ended->journal->Settle();
+            ended->journal.reset();
+        }
+        const CString key = ended ? ended->strKey : CString();
+        CancelDownload(nDownloadID);
+        if (!key.IsEmpty())
+            ::SendMessageA(m_hOwner, UM_SAME_DOCUMENT_FOUND, reinterpret_cast<WPARAM>(key.GetString()), 1);
+        return;
+    }
     if (taken) {
-        // Its files are the library's now: the attempt's journal has said all it had to.
-        if (DownloadJob* filed = Job(nDownloadID))
-            filed->pThread->m_DocumentFolder.EndJournal();
+        // Its files are the library's now: the record names them, and what else the attempt
+        // wrote goes. The journal ends once the user has also read what it set aside.
+        if (ended && ended->journal) {
+            std::vector<CString> names;
+            if (RecordFileNames(ended->pThread->m_Status.m_strDocumentXml, ended->journal->FolderPath(), names)) {
+                ended->journal->Filed(ended->strKey, names, ended->pageCopies);
+                ended->journal->Settle();
+            }
+            ended->journal.reset();
+        }
         CancelDownload(nDownloadID);
     }
 }
@@ -718,23 +789,49 @@ void CDownloadManager::RecoverLeftDownloads()
 {
     if (!m_ppProjectDocument || !HoldsRecords(*m_ppProjectDocument))
         return;
-    std::vector<LeftAttempt> attempts;
-    // A left journal is put right only where it names a document's folder in the library.
+    // A left journal is put right only where it names a document's folder in the library, and
+    // no download of the queue writes into that folder: that download puts it right itself.
     const CString library = SaveFolder();
     const RecordFilesOf recordFiles = [&](const CString& folder, std::vector<CString>& names) {
-        if (library.IsEmpty() || folder.Left(folder.ReverseFind('\\') + 1).CompareNoCase(library) != 0)
+        if (library.IsEmpty() || folder.Left(folder.ReverseFind('\\') + 1).CompareNoCase(library) != 0 ||
+            IsQueuedFolder(folder))
             return false;
         names = RecordFilesIn(*m_ppProjectDocument, folder);
         return true;
     };
-    for (const CString& journal : LeftJournals(CString())) {
+    std::vector<LeftAttempt> attempts;
+    WaitingBox box{CString(), kKeptFilesCaption, MB_OK | MB_ICONINFORMATION, {}};
+    for (const CString& path : LeftJournals(CString())) {
+        const std::shared_ptr<CDownloadJournal> journal = CDownloadJournal::TakeUp(path);
         LeftAttempt attempt;
-        if (RecoverLeftJournal(journal, recordFiles, attempt))
+        if (!journal || !journal->PutRight(recordFiles, attempt) || journal->Settle())
+            continue;
+        // What is still to be told holds the journal until the user has read it.
+        if (!attempt.stillKept.empty()) {
             attempts.push_back(attempt);
+            box.journals.push_back(journal);
+        }
     }
-    const CString text = LeftKeptFilesText(attempts);
-    if (!text.IsEmpty())
-        ShowLater({text, kKeptFilesCaption, MB_OK | MB_ICONINFORMATION});
+    box.strText = LeftKeptFilesText(attempts);
+    if (!box.strText.IsEmpty())
+        ShowLater(box);
+}
+
+LRESULT CDownloadManager::OnRecoverLeftDownloads(WPARAM, LPARAM)
+{
+    if (!m_bClosing)
+        RecoverLeftDownloads();
+    return 0;
+}
+
+bool CDownloadManager::IsQueuedFolder(const CString& folder) const
+{
+    for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
+        const DownloadJob* job = m_Jobs.GetNext(pos);
+        if (!job->strFolderName.IsEmpty() && (job->strSaveFolder + job->strFolderName).CompareNoCase(folder) == 0)
+            return true;
+    }
+    return false;
 }
 
 void CDownloadManager::FileWaitingDownloads()
@@ -781,8 +878,11 @@ void CDownloadManager::CancelDownload(int nDownloadID)
         job->nStopping = 1;
         if (job->nWaiting) {
             // Its record was never filed: the owner hears that it never will be, and tells
-            // the user that its files stay where they are, for Recover Database.
-            job->pThread->m_DocumentFolder.EndJournal();
+            // the user that its files stay where they are, for Recover Database. They stay the
+            // program's: the next download of the number takes them over.
+            if (job->journal)
+                job->journal->LeftUnfiled();
+            job->journal.reset();
             job->nWaiting = 0;
             ::SendMessageA(m_hOwner, UM_WAITING_DOWNLOAD_CANCELLED,
                            reinterpret_cast<WPARAM>(job->pThread->m_Status.m_strDocumentXml.GetString()), 0);
@@ -843,6 +943,9 @@ bool CDownloadManager::ReapStoppedThreads()
             m_List.DeleteItem(row);
         delete job->pThread;
         delete job;
+        // Its folder is no download's now: what left journals hold of it can be put right.
+        if (!m_bClosing && m_hWnd)
+            PostMessage(UM_RECOVER_LEFT_DOWNLOADS, 0, 0);
     }
     return bAllEnded;
 }
@@ -850,6 +953,7 @@ bool CDownloadManager::ReapStoppedThreads()
 void CDownloadManager::StopAllDownloads()
 {
     m_nStopped = 0;
+    m_bClosing = true;
     m_PendingLookups.RemoveAll();
     m_bLookupBusy = false;
     if (m_pLookup) {
@@ -864,9 +968,11 @@ void CDownloadManager::StopAllDownloads()
         if (job->nStopping)
             continue;
         job->nStopping = 1;
-        // A document that waits to be filed stays whole where it is; the close names it.
-        if (job->nWaiting)
-            job->pThread->m_DocumentFolder.EndJournal();
+        // A document that waits to be filed stays whole where it is, the program's; the close
+        // names it.
+        if (job->nWaiting && job->journal)
+            job->journal->LeftUnfiled();
+        job->journal.reset();
         job->pThread->m_nQuit = 1;
         job->pThread->Cancel();
     }

@@ -22,8 +22,10 @@
 #include "StartsOnHold.h"
 #include "XListCtrl.h"
 
+#include <memory>
 #include <vector>
 
+class CDownloadJournal;
 class CPatentThread;
 
 // One started download.
@@ -38,6 +40,11 @@ struct DownloadJob
     int nWaiting = 0;                  // finished, and the owner could not file its record yet (kRecordWaits)
     CString strSaveFolder;             // the folder its document's folder is written into
     CString strFolderName;             // the name of its document's folder in the save folder
+    // The journal of its last whole attempt, taken from the thread at the attempt's end, held
+    // until the document is filed (or left unfiled by a close or a cancel).
+    std::shared_ptr<CDownloadJournal> journal;
+    // The names of the first-pages copies it left beside the document, which stay with it.
+    std::vector<CString> pageCopies;
 };
 
 // A download that has failed at least once and is still retried.
@@ -108,12 +115,13 @@ public:
     // kRecordWaits) to the owner again; a record it takes leaves the queue.
     void FileWaitingDownloads();
 
-    // Once the library is read, before any download begins: puts right what the downloads
-    // that were under way when the program last ended left in their documents' folders in the
-    // download folder, from their journals (RecoverLeftJournal); a journal that names any other
-    // folder is left as it is. The files they wrote and no record names go, the
-    // user's files they set aside get their names back, and a box tells the user of those
-    // whose names are taken now.
+    // Once the library is read: puts right what the downloads that were under way when the
+    // program last ended left in their documents' folders in the download folder, from their
+    // journals (CDownloadJournal::PutRight), one folder at a time: a folder a download of the
+    // queue writes into is left to that download, and a journal that names any other folder is
+    // left as it is. The files they wrote and no record names go, the user's files they set
+    // aside get their names back, and a box tells the user of those whose names are taken now;
+    // their journals last until the user has pressed OK.
     void RecoverLeftDownloads();
 
     // Begins stopping every download; IsStopped answers true once every thread has ended.
@@ -199,6 +207,8 @@ protected:
     afx_msg LRESULT OnDocumentKindFound(WPARAM wParam, LPARAM lParam);
     // A download asks which files of its document's folder records of the project name.
     afx_msg LRESULT OnRecordFilesWanted(WPARAM wParam, LPARAM lParam);
+    // Downloads have left the queue: the left journals of their folders are put right now.
+    afx_msg LRESULT OnRecoverLeftDownloads(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnRetrySelected();
@@ -236,14 +246,17 @@ private:
     // told already.
     void TellJobFault(const CPatentThread& thread);
     // A download that ended set files of the user's aside, filed or not, and they keep their
-    // new names: the user is told which, and where.
-    void TellKeptFiles(const DownloadJob& job);
-    // A message box shown once the window's thread is free (UM_SHOW_WAITING_BOXES).
+    // new names: the user is told which, and where; the attempt's journal lasts until OK.
+    void TellKeptFiles(const DownloadJob& job, const std::shared_ptr<CDownloadJournal>& journal);
+    // A message box shown once the window's thread is free (UM_SHOW_WAITING_BOXES). The
+    // journals whose word it is are held until it is answered: they then know that the user
+    // has read it.
     struct WaitingBox
     {
         CString strText;
         CString strCaption;
         UINT nType;
+        std::vector<std::shared_ptr<CDownloadJournal>> journals;
     };
     void ShowLater(const WaitingBox& box);
     // Asks every stopping thread again to end, and removes those that have ended with their
@@ -264,8 +277,11 @@ private:
     void OnPctLookupEnded();
     // The folder of the last look-up goes, with what the look-up wrote into it.
     void RemoveLookupFolder();
+    // Whether a download of the queue writes into the document's folder (no trailing "\\").
+    bool IsQueuedFolder(const CString& folder) const;
 
     int m_nStopped = 1;
+    bool m_bClosing = false;    // every download is being stopped for good (StopAllDownloads)
     UINT_PTR m_nShutdownTimer = 0;
     CList<DownloadJob*, DownloadJob*> m_Jobs;       // newest first
     CList<RetryRecord*, RetryRecord*> m_Retries;    // oldest first

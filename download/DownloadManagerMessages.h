@@ -33,6 +33,9 @@ const UINT UM_WIPO_LINKS_READY = WM_APP + 5;
 // failed for a cause no attempt can mend that has not been told yet, a download set files of
 // the user's aside): show the waiting boxes; wParam and lParam 0.
 const UINT UM_SHOW_WAITING_BOXES = WM_APP + 6;
+// Download queue window -> itself, posted when downloads have left the queue: put right the
+// left journals of the folders they wrote into; wParam and lParam 0.
+const UINT UM_RECOVER_LEFT_DOWNLOADS = WM_APP + 11;
 
 // Download queue window -> project pane: a document has been downloaded; wParam the text of
 // its Document record (const char*, valid during the call), lParam 1 when it was the last row
@@ -43,6 +46,9 @@ const UINT UM_ADD_DOCUMENT = WM_APP + 0xC8;
 // library it can keep): the download waits in the queue, its row saying so, until
 // CDownloadManager::FileWaitingDownloads hands the record over again.
 const LRESULT kRecordWaits = 2;
+// The pane's answer to UM_ADD_DOCUMENT when the library, read since the download began to
+// wait, holds the document already: it is not filed twice, and the download's files go.
+const LRESULT kRecordHeld = 3;
 // Download queue window -> project pane: a download failed, play the error sound; wParam and
 // lParam 0.
 const UINT UM_PLAY_ERROR_SOUND = WM_APP + 0xC9;

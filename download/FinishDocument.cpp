@@ -82,25 +82,31 @@ int CDocumentThread::ConvertImagesToPdf()
             continue;
         CString tiffPath = file->m_strFilePath;
         tiffPath.MakeLower();
-        const CString pdfPath = MakeRoomFor(PagePdfPath(tiffPath));
-        if (pdfPath.IsEmpty()) {
+        const CString wanted = MakeRoomFor(PagePdfPath(tiffPath));
+        const CString own = wanted.IsEmpty() ? CString() : NewFileFor(wanted);
+        if (own.IsEmpty()) {
             nResult = 0;  // the page keeps its image; a file of the user's has the page PDF's name
             continue;
         }
         JudgePage(tiffPath);
-        NoteWritten(tiffPath);  // the judge may have put the replacement page in its place
-        NoteWriting(pdfPath);
-        const int rc = writer.convertTiffToPdf(tiffPath, pdfPath, nullptr, nullptr, nullptr, nullptr,
+        NoteRewritten(tiffPath);  // the judge may have put the replacement page in its place
+        const int rc = writer.convertTiffToPdf(tiffPath, own, nullptr, nullptr, nullptr, nullptr,
                                                nullptr, nullptr, nullptr);
         if (rc != TIFFPDF_DONE) {
             // The page keeps its image and its catalog entry; the document is not finished.
             WriteTraceLine(CString(GetRuntimeClass()->m_lpszClassName) + "::ConvertImagesToPdf()-" +
                            CString(writer.GetMessageText()) + ": " + tiffPath);
+            if (own != wanted)
+                RemoveJobFile(own);
             nResult = 0;
             continue;
         }
-        NoteWritten(pdfPath);
-        ::DeleteFileA(tiffPath);
+        const CString pdfPath = PlaceFileAt(own, wanted);
+        if (pdfPath.IsEmpty()) {
+            nResult = 0;
+            continue;
+        }
+        RemoveJobFile(tiffPath);
         file->m_strFileType = "PDF";
         file->m_strFilePath = pdfPath;
         const int size = FileSize(pdfPath);
@@ -147,20 +153,24 @@ int CDocumentThread::MergePagePdfs()
     if (nResult == 0 || inputs.empty())
         return 0;
     output = MakeRoomFor(output);
-    if (output.IsEmpty())
+    const CString own = output.IsEmpty() ? CString() : NewFileFor(output);
+    if (own.IsEmpty())
         return 0;
 
     CPdfMerge merge;
-    merge.m_fnWriting = [this](const CString& path) { NoteWriting(path); };
-    if (!merge.MergeFiles(inputs, output))
-        return 0;
-    NoteWritten(output);
-    const int size = FileSize(output);
+    // The merge's own temporary file is made new beside the output: the journal knows it.
+    merge.m_fnMaking = [this](const CString& path) { return NoteMaking(path); };
+    merge.m_fnMade = [this](const CString& path) { return NoteMade(path); };
+    const bool bMerged = merge.MergeFiles(inputs, own);
+    const int size = bMerged ? FileSize(own) : -1;
     if (size <= 0) {
-        if (size == 0)
-            ::DeleteFileA(output);
+        if (own != output || size == 0)
+            RemoveJobFile(own);
         return 0;
     }
+    output = PlaceFileAt(own, output);
+    if (output.IsEmpty())
+        return 0;
 
     // The pages are deleted only now that the merged file holds them; a page PDF that
     // carried the merged file's own name has been replaced by it and stays.
@@ -169,7 +179,7 @@ int CDocumentThread::MergePagePdfs()
         if (!IsPdfType(file->m_strFileType))
             continue;
         if (file->m_strFilePath.CompareNoCase(output) != 0)
-            ::DeleteFileA(file->m_strFilePath);
+            RemoveJobFile(file->m_strFilePath);
         delete file;
         m_CatalogFiles.RemoveAt(i);
     }
@@ -204,9 +214,9 @@ void CDocumentThread::DiscardLocationFiles()
 {
     m_nBusy = 1;
     for (INT_PTR i = 0; i < m_CatalogFiles.GetSize(); ++i)
-        ::DeleteFileA(m_CatalogFiles[i]->m_strFilePath);
+        RemoveJobFile(m_CatalogFiles[i]->m_strFilePath);
     for (INT_PTR i = 0; i < m_PageCopies.GetSize(); ++i)
-        ::DeleteFileA(m_PageCopies[i]);
+        RemoveJobFile(m_PageCopies[i]);
     m_DocumentFolder.PutBackKept();
     ClearCatalogFiles();
     BuildDocumentXml();

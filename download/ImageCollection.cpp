@@ -197,12 +197,13 @@ bool CDocumentThread::StorePage(const PageRun& run, int page, const CString& rep
         const CString written = m_CatalogFiles[m_CatalogFiles.GetSize() - 1]->m_strFilePath;
         const CString wanted = FirstPagesCopyPath(written);
         const CString copy = wanted.IsEmpty() ? CString() : MakeRoomFor(wanted);
-        if (!copy.IsEmpty()) {
-            NoteWriting(copy);
-            if (::CopyFileA(written, copy, FALSE)) {
-                NoteWritten(copy);
-                m_PageCopies.Add(copy);
-            }
+        const CString own = copy.IsEmpty() ? CString() : NewFileFor(copy);
+        if (!own.IsEmpty()) {
+            const CString placed = ::CopyFileA(written, own, FALSE) ? PlaceFileAt(own, copy) : CString();
+            if (!placed.IsEmpty())
+                m_PageCopies.Add(placed);
+            else if (own != copy)
+                RemoveJobFile(own);
         }
     }
     return true;
@@ -250,22 +251,31 @@ CDocumentThread::TransferResult CDocumentThread::TransferPage(const CString& url
 bool CDocumentThread::WriteCatalogFile(const CString& wanted, const CString& bytes, DWORD dwDisposition,
                                        const CString& sourceName, const CString& type)
 {
-    const CString path = MakeRoomFor(wanted);
-    if (path.IsEmpty())
+    const CString room = MakeRoomFor(wanted);
+    // A file the job may not write over stays as it is.
+    if (room.IsEmpty() || (dwDisposition == CREATE_NEW && ::GetFileAttributesA(room) != INVALID_FILE_ATTRIBUTES))
         return false;
-    NoteWriting(path);
-    HANDLE h = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, dwDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    const CString own = NewFileFor(room);
+    if (own.IsEmpty())
         return false;
+    HANDLE h = ::CreateFileA(own, GENERIC_WRITE, 0, nullptr, own == room ? dwDisposition : TRUNCATE_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (own != room)
+            RemoveJobFile(own);
+        return false;
+    }
     const DWORD length = static_cast<DWORD>(bytes.GetLength());
     DWORD written = 0;
     const bool bWritten = ::WriteFile(h, bytes.GetString(), length, &written, nullptr) && written == length;
     ::CloseHandle(h);
     if (!bWritten) {
-        ::DeleteFileA(path);  // a partly written file is not a file of the document
+        RemoveJobFile(own);  // a partly written file is not a file of the document
         return false;
     }
-    NoteWritten(path);
+    const CString path = PlaceFileAt(own, room, dwDisposition != CREATE_NEW);
+    if (path.IsEmpty())
+        return false;
     CatalogFile* file = new CatalogFile;
     file->m_strDownloadSourceName = sourceName;
     file->m_strFilePath = path;

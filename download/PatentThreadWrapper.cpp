@@ -14,8 +14,8 @@ CString CPatentThread::FileWrapperOutputPath() const
 
 int CPatentThread::DownloadFileWrapper()
 {
-    const CString path = MakeRoomFor(FileWrapperOutputPath());
-    if (path.IsEmpty())
+    const CString room = MakeRoomFor(FileWrapperOutputPath());
+    if (room.IsEmpty())
         return 0;
     if (m_Wrapper.StartSearch(AnsiToUtf16(m_strWrapperNumber).c_str(), static_cast<UINT_PTR>(m_dwMainWindow), 0) == 1)
         return 0;
@@ -24,21 +24,26 @@ int CPatentThread::DownloadFileWrapper()
     // for the rest of the job.
     if (!m_bShowDialog)
         m_bFirstPageOnly = true;
-    NoteWriting(path);
-    const int result = m_Wrapper.ShowDialog(AnsiToUtf16(path).c_str(), m_bFirstPageOnly ? 0 : 1);
-    if (result == -2) {
-        ::SendMessageA(m_hOwner, UM_CANCEL_DOWNLOAD, static_cast<WPARAM>(m_nDownloadID), 0);
+    // The library writes the document into a file of the attempt's own, placed once whole.
+    const CString own = NewFileFor(room);
+    if (own.IsEmpty())
         return 0;
-    }
-
+    const int result = m_Wrapper.ShowDialog(AnsiToUtf16(own).c_str(), m_bFirstPageOnly ? 0 : 1);
     // Whatever the library answered, only a file with content is a document.
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    const bool bFile = result != -2 && ::GetFileAttributesExA(own, GetFileExInfoStandard, &data) &&
+                       !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    const ULONGLONG size = bFile ? (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow : 0;
+    if (size == 0) {
+        if (own != room || bFile)
+            RemoveJobFile(own);
+        if (result == -2)
+            ::SendMessageA(m_hOwner, UM_CANCEL_DOWNLOAD, static_cast<WPARAM>(m_nDownloadID), 0);
         return 0;
-    const ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    if (size == 0)
+    }
+    const CString path = PlaceFileAt(own, room);
+    if (path.IsEmpty())
         return 0;
-    NoteWritten(path);
 
     auto* file = new CatalogFile;
     file->m_strDownloadSourceName = "USPTO";

@@ -31,8 +31,10 @@ bool ReadWholeFile(const CString& path, std::string& bytes)
 
 // A new empty file beside the output ("zpm<hex>.tmp"), which the result is written into first
 // and then renamed over the output: a failed merge leaves neither a partial file nor a damaged
-// output. The name is told before the file is made; a name that is taken is never used.
-CString TempFileBeside(const CString& output, const std::function<void(const CString&)>& announce)
+// output. A name that is taken is never used; the file is told before it is made and once it
+// is made, and goes again when the one told does not take it.
+CString TempFileBeside(const CString& output, const std::function<bool(const CString&)>& making,
+                       const std::function<bool(const CString&)>& made)
 {
     int slash = output.ReverseFind('\\');
     int fwd = output.ReverseFind('/');
@@ -45,11 +47,15 @@ CString TempFileBeside(const CString& output, const std::function<void(const CSt
         path.Format("%szpm%X.tmp", folder.GetString(), (start + n) & 0xFFFF);
         if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
             continue;
-        if (announce)
-            announce(path);
+        if (making && !making(path))
+            return CString();
         HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             CloseHandle(h);
+            if (made && !made(path)) {
+                DeleteFileA(path);
+                return CString();
+            }
             return path;
         }
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -123,14 +129,12 @@ bool CPdfMerge::MergeFiles(std::vector<CString> inputs, CString output)
 
     PoDoFo::PdfError::EnableDebug(false);
     PoDoFo::PdfError::EnableLogging(false);
-    CString temp = TempFileBeside(output, m_fnWriting);
+    CString temp = TempFileBeside(output, m_fnMaking, m_fnMade);
     if (temp.IsEmpty())
         return false;
     bool written = inputs.size() == 1
                        ? ReadsAsPdf(inputs.front()) && CopyFileA(inputs.front(), temp, FALSE) != 0
                        : JoinWithLibrary(inputs, temp);
-    if (written && m_fnWriting)
-        m_fnWriting(output);
     if (written && MoveFileExA(temp, output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
         return true;
     DeleteFileA(temp);

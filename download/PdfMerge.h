@@ -20,8 +20,10 @@ public:
     // read and closed.
     bool MergeFiles(std::vector<CString> inputs, CString output);
 
-    // Hears the path of each file the merge is about to make, the moment before it comes to
-    // be there: its temporary file beside the output, and the output as the temporary file is
-    // renamed to it. A caller can so tell afterwards which files were the merge's.
-    std::function<void(const CString& path)> m_fnWriting;
+    // Hears the path of the temporary file the merge makes beside the output, new (a file of
+    // that name was not there before): before it is made, and once it is made, before anything
+    // is written into it. A false answer stops the merge (the file made goes again). A caller
+    // can so tell afterwards which file was the merge's, even of a merge that never ended.
+    std::function<bool(const CString& path)> m_fnMaking;
+    std::function<bool(const CString& path)> m_fnMade;
 };

@@ -6,11 +6,11 @@ namespace {
 
 std::mutex g_noticeLock;
 // The cause told last, per topic; empty while none is told.
-CString g_told[2];
+CString g_told[3];
 
 CString& Told(FaultTopic topic)
 {
-    return g_told[topic == FaultTopic::Recipe ? 0 : 1];
+    return g_told[static_cast<int>(topic)];
 }
 
 } // namespace

@@ -738,8 +738,9 @@ int CProjectManagerContainer::AddDownloadedDocument(CString strRecord, BOOL bLas
     // The library read since a download began to wait may hold the document already.
     CString name, uid;
     if (m_HeldProject.TakeWaiting(strRecord, name) && m_mapNameToUID.Lookup(name, uid)) {
-        Log("AddDownloadedDocument", "The library holds " + name + " already; the download is not filed again");
-        return 1;
+        Log("AddDownloadedDocument", "The library holds " + name + " already; the download is not filed again, and "
+                                     "its files go");
+        return kRecordHeld;
     }
     return AddDocument(strRecord, bLast, true, "AddDownloadedDocument");
 }

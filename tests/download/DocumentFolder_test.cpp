@@ -85,10 +85,51 @@ TEST_F(DocumentFolderTest, OnlyAFolderTheDownloadMadeGoesAndOnlyWhenEmpty)
     EXPECT_TRUE(FileExists(m_folder));
 }
 
+// Writes a file of the download as the job writes it: room made, a new file of its own, placed
+// once whole; or left as it was when the program ended before it was placed.
+CString WriteAsDownload(CDocumentFolder& folder, const CString& path, const std::string& bytes, bool bPlaced = true)
+{
+    const CString room = folder.MakeRoom(path);
+    const CString own = room.IsEmpty() ? CString() : folder.NewFile(room);
+    if (own.IsEmpty() || !WriteBytes(own, bytes))
+        return CString();
+    return bPlaced ? folder.PlaceFile(own, room) : own;
+}
+
+// The program ends in the middle of an attempt: its journal stays as it is.
+void EndProgram(CDocumentFolder& folder)
+{
+    if (const auto journal = folder.TakeJournal())
+        journal->Abandon();
+}
+
+// Puts right every left journal, as the start does, with the records naming those names.
+std::vector<LeftAttempt> PutRightAtStart(const std::vector<CString>& recordNames = {},
+                                         std::vector<std::shared_ptr<CDownloadJournal>>* held = nullptr)
+{
+    std::vector<LeftAttempt> attempts;
+    for (const CString& path : LeftJournals(CString())) {
+        const auto journal = CDownloadJournal::TakeUp(path);
+        LeftAttempt attempt;
+        if (!journal || !journal->PutRight([&](const CString&, std::vector<CString>& names) {
+                names = recordNames;
+                return true;
+            }, attempt))
+            continue;
+        attempts.push_back(attempt);
+        if (!journal->Settle() && held)
+            held->push_back(journal);
+    }
+    return attempts;
+}
+
 // An attempt that never ended (the program ended in the middle of it) is put right from its
 // journal by the next attempt in the folder: exactly the files it wrote go, whatever their
 // names, and every file of the user's stays with its bytes, however much its name looks like
-// one a download gives; the user's files it set aside get their names back.
+// one a download gives; the user's files it set aside get their names back. A file is the
+// download's only on proof: a path it was about to write when it ended, where the user has
+// saved a file since, is the user's (also as an older journal's "W" line tells it); a file it
+// was about to make new under a name of its own when it ended is its own only while empty.
 TEST_F(DocumentFolderTest, WhatAnAttemptThatNeverEndedWroteGoesAndNothingOfTheUsers)
 {
     ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
@@ -99,91 +140,303 @@ TEST_F(DocumentFolderTest, WhatAnAttemptThatNeverEndedWroteGoesAndNothingOfTheUs
         ASSERT_TRUE(WriteBytes(File(name), std::string("the user's ") + name));
     ASSERT_TRUE(WriteBytes(File("EP3100150.pdf"), "the user's own PDF"));
 
+    CString unplaced;
     {
         CDocumentFolder killed;
         killed.SetRecordFiles({});
-        killed.Prepare(m_folder, true);
-        const auto write = [&](const char* name, bool bWhole) {
-            const CString path = killed.MakeRoom(File(name));
-            ASSERT_EQ(File(name), path);
-            killed.Writing(path);
-            ASSERT_TRUE(WriteBytes(path, std::string("written by the download: ") + name));
-            if (bWhole)
-                killed.Written(path);
-        };
-        write("4321_1_0.tiff", true);
-        write("4321_2_1.pdf", true);
-        write("EP3100150.html", true);
-        write("EP3100150.pdf", false);  // the merge was writing it when the program ended
-        write("4321_3_2.pdf", true);
-        write("filed.html", true);
+        ASSERT_TRUE(killed.Prepare(m_folder, true));
+        for (const char* name : {"4321_1_0.tiff", "4321_2_1.pdf", "EP3100150.html", "4321_3_2.pdf", "filed.html"})
+            ASSERT_EQ(File(name), WriteAsDownload(killed, File(name), std::string("written by the download: ") + name));
+        // The merge was writing the PDF when the program ended: it lies under the attempt's own name.
+        unplaced = WriteAsDownload(killed, File("EP3100150.pdf"), "half a merge", false);
+        ASSERT_FALSE(unplaced.IsEmpty());
+        // About to write a page when the program ended.
+        ASSERT_FALSE(killed.NewFile(File("4321_4_3.tiff")).IsEmpty());
         ASSERT_EQ(1u, killed.Kept().size());
         EXPECT_EQ("the user's own PDF", Bytes("EP3100150 (kept).pdf"));
-        // After the end: the user replaced one file the attempt wrote, a record names another.
-        ASSERT_TRUE(WriteBytes(File("4321_3_2.pdf"), "the user's page, saved over it later"));
-        killed.AbandonJournal();
+        EndProgram(killed);
     }
+    // After the end: the user replaced one file the attempt wrote, a record names another, and
+    // the user saved a page of the name the attempt was about to write.
+    ASSERT_TRUE(WriteBytes(File("4321_3_2.pdf"), "the user's page, saved over it later"));
+    ASSERT_TRUE(WriteBytes(File("4321_4_3.tiff"), "the user's, saved where the download meant to write"));
+    // An older journal tells only that a file was about to be written.
+    ASSERT_TRUE(WriteBytes(File("4321_5_4.tiff"), "the user's, saved after an older program ended"));
+    ASSERT_TRUE(WriteBytes(m_journals.File("00000000-1-1-9.txt"),
+                           std::string("Zentrova download journal\r\nF\t") + m_folder.GetString() + "\r\nW\t0\t" +
+                               File("4321_5_4.tiff").GetString() + "\r\n"));
+    // Ended between making a file of its own and saying so: an empty file; the other name is
+    // the user's by now.
+    ASSERT_TRUE(WriteBytes(File("~zdl1-9.tmp"), ""));
+    ASSERT_TRUE(WriteBytes(File("~zdl1-a.tmp"), "the user's, saved under that name since"));
+    ASSERT_TRUE(WriteBytes(m_journals.File("00000000-1-1-8.txt"),
+                           std::string("Zentrova download journal\r\nF\t") + m_folder.GetString() + "\r\nN\t" +
+                               File("~zdl1-9.tmp").GetString() + "\r\nN\t" + File("~zdl1-a.tmp").GetString() +
+                               "\r\n"));
 
     m_documentFolder.SetRecordFiles({"FILED.HTML"});
-    m_documentFolder.Prepare(m_folder, true);
+    ASSERT_TRUE(m_documentFolder.Prepare(m_folder, true));
     EXPECT_TRUE(m_documentFolder.Kept().empty()) << "the user's file has its name again";
-    const std::vector<CString> expected = {"12_25_2023.docx", "1_2_3.txt",     "2024_3_7.pdf",
-                                           "3_4_5tt.pdf",     "4321_3_2.pdf",  "5_document2.txt",
-                                           "ep3100150.pdf",   "filed.html",    "notes.txt",
-                                           "zpm1a.tmp"};
+    PutRightAtStart();  // the older journal, as the start reads it
+    const std::vector<CString> expected = {"12_25_2023.docx", "1_2_3.txt",     "2024_3_7.pdf",  "3_4_5tt.pdf",
+                                           "4321_3_2.pdf",    "4321_4_3.tiff", "4321_5_4.tiff", "5_document2.txt",
+                                           "ep3100150.pdf",   "filed.html",    "notes.txt",     "zpm1a.tmp",
+                                           "~zdl1-a.tmp"};
     EXPECT_EQ(expected, FileNamesIn(m_folder));
     for (const char* name : users)
         EXPECT_EQ(std::string("the user's ") + name, Bytes(name));
     EXPECT_EQ("the user's own PDF", Bytes("EP3100150.pdf"));
     EXPECT_EQ("the user's page, saved over it later", Bytes("4321_3_2.pdf"));
+    EXPECT_EQ("the user's, saved where the download meant to write", Bytes("4321_4_3.tiff"));
+    EXPECT_EQ("the user's, saved after an older program ended", Bytes("4321_5_4.tiff"));
+    EXPECT_EQ("the user's, saved under that name since", Bytes("~zdl1-a.tmp"));
     EXPECT_EQ("written by the download: filed.html", Bytes("filed.html"));
-    // The journal is gone with what it told, and the attempt's own one ends with it.
-    m_documentFolder.EndJournal();
+    // The left journals are gone with what they told; the attempt's own one goes with it.
+    m_documentFolder.AttemptOver(false);
     EXPECT_TRUE(FileNamesIn(m_journals.Path()).empty());
 }
 
 // The user's files that a left attempt set aside and whose names are taken now keep their
-// kept names, and are told; the folder the left attempt made goes when it is empty; a
-// journal that a running download holds, or that cannot be read, is left alone.
-TEST_F(DocumentFolderTest, ALeftJournalTellsWhatItCouldNotPutBackAndSparesARunningDownload)
+// kept names, and are told until the user has read it: the journal lasts until then, and a
+// start after another end tells again. The folder the left attempt made goes when it is
+// empty; a journal that a running download holds, or that cannot be read, is left alone.
+TEST_F(DocumentFolderTest, ALeftJournalTellsWhatItCouldNotPutBackUntilTheUserHasReadIt)
 {
     ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
     ASSERT_TRUE(WriteBytes(File("EP3100150.pdf"), "the user's own PDF"));
     CDocumentFolder running;
-    running.Prepare(m_dir.File("EP3100151"), true);
+    ASSERT_TRUE(running.Prepare(m_dir.File("EP3100151"), true));
     EXPECT_TRUE(running.MadeFolder());
     {
         CDocumentFolder killed;
-        killed.Prepare(m_folder, true);
+        ASSERT_TRUE(killed.Prepare(m_folder, true));
         ASSERT_EQ(File("EP3100150.pdf"), killed.MakeRoom(File("EP3100150.pdf")));
-        killed.AbandonJournal();
+        EndProgram(killed);
         CDocumentFolder made;
-        made.Prepare(m_dir.File("EP3100152"), true);
+        ASSERT_TRUE(made.Prepare(m_dir.File("EP3100152"), true));
         EXPECT_TRUE(made.MadeFolder());
-        made.AbandonJournal();
+        EndProgram(made);
     }
     // The user puts a file of that name in meanwhile.
     ASSERT_TRUE(WriteBytes(File("EP3100150.pdf"), "another PDF of the user's"));
     ASSERT_TRUE(WriteBytes(m_journals.File("0badf00d-1-1-1.txt"), "not a journal\r\n"));
 
-    std::vector<LeftAttempt> attempts;
-    for (const CString& journal : LeftJournals(CString())) {
-        LeftAttempt attempt;
-        if (RecoverLeftJournal(journal, nullptr, attempt))
-            attempts.push_back(attempt);
+    const CString told = CString("A download that was under way when Zentrova last ended had set aside a file of "
+                                 "yours in ") +
+                         m_folder + "\\ that had the name of one of its files. That name is taken now, so yours "
+                                    "keeps another name in the same folder:\n\nEP3100150.pdf is now \"EP3100150 "
+                                    "(kept).pdf\"\n";
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        std::vector<std::shared_ptr<CDownloadJournal>> held;
+        const std::vector<LeftAttempt> attempts = PutRightAtStart({}, &held);
+        EXPECT_EQ(told, LeftKeptFilesText(attempts));
+        ASSERT_EQ(1u, held.size());
+        EXPECT_EQ(3u, FileNamesIn(m_journals.Path()).size()) << "the told one, the running one, the unreadable one";
+        if (start == 1)
+            held[0]->Abandon();  // the program ends before the user pressed OK
+        else {
+            held[0]->Told();
+            EXPECT_TRUE(held[0]->Settle());
+        }
     }
-    ASSERT_EQ(2u, attempts.size());
+    EXPECT_EQ(CString(), LeftKeptFilesText(PutRightAtStart())) << "read once, told no more";
     EXPECT_FALSE(FileExists(m_dir.File("EP3100152"))) << "the empty folder the left attempt made";
     EXPECT_TRUE(FileExists(m_dir.File("EP3100151"))) << "the running download's";
     EXPECT_EQ("another PDF of the user's", Bytes("EP3100150.pdf"));
     EXPECT_EQ("the user's own PDF", Bytes("EP3100150 (kept).pdf"));
-    EXPECT_EQ(CString("A download that was under way when Zentrova last ended had set aside a file of yours in ") +
-                  m_folder + "\\ that had the name of one of its files. That name is taken now, so yours keeps "
-                             "another name in the same folder:\n\nEP3100150.pdf is now \"EP3100150 (kept).pdf\"\n",
-              LeftKeptFilesText(attempts));
     EXPECT_EQ(2u, FileNamesIn(m_journals.Path()).size()) << "the running download's journal and the unreadable one";
-    running.EndJournal();
+    running.AttemptOver(false);
     EXPECT_EQ(std::vector<CString>{"0badf00d-1-1-1.txt"}, FileNamesIn(m_journals.Path()));
+}
+
+// What a journal holds lasts as long as its files lie unfiled and its word unread:
+// - filed, with a file of the user's set aside: the journal lasts until the user read it, and
+//   a start after an end tells it as the download told it;
+// - a whole document left unfiled (the program closed, or the user cancelled it, while it
+//   waited to be filed) stays the program's at a start, and the next attempt takes its files
+//   over: nothing of it is set aside as the user's, and an attempt that fails leaves it whole;
+// - a file the start cannot remove stays in the journal until it can, and the next download
+//   writes beside it;
+// - the library holds the document already: the download's files go, the user's come back.
+TEST_F(DocumentFolderTest, AJournalLastsAsLongAsItsFilesLieUnfiledAndItsWordUnread)
+{
+    ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
+    ASSERT_TRUE(WriteBytes(File("EP3100150.pdf"), "the user's own PDF"));
+    const CString pdf = File("EP3100150.pdf"), html = File("EP3100150.html");
+    {
+        SCOPED_TRACE("filed, the box up when the program ended");
+        CDocumentFolder attempt;
+        ASSERT_TRUE(attempt.Prepare(m_folder, true));
+        ASSERT_EQ(pdf, WriteAsDownload(attempt, pdf, "the downloaded PDF"));
+        ASSERT_EQ(html, WriteAsDownload(attempt, html, "the downloaded page"));
+        attempt.AttemptOver(true);
+        const auto journal = attempt.TakeJournal();
+        journal->Filed("EP3100150", {"EP3100150.pdf", "EP3100150.html"}, {});
+        EXPECT_FALSE(journal->Settle()) << "the user has not read of the kept file";
+        journal->Abandon();
+        const std::vector<LeftAttempt> attempts = PutRightAtStart({"EP3100150.pdf", "EP3100150.html"});
+        EXPECT_EQ(KeptFilesText("EP3100150", {{pdf, "EP3100150 (kept).pdf"}}), LeftKeptFilesText(attempts));
+        EXPECT_EQ("the downloaded PDF", Bytes("EP3100150.pdf"));
+        EXPECT_EQ("the user's own PDF", Bytes("EP3100150 (kept).pdf"));
+        // Read at last: nothing is left to tell.
+        std::vector<std::shared_ptr<CDownloadJournal>> held;
+        PutRightAtStart({"EP3100150.pdf", "EP3100150.html"}, &held);
+        ASSERT_EQ(1u, held.size());
+        held[0]->Told();
+        EXPECT_TRUE(held[0]->Settle());
+        EXPECT_TRUE(FileNamesIn(m_journals.Path()).empty());
+        ASSERT_TRUE(DeleteFileA(pdf) && DeleteFileA(html) && DeleteFileA(File("EP3100150 (kept).pdf")));
+    }
+    for (const bool bRecordNamesIt : {true, false}) {
+        SCOPED_TRACE(bRecordNamesIt ? "handed to the library, which filed it as the program ended"
+                                    : "handed to the library, which did not file it");
+        ASSERT_TRUE(WriteBytes(pdf, "the user's own PDF"));
+        CDocumentFolder attempt;
+        ASSERT_TRUE(attempt.Prepare(m_folder, true));
+        ASSERT_EQ(pdf, WriteAsDownload(attempt, pdf, "the downloaded PDF"));
+        ASSERT_EQ(1u, attempt.Kept().size());
+        attempt.AttemptOver(true);
+        const auto journal = attempt.TakeJournal();
+        journal->Filing("EP3100150");
+        journal->Abandon();
+        std::vector<std::shared_ptr<CDownloadJournal>> held;
+        const std::vector<LeftAttempt> attempts =
+            PutRightAtStart(bRecordNamesIt ? std::vector<CString>{"EP3100150.pdf"} : std::vector<CString>{}, &held);
+        if (bRecordNamesIt) {
+            // Told as the download told it.
+            EXPECT_EQ(KeptFilesText("EP3100150", {{pdf, "EP3100150 (kept).pdf"}}), LeftKeptFilesText(attempts));
+            ASSERT_EQ(1u, held.size());
+            held[0]->Told();
+            EXPECT_TRUE(held[0]->Settle());
+            ASSERT_TRUE(DeleteFileA(pdf));
+        } else {
+            EXPECT_EQ(CString(), LeftKeptFilesText(attempts)) << "its file goes, and the user's gets its name back";
+            EXPECT_TRUE(held.empty());
+        }
+        EXPECT_EQ("the user's own PDF", Bytes(bRecordNamesIt ? "EP3100150 (kept).pdf" : "EP3100150.pdf"));
+        EXPECT_TRUE(FileNamesIn(m_journals.Path()).empty());
+        DeleteFileA(File("EP3100150 (kept).pdf"));
+        DeleteFileA(pdf);
+    }
+    {
+        SCOPED_TRACE("left unfiled, then taken over");
+        CDocumentFolder closed;
+        ASSERT_TRUE(closed.Prepare(m_folder, true));
+        ASSERT_EQ(pdf, WriteAsDownload(closed, pdf, "the first download's PDF"));
+        ASSERT_EQ(html, WriteAsDownload(closed, html, "the first download's page"));
+        closed.AttemptOver(true);
+        closed.TakeJournal()->LeftUnfiled();
+        const std::vector<LeftAttempt> attempts = PutRightAtStart();
+        ASSERT_EQ(1u, attempts.size());
+        EXPECT_EQ(2u, attempts[0].unfiled.size());
+        EXPECT_EQ("the first download's PDF", Bytes("EP3100150.pdf"));
+
+        CDocumentFolder again;
+        again.SetRecordFiles({});
+        ASSERT_TRUE(again.Prepare(m_folder, true));
+        EXPECT_EQ(html, WriteAsDownload(again, html, "the second download's page"));
+        EXPECT_TRUE(again.Kept().empty()) << "the program's own files are no files of the user's";
+        EXPECT_EQ((std::vector<CString>{"ep3100150.html", "ep3100150.pdf"}), FileNamesIn(m_folder));
+        // The second attempt fails: what it wrote goes, the first one's whole PDF stays the program's.
+        again.RemoveFile(html);
+        again.AttemptOver(false);
+        again.TakeJournal();
+        EXPECT_EQ(1u, FileNamesIn(m_journals.Path()).size());
+        EXPECT_EQ("the first download's PDF", Bytes("EP3100150.pdf"));
+
+        CDocumentFolder third;
+        third.SetRecordFiles({});
+        ASSERT_TRUE(third.Prepare(m_folder, true));
+        EXPECT_EQ(pdf, WriteAsDownload(third, pdf, "the third download's PDF"));
+        EXPECT_TRUE(third.Kept().empty());
+        third.AttemptOver(true);
+        const auto journal = third.TakeJournal();
+        journal->Filed("EP3100150", {"EP3100150.pdf"}, {});
+        EXPECT_TRUE(journal->Settle());
+        EXPECT_TRUE(FileNamesIn(m_journals.Path()).empty());
+        EXPECT_EQ(std::vector<CString>{"ep3100150.pdf"}, FileNamesIn(m_folder));
+        ASSERT_TRUE(DeleteFileA(pdf));
+    }
+    {
+        SCOPED_TRACE("a file the start cannot remove");
+        ASSERT_TRUE(WriteBytes(pdf, "the user's own PDF"));
+        CDocumentFolder killed;
+        ASSERT_TRUE(killed.Prepare(m_folder, true));
+        ASSERT_EQ(pdf, WriteAsDownload(killed, pdf, "the downloaded PDF"));
+        EndProgram(killed);
+        HANDLE held = CreateFileA(pdf, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        std::vector<LeftAttempt> attempts = PutRightAtStart();
+        ASSERT_EQ(1u, attempts.size());
+        EXPECT_EQ(1u, attempts[0].notRemoved.size());
+        EXPECT_EQ(1u, FileNamesIn(m_journals.Path()).size()) << "the journal keeps what it could not remove";
+        // The next download, while the file is still held: its own PDF goes beside it.
+        CDocumentFolder again;
+        again.SetRecordFiles({});
+        ASSERT_TRUE(again.Prepare(m_folder, true));
+        EXPECT_EQ(File("EP3100150 (downloaded).pdf"), WriteAsDownload(again, pdf, "the new PDF"));
+        ASSERT_EQ(1u, again.Kept().size()) << "the user's file, not yet told";
+        again.AttemptOver(true);
+        auto journal = again.TakeJournal();
+        journal->Filed("EP3100150", {"EP3100150 (downloaded).pdf"}, {});
+        journal->Told();
+        EXPECT_FALSE(journal->Settle()) << "the held file is still to go";
+        journal.reset();
+        CloseHandle(held);
+        attempts = PutRightAtStart({"EP3100150 (downloaded).pdf"});
+        ASSERT_EQ(1u, attempts.size());
+        EXPECT_EQ(1u, attempts[0].removed.size());
+        EXPECT_EQ(1u, attempts[0].putBack.size());
+        EXPECT_TRUE(FileNamesIn(m_journals.Path()).empty());
+        EXPECT_EQ("the user's own PDF", Bytes("EP3100150.pdf"));
+        EXPECT_EQ("the new PDF", Bytes("EP3100150 (downloaded).pdf"));
+        ASSERT_TRUE(DeleteFileA(File("EP3100150 (downloaded).pdf")));
+    }
+    {
+        SCOPED_TRACE("the library holds the document");
+        CDocumentFolder attempt;
+        ASSERT_TRUE(attempt.Prepare(m_folder, true));
+        ASSERT_EQ(pdf, WriteAsDownload(attempt, pdf, "the downloaded PDF"));
+        ASSERT_EQ(html, WriteAsDownload(attempt, html, "the downloaded page"));
+        attempt.AttemptOver(true);
+        const auto journal = attempt.TakeJournal();
+        journal->Discard();
+        EXPECT_TRUE(journal->Settle());
+        EXPECT_EQ(std::vector<CString>{"ep3100150.pdf"}, FileNamesIn(m_folder));
+        EXPECT_EQ("the user's own PDF", Bytes("EP3100150.pdf"));
+    }
+}
+
+// While the library's records are not known, and where no journal can be kept, a download
+// renames and writes over nothing: it writes beside every file in its way. Where the journal
+// cannot even be begun, nothing of the attempt is done.
+TEST_F(DocumentFolderTest, WithoutTheRecordsOrAJournalNothingIsRenamed)
+{
+    ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
+    ASSERT_TRUE(WriteBytes(File("EP3100150.pdf"), "the user's annotated copy"));
+    m_documentFolder.SetRecordFiles({}, false);
+    ASSERT_TRUE(m_documentFolder.Prepare(m_folder, true));
+    EXPECT_EQ(File("EP3100150 (downloaded).pdf"),
+              WriteAsDownload(m_documentFolder, File("EP3100150.pdf"), "the downloaded PDF"));
+    EXPECT_EQ(File("EP3100150.html"), WriteAsDownload(m_documentFolder, File("EP3100150.html"), "the page"));
+    EXPECT_TRUE(m_documentFolder.Kept().empty());
+    EXPECT_EQ("the user's annotated copy", Bytes("EP3100150.pdf"));
+    m_documentFolder.RemoveFile(File("EP3100150 (downloaded).pdf"));
+    m_documentFolder.RemoveFile(File("EP3100150.html"));
+    m_documentFolder.AttemptOver(false);
+
+    // "Download Journals" is a plain file.
+    const CString journals = m_dir.File("Download Journals");
+    ASSERT_TRUE(WriteBytes(journals, "a file of that name"));
+    CDownloadJournal::SetFolder(journals);
+    CDocumentFolder without;
+    const CString other = m_dir.File("EP3100151");
+    EXPECT_FALSE(without.Prepare(other, true));
+    EXPECT_NE(0u, without.JournalFault());
+    EXPECT_FALSE(FileExists(other)) << "nothing of the attempt is done";
+    EXPECT_EQ(File("EP3100150 (downloaded).pdf"), without.MakeRoom(File("EP3100150.pdf")));
+    EXPECT_NE(-1, JournalFaultText(journals, without.JournalFault()).Find(journals));
 }
 
 // A journal is read as any file handed over: one that names a folder that is no document's
@@ -196,15 +449,21 @@ TEST_F(DocumentFolderTest, ALeftJournalReachesNoFurtherThanItsDocumentsFolder)
     ASSERT_TRUE(WriteBytes(File("victim (kept).txt"), "the user's too"));
     const CString outside = m_folder + "\\..";
     ASSERT_TRUE(WriteBytes(m_journals.File("00000000-1-1-1.txt"),
-                           std::string("Zentrova download journal\r\nF\t") + outside.GetString() + "\r\nM\r\nW\t0\t" +
+                           std::string("Zentrova download journal\r\nF\t") + outside.GetString() + "\r\nM\r\nC\t" +
                                m_dir.File("victim.txt").GetString() + "\r\n"));
     ASSERT_TRUE(WriteBytes(m_journals.File("00000000-1-1-2.txt"),
-                           std::string("Zentrova download journal\r\nF\t") + m_folder.GetString() + "\r\nW\t0\t" +
+                           std::string("Zentrova download journal\r\nF\t") + m_folder.GetString() + "\r\nC\t" +
                                File("..\\victim.txt").GetString() + "\r\nK\t" + File("..\\victim.txt").GetString() +
                                "\tx\r\nK\t" + File("gone.txt").GetString() + "\t..\\victim (kept).txt\r\n"));
     LeftAttempt attempt;
-    EXPECT_FALSE(RecoverLeftJournal(m_journals.File("00000000-1-1-1.txt"), nullptr, attempt));
-    EXPECT_TRUE(RecoverLeftJournal(m_journals.File("00000000-1-1-2.txt"), nullptr, attempt));
+    auto first = CDownloadJournal::TakeUp(m_journals.File("00000000-1-1-1.txt"));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->PutRight(nullptr, attempt));
+    first->Abandon();
+    auto second = CDownloadJournal::TakeUp(m_journals.File("00000000-1-1-2.txt"));
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->PutRight(nullptr, attempt));
+    EXPECT_TRUE(second->Settle());
     EXPECT_TRUE(attempt.removed.empty() && attempt.putBack.empty() && attempt.stillKept.empty());
     EXPECT_EQ("the user's", Bytes("..\\victim.txt"));
     EXPECT_EQ("the user's too", Bytes("victim (kept).txt"));
@@ -223,7 +482,7 @@ TEST_F(DocumentFolderTest, AFileInTheWayIsSetAsideOrWrittenBeside)
     ASSERT_TRUE(WriteBytes(File("EP3100150.html"), "an imported file of the user's"));
     ASSERT_TRUE(WriteBytes(File("EP3100150 (downloaded).html"), "another record's"));
     m_documentFolder.SetRecordFiles({"EP3100150.html", "EP3100150 (downloaded).html"});
-    m_documentFolder.Prepare(m_folder, true);
+    ASSERT_TRUE(m_documentFolder.Prepare(m_folder, true));
 
     EXPECT_EQ(File("EP3100150.pdf"), m_documentFolder.MakeRoom(File("EP3100150.pdf")));
     EXPECT_EQ(File("EP3100150 (downloaded 2).html"), m_documentFolder.MakeRoom(File("EP3100150.html")));
@@ -250,9 +509,9 @@ TEST_F(DocumentFolderTest, AFileInTheWayIsSetAsideOrWrittenBeside)
     // The next attempt begins with nothing set aside.
     EXPECT_EQ(File("EP3100150.pdf"), m_documentFolder.MakeRoom(File("EP3100150.pdf")));
     m_documentFolder.PutBackKept();
-    m_documentFolder.Prepare(m_folder, true);
+    ASSERT_TRUE(m_documentFolder.Prepare(m_folder, true));
     EXPECT_TRUE(m_documentFolder.Kept().empty());
-    m_documentFolder.EndJournal();
+    m_documentFolder.AttemptOver(false);
 }
 
 } // namespace

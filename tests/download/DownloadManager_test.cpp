@@ -786,12 +786,13 @@ struct QueueBox
 {
     CString caption;
     CString text;
+    size_t nJournals;  // the journals that lay in their folder while the box was up
 };
 std::vector<QueueBox> g_queueBoxes;
 
 int WINAPI RecordQueueBox(HWND, LPCSTR text, LPCSTR caption, UINT)
 {
-    g_queueBoxes.push_back(QueueBox{caption, text});
+    g_queueBoxes.push_back(QueueBox{caption, text, FileNamesIn(CDownloadJournal::Folder()).size()});
     return IDOK;
 }
 
@@ -1091,6 +1092,137 @@ TEST_F(DownloadQueueTest, TheUsersFilesInADocumentsFolderStayWhateverItsDownload
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
 
+// A download's journal lasts as long as what it knows is needed, and goes then:
+// - the files it set aside are told, and the journal lasts while the box is up;
+// - a document left waiting to be filed when it is cancelled (or the program closes) stays
+//   the program's: a start leaves it whole, and the next download of the number takes its
+//   files over, calling none of them the user's;
+// - a document the library, read meanwhile, holds already is not filed twice: its files go
+//   and the user's come back;
+// - a left journal of a folder a download of the queue writes into waits for that download.
+TEST_F(DownloadQueueTest, ADownloadsJournalLastsAsLongAsWhatItKnowsIsNeeded)
+{
+    QueueBoxes boxes;
+    TrashWatch trash(SaveFolder());
+    m_project = CreateDomDocument();
+    ASSERT_EQ(VARIANT_TRUE, m_project->loadXML(L"<Project><Documents/></Project>"));
+    m_queue.m_ppProjectDocument = std::addressof(m_project);
+    const auto bytesOf = [](const CString& path) {
+        std::string bytes;
+        return ReadBytes(path, bytes) ? bytes : std::string("<missing>");
+    };
+    const auto journals = [this] { return FileNamesIn(m_journals.Path()).size(); };
+    const CString folder = SaveFolder() + "US2222222";
+    const CString pdf = folder + "\\US2222222.pdf", html = folder + "\\US2222222.html";
+    ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+    ASSERT_TRUE(WriteBytes(pdf, "the user's PDF"));
+
+    // Set aside and told: the journal lasts until the box is answered.
+    ASSERT_EQ(1, m_queue.AddDownload("US2222222"));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1 && !g_queueBoxes.empty(); }, 30000));
+    EXPECT_TRUE(WaitUntilGone("US2222222"));
+    ASSERT_EQ(1u, g_queueBoxes.size());
+    EXPECT_EQ(1u, g_queueBoxes[0].nJournals) << "the word of the kept file is not read yet";
+    EXPECT_EQ(0u, journals()) << "read, and the document filed";
+    EXPECT_EQ("the user's PDF", bytesOf(folder + "\\US2222222 (kept).pdf"));
+    ASSERT_TRUE(DeleteFileA(pdf) && DeleteFileA(html) && MoveFileA(folder + "\\US2222222 (kept).pdf", pdf));
+    g_queueBoxes.clear();
+    m_owner.m_records.clear();
+
+    // Waiting to be filed, then cancelled: the files stay the program's.
+    m_owner.m_nAnswer = kRecordWaits;
+    ASSERT_EQ(1, m_queue.AddDownload("US2222222"));
+    ASSERT_TRUE(PumpUntil([&] { return Cell("US2222222", 1) == "Download Complete -- Waiting To Be Filed"; }, 30000));
+    PumpMessages(200);
+    ASSERT_EQ(1u, g_queueBoxes.size()) << "the user's PDF set aside again";
+    m_queue.CancelDownload(IdOf("US2222222"));
+    EXPECT_TRUE(WaitUntilGone("US2222222"));
+    PumpMessages(200);
+    EXPECT_EQ(1u, journals()) << "the unfiled document's files are still known as the program's";
+    m_queue.RecoverLeftDownloads();  // as a start does
+    PumpMessages(200);
+    EXPECT_EQ(0u, bytesOf(pdf).find("%PDF-")) << "the unfiled document stays whole";
+    EXPECT_EQ(1u, journals());
+    g_queueBoxes.clear();
+    m_owner.m_records.clear();
+    m_owner.m_nAnswer = 1;
+    ASSERT_EQ(1, m_queue.AddDownload("US2222222"));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 30000));
+    EXPECT_TRUE(WaitUntilGone("US2222222"));
+    PumpMessages(200);
+    EXPECT_TRUE(g_queueBoxes.empty()) << "the program's own files are never called the user's";
+    EXPECT_EQ((std::vector<CString>{"us2222222 (kept).pdf", "us2222222.html", "us2222222.pdf"}), FileNamesIn(folder));
+    EXPECT_EQ("the user's PDF", bytesOf(folder + "\\US2222222 (kept).pdf"));
+    EXPECT_EQ(0u, journals());
+
+    // The library holds the document already once it is read: not filed twice.
+    const CString other = SaveFolder() + "US1111111";
+    ASSERT_TRUE(CreateDirectoryA(other, nullptr));
+    ASSERT_TRUE(WriteBytes(other + "\\US1111111.pdf", "the user's annotated copy"));
+    g_queueBoxes.clear();
+    m_owner.m_records.clear();
+    m_owner.m_nAnswer = kRecordHeld;
+    ASSERT_EQ(1, m_queue.AddDownload("US1111111"));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 30000));
+    EXPECT_TRUE(WaitUntilGone("US1111111"));
+    PumpMessages(200);
+    EXPECT_EQ(std::vector<CString>{"us1111111.pdf"}, FileNamesIn(other));
+    EXPECT_EQ("the user's annotated copy", bytesOf(other + "\\US1111111.pdf"));
+    ASSERT_EQ(1u, m_owner.m_sameDocuments.size());
+    EXPECT_EQ(CString("US1111111"), m_owner.m_sameDocuments[0].first);
+    EXPECT_EQ(1, m_owner.m_sameDocuments[0].second) << "answered as a document the library holds";
+    EXPECT_EQ(0u, journals());
+
+    // A left journal of a folder a download writes into is left to that download.
+    m_owner.m_nAnswer = 1;
+    const CString busy = SaveFolder() + "US5555555";
+    ASSERT_TRUE(CreateDirectoryA(busy, nullptr));
+    ASSERT_TRUE(WriteBytes(busy + "\\left.tif", "left by a download that did not end"));
+    ASSERT_TRUE(WriteBytes(m_journals.File("00000000-1-1-1.txt"), std::string("Zentrova download journal\r\nF\t") +
+                                                                      busy.GetString() + "\r\nC\t" +
+                                                                      (busy + "\\left.tif").GetString() + "\r\n"));
+    FixturePlan("/queue/5555555.html", kSlowPage);
+    ASSERT_EQ(1, m_queue.AddDownload("US5555555"));
+    m_queue.RecoverLeftDownloads();
+    EXPECT_TRUE(FileExists(busy + "\\left.tif")) << "one at a time a folder";
+    m_queue.CancelDownload(IdOf("US5555555"));
+    EXPECT_TRUE(WaitUntilGone("US5555555"));
+    ASSERT_TRUE(PumpUntil([&] { return !FileExists(busy + "\\left.tif"); }, 10000)) << "put right once it has left";
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// Where the download journal cannot be written, nothing in a document's folder is touched:
+// the download fails and says why, once, and is not tried again until the user asks.
+TEST_F(DownloadQueueTest, ADownloadWhoseJournalCannotBeWrittenTouchesNothingAndSaysWhy)
+{
+    QueueBoxes boxes;
+    m_queue.m_nRetryFailed = 1;
+    m_queue.m_nWaitBetweenAttempts = 1000;
+    m_queue.m_nAttemptLimit = 3;
+    const CString blocked = m_journals.File("Download Journals");
+    ASSERT_TRUE(WriteBytes(blocked, "a plain file of that name"));
+    CDownloadJournal::SetFolder(blocked);
+    const CString folder = SaveFolder() + "US2222222";
+    ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+    ASSERT_TRUE(WriteBytes(folder + "\\US2222222.pdf", "the user's PDF"));
+    ASSERT_EQ(1, m_queue.AddDownload("US2222222"));
+    ASSERT_EQ(1, m_queue.AddDownload("US1111111"));
+    ASSERT_TRUE(PumpUntil([&] { return !g_queueBoxes.empty(); }, 30000));
+    const CString why = g_queueBoxes[0].text;
+    EXPECT_EQ(0, why.Find("Zentrova cannot keep its download journal in " + blocked +
+                          ": a file of that name lies where the folder should be.\n"));
+    ExpectFailedForGood({"US2222222", "US1111111"}, why.Left(why.Find('\n')));
+    ASSERT_EQ(1u, g_queueBoxes.size()) << "told once";
+    EXPECT_EQ(CString("Download Failed"), g_queueBoxes[0].caption);
+    EXPECT_EQ(std::vector<CString>{"us2222222.pdf"}, FileNamesIn(folder));
+    EXPECT_FALSE(FileExists(SaveFolder() + "US1111111"));
+
+    // Once it can be written, Retry files the document.
+    CDownloadJournal::SetFolder(m_journals.Path());
+    m_queue.RestartDownload(IdOf("US1111111"));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 30000));
+}
+
 // What downloads cut short by the program's end left is put right at the start only in the
 // documents' folders of the download folder: a journal that names a folder elsewhere is left
 // as it is, and so is everything there.
@@ -1110,7 +1242,7 @@ TEST_F(DownloadQueueTest, ALeftJournalOfAFolderOutsideTheLibraryIsLeftAsItIs)
     for (const CString& f : {folder, inLibrary}) {
         const CString file = f == folder ? folder + "\\notes.txt" : inLibrary + "\\EP3100151.pdf";
         ASSERT_TRUE(WriteBytes(m_journals.File(f == folder ? "00000000-1-1-1.txt" : "00000000-1-1-2.txt"),
-                               std::string("Zentrova download journal\r\nF\t") + f.GetString() + "\r\nW\t0\t" +
+                               std::string("Zentrova download journal\r\nF\t") + f.GetString() + "\r\nC\t" +
                                    file.GetString() + "\r\n"));
     }
     m_queue.RecoverLeftDownloads();

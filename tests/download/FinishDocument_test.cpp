@@ -6,6 +6,7 @@
 
 #include "PageImageLock.h"
 #include "PdfFixtures.h"
+#include "DownloadJournal.h"
 #include "PdfMerge.h"
 #include "RegEx.h"
 #include "TestSupport.h"
@@ -226,6 +227,13 @@ TEST_F(FinishDocumentTest, AFailedMergeKeepsThePagePdfs)
 // A file a record names is that record's: the document is merged beside it.
 TEST_F(FinishDocumentTest, TheUsersFilesOfTheNamesItWritesAreSetAsideAndPutBackByADiscard)
 {
+    TempDir journals;
+    CDownloadJournal::SetFolder(journals.Path());
+    struct Restore
+    {
+        ~Restore() { CDownloadJournal::SetFolder(CString()); }
+    } restore;
+    ASSERT_TRUE(m_thread.m_DocumentFolder.Prepare(m_folder, true));
     ASSERT_TRUE(WriteBytes(m_folder + "\\US1234.pdf", "the user's PDF"));
     ASSERT_TRUE(WriteBytes(m_folder + "\\page2.pdf", "the user's page"));
     AddTiff("page1.tif", 850);
@@ -245,7 +253,7 @@ TEST_F(FinishDocumentTest, TheUsersFilesOfTheNamesItWritesAreSetAsideAndPutBackB
     EXPECT_TRUE(ReadBytes(m_folder + "\\page2.pdf", bytes) && bytes == "the user's page");
 
     m_thread.m_DocumentFolder.SetRecordFiles({"us1234.PDF"});
-    m_thread.m_DocumentFolder.Prepare(m_folder, false);
+    ASSERT_TRUE(m_thread.m_DocumentFolder.Prepare(m_folder, true));
     AddTiff("page1.tif", 850);
     EXPECT_EQ(m_thread.FinishDocument(), 1);
     EXPECT_TRUE(m_thread.m_DocumentFolder.Kept().empty());

@@ -108,8 +108,19 @@ LRESULT CALLBACK DownloadRun::OwnerProc(HWND hwnd, UINT message, WPARAM wParam, 
         report.title = status.m_strTitle;
         run->m_outcome.progress.push_back(report);
         // A document delivered is filed here, as the queue files it: its journal ends.
-        if (status.m_nDone == 1 && status.m_nSuccess == 1)
-            run->m_pThread->m_DocumentFolder.EndJournal();
+        if (status.m_nDone == 1 && status.m_nSuccess == 1) {
+            CPatentThread& thread = *run->m_pThread;
+            if (const auto journal = thread.m_DocumentFolder.TakeJournal()) {
+                const auto nameOf = [](const CString& path) { return path.Mid(path.ReverseFind('\\') + 1); };
+                std::vector<CString> names, copies;
+                for (INT_PTR i = 0; i < thread.m_CatalogFiles.GetSize(); ++i)
+                    names.push_back(nameOf(thread.m_CatalogFiles[i]->m_strFilePath));
+                for (INT_PTR i = 0; i < thread.m_PageCopies.GetSize(); ++i)
+                    copies.push_back(nameOf(thread.m_PageCopies[i]));
+                journal->Filed(thread.m_strDocumentNumber, names, copies);
+                journal->Settle();
+            }
+        }
         return 1;
     }
     // A library without records: the files a left attempt wrote are its own.

@@ -892,19 +892,21 @@ TEST_F(LibraryProgramTest, TheUsersFilesStayWhateverTheirNamesOnEveryRoadADownlo
 }
 
 // The program ended hard (a crash, a power cut, Windows ending the session) in the middle of a
-// download that had set the user's EP31000NN.pdf and .html aside: at the moment the html was
-// set aside, at the moment the PDF was, and once the document was merged (Project.cfg held by
-// another program, so that nothing is filed before the end). At the next start the user's
-// files have their names and bytes back and nothing of the download is left; where a name is
-// taken by then, a box says where the user's file lies. Typed again, the download sets the
-// user's files aside once more and names them, never a file of its own.
+// download onto the user's EP31000NN.pdf and .html: at the moment it set the html aside, at
+// the moment it set the PDF aside (before the document is filed), and once the document was
+// merged and waited to be filed (Project.cfg held by another program, so that the download
+// wrote beside the user's files and renamed nothing). At the next start the user's files have
+// their names and bytes back and nothing of the download is left; where a name is taken by
+// then, a box says where the user's file lies. Typed again, the download sets the user's files
+// aside once more and names them, never a file of its own.
 TEST_F(LibraryProgramTest, AProgramEndedInTheMiddleOfADownloadGivesTheUsersFilesBack)
 {
     const struct
     {
         const char* what;
         const char* number;
-        const char* killAt;      // a file that appears in the folder; null: the box of a document waiting to be filed
+        const char* killAt;      // a file that appears in the folder (the library read); null: the box of a
+                                 // document waiting to be filed (Project.cfg held)
         bool bNameTakenAfter;    // a file of the user's is put at the PDF's name before the restart
     } cases[] = {
         {"ended as the html was set aside", "EP3100061", " (kept).html", false},
@@ -924,25 +926,33 @@ TEST_F(LibraryProgramTest, AProgramEndedInTheMiddleOfADownloadGivesTheUsersFiles
         ASSERT_TRUE(WriteBytes(folder + "\\notes.txt", "the user's notes.txt"));
 
         {
-            HANDLE holder = CreateFileA(project, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-            ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+            HANDLE holder = c.killAt ? INVALID_HANDLE_VALUE
+                                     : CreateFileA(project, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                                   nullptr);
+            ASSERT_TRUE(c.killAt || holder != INVALID_HANDLE_VALUE);
             Started run;
             Start(run);
             if (HasFatalFailure()) {
-                CloseHandle(holder);
+                if (holder != INVALID_HANDLE_VALUE)
+                    CloseHandle(holder);
                 return;
             }
             const DWORD pid = run.pi.dwProcessId;
-            EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty()) << "the library is not read";
+            if (!c.killAt) {
+                EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty()) << "the library is not read";
+            }
             TypeNumber(m_hBox, c.number);
-            // Merged and handed over, the document waits to be filed; the box says so.
+            // Set aside (and not filed yet), or merged and handed over, the document waiting to be
+            // filed; the box says so.
             const bool bAt = c.killAt
-                                 ? WaitUntil([&] { return FileExists(folder + "\\" + number + c.killAt); }, 60000, 1)
+                                 ? WaitUntil([&] { return FileExists(folder + "\\" + number + c.killAt); }, 60000, 0)
                                  : ShownWindow(pid, "Download Waiting", 60000) != nullptr;
             TerminateProcess(run.pi.hProcess, 9);
             EXPECT_TRUE(run.Ended(10000));
-            CloseHandle(holder);
+            if (holder != INVALID_HANDLE_VALUE)
+                CloseHandle(holder);
             ASSERT_TRUE(bAt) << m_folder.Log();
+            ASSERT_EQ(nullptr, Record(c.number)) << "ended before the document was filed";
         }
         std::printf("files when the program ended:");
         for (const CString& name : FileNamesIn(folder))

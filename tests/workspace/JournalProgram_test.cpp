@@ -1,0 +1,937 @@
+// What the real program knows of its own downloads' files, on the roads a user meets, each
+// followed by a restart, with the shipped recipe against the fixture server's imitation of OPS:
+// the program killed while "Your Files Were Kept" is up and the moment a document is filed;
+// a download left waiting to be filed (Project.cfg held by another program) by File > Exit and
+// by Cancel, then the number typed again; a left file that the start cannot remove; a journal
+// folder that cannot be written; a file the user saves where a killed download was writing;
+// downloads while Project.cfg is held, beside a file Import File To Folder filed and over a
+// document the library holds; a left journal of a folder whose download runs. After each
+// restart every file of the user's lies under its name with its bytes or is named in a box,
+// every record names files that hold what it recorded, nothing is in the Recycle Bin, and the
+// "Download Journals" folder holds only what must still be known. Lines starting "JOURNAL"
+// give what a journal held when the program was killed. The program shares its mutex and
+// registry key with every other start of it, so CTest runs it alone.
+#include "WorkspaceTest.h"
+
+#include "FixtureServer.h"
+#include "ProgramDownloadTest.h"
+#include "WindowBench.h"
+#include "XmlHelpers.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <wininet.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+using namespace workspacetest;
+
+namespace {
+
+// A library of NEW DOWNLOADS alone.
+const char kNewDownloadsOnly[] =
+    "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders>"
+    "<Folder UID=\"1\" Name=\"NEW DOWNLOADS\" ParentUID=\"ROOT\"/>"
+    "</Folders><Shorts></Shorts><Documents></Documents></Project>";
+
+const char kKeptCaption[] = "Your Files Were Kept";
+const char kWaitingRow[] = "Download Complete -- Waiting To Be Filed";
+
+// A file of the user's: where it lies and what it holds.
+struct UsersFile
+{
+    CString path;
+    std::string bytes;
+};
+
+// Puts the user's files of those names into the folder (made when missing); a PDF of theirs
+// holds a PDF's first line.
+std::vector<UsersFile> PutUsersFiles(const CString& folder, const std::vector<CString>& names)
+{
+    std::vector<UsersFile> files;
+    EXPECT_TRUE(CreateDirectoryA(folder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) << folder.GetString();
+    for (const CString& name : names) {
+        CString lower = name;
+        lower.MakeLower();
+        const std::string bytes = (lower.Right(4) == ".pdf" ? "%PDF-1.4\n% " : "") + std::string("the user's ") +
+                                  name.GetString();
+        EXPECT_TRUE(WriteBytes(folder + "\\" + name, bytes)) << name.GetString();
+        files.push_back({folder + "\\" + name, bytes});
+    }
+    return files;
+}
+
+// The system message box of the program under that caption, once it shows: its text, and the
+// box closed with OK. Empty when none shows.
+CString TakeSystemBox(DWORD pid, const char* caption, DWORD timeoutMs)
+{
+    HWND hBox = ShownWindow(pid, caption, timeoutMs);
+    if (!hBox)
+        return CString();
+    const CString text = MessageBoxText(hBox);
+    PressButton(hBox, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
+    return text;
+}
+
+// Each file of the user's holds its bytes where it lies now.
+void ExpectUsersFiles(const std::vector<UsersFile>& files)
+{
+    for (const UsersFile& file : files) {
+        std::string bytes;
+        EXPECT_TRUE(ReadBytes(file.path, bytes) && bytes == file.bytes)
+            << file.path.GetString() << " holds \"" << bytes.substr(0, 60) << "\"";
+    }
+}
+
+// The same file under another name in its folder.
+UsersFile Renamed(const UsersFile& file, const CString& name)
+{
+    return {file.path.Left(file.path.ReverseFind('\\') + 1) + name, file.bytes};
+}
+
+std::vector<CString> Lower(std::vector<CString> names)
+{
+    for (CString& name : names)
+        name.MakeLower();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A plain GET on the fixture server, answered before it returns: the request a held reply
+// waits for (FixturePlan with "after=").
+void RequestFromFixture(const CString& pathAndQuery)
+{
+    HINTERNET session = InternetOpenA("journal-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    ASSERT_NE(nullptr, session);
+    HINTERNET file = InternetOpenUrlA(session, FixtureUrl(pathAndQuery), nullptr, 0,
+                                      INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0);
+    EXPECT_NE(nullptr, file) << pathAndQuery.GetString();
+    if (file) {
+        char buffer[4096];
+        DWORD n = 0;
+        while (InternetReadFile(file, buffer, sizeof buffer, &n) && n > 0) {
+        }
+        InternetCloseHandle(file);
+    }
+    InternetCloseHandle(session);
+}
+
+// A page image of a document (its second), which the fixture server holds until the test lets
+// it go: the download waits there, in the middle of its attempt (the first page written), for
+// as long as the test wants. The pages come before the rest of the document's files.
+class HeldPage
+{
+public:
+    explicit HeldPage(const char* number, int page = 2) : m_number(number)
+    {
+        m_path = "/ops/3.2/rest-services/published-data/images/EP/" + m_number.Mid(2) + "/B1/fullimage.tiff";
+        m_word = "journal-test-let-go-" + m_number;
+        if (page > 1)
+            FixturePlan(m_path, "", page - 1);
+        FixturePlan(m_path, "after=" + m_word);
+    }
+    ~HeldPage() { LetGo(); }
+    HeldPage(const HeldPage&) = delete;
+    HeldPage& operator=(const HeldPage&) = delete;
+
+    // Whether the download asks for the page and waits for it now.
+    bool Waits() const
+    {
+        for (const LoggedRequest& request : FixtureLog(m_path.Mid(1))) {
+            if (request.status == 0)
+                return true;
+        }
+        return false;
+    }
+    void LetGo()
+    {
+        if (!m_bLetGo)
+            RequestFromFixture("/pages/small.html?" + m_word);
+        m_bLetGo = true;
+    }
+
+private:
+    CString m_number;
+    CString m_path;
+    CString m_word;
+    bool m_bLetGo = false;
+};
+
+class JournalProgramTest : public ShippedRecipeDownloadTest
+{
+protected:
+    void SetUp() override
+    {
+        ShippedRecipeDownloadTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_folder.SetOption("RetryFailedDownloads", "0");
+        WriteEnciphered(m_folder.File("Project.cfg"), kNewDownloadsOnly);
+    }
+
+    void Start(Started& run)
+    {
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        m_hQueue = ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32");
+        ASSERT_NE(nullptr, m_hQueue);
+    }
+
+    // The program ended hard, as by a crash, a power cut or Windows ending the session.
+    static void Kill(Started& run)
+    {
+        TerminateProcess(run.pi.hProcess, 9);
+        EXPECT_TRUE(run.Ended(10000));
+    }
+
+    CString JournalFolder() const { return m_folder.File("Download Journals"); }
+    std::vector<CString> Journals() const { return FileNamesIn(JournalFolder()); }
+
+    // Prints what the journals hold ("JOURNAL" lines), after the program was killed.
+    void PrintJournals(const char* what) const
+    {
+        for (const CString& name : Journals()) {
+            std::string text;
+            ReadBytes(JournalFolder() + "\\" + name, text);
+            std::printf("JOURNAL %s, %s:\n%s", what, name.GetString(), text.c_str());
+        }
+        if (Journals().empty())
+            std::printf("JOURNAL %s: none\n", what);
+    }
+
+    // Whether the program has handled what it had posted to itself before now, the boxes it
+    // means to show among them (a box then shows): a change of the quick-download box's limit,
+    // posted now, has come through. The limit is put back.
+    bool HandledPostedMessages() const
+    {
+        const LRESULT limit = SendMessageA(m_hBox, EM_GETLIMITTEXT, 0, 0);
+        PostMessageA(m_hBox, EM_SETLIMITTEXT, static_cast<WPARAM>(limit + 1), 0);
+        const bool bThrough = WaitUntil([&] { return SendMessageA(m_hBox, EM_GETLIMITTEXT, 0, 0) == limit + 1; }, 30000);
+        SendMessageA(m_hBox, EM_SETLIMITTEXT, static_cast<WPARAM>(limit), 0);
+        return bThrough;
+    }
+
+    // Nothing is said: no box of the program shows once it has handled what it had posted.
+    void ExpectSaysNothing(DWORD pid) const
+    {
+        EXPECT_TRUE(HandledPostedMessages());
+        HWND hBox = ProgramMessageBox(pid);
+        EXPECT_EQ(nullptr, hBox) << "a box says: " << (hBox ? MessageBoxText(hBox).GetString() : "");
+    }
+
+    // Every record names files that are there and hold what it recorded of them (their size; a
+    // PDF the download wrote is a PDF), unless they are the user's annotated files named there.
+    void ExpectRecordsNameTheirFiles(const std::vector<UsersFile>& annotated = {}) const
+    {
+        IXMLDOMNodeListPtr items = Project()->selectNodes(L"/Project/Documents/Document/XMLCatalog/CatalogItem");
+        for (long i = 0; i < items->Getlength(); ++i) {
+            CString path, size, type;
+            GetXmlAttribute(items->Getitem(i), "FilePath", path);
+            GetXmlAttribute(items->Getitem(i), "FileSize", size);
+            GetXmlAttribute(items->Getitem(i), "FileType", type);
+            std::string bytes;
+            if (!ReadBytes(path, bytes)) {
+                ADD_FAILURE() << path.GetString() << ", which a record names, is not there";
+                continue;
+            }
+            const auto user = std::find_if(annotated.begin(), annotated.end(),
+                                           [&](const UsersFile& file) { return file.path.CompareNoCase(path) == 0; });
+            if (user != annotated.end()) {
+                EXPECT_EQ(user->bytes, bytes) << path.GetString();
+                continue;
+            }
+            EXPECT_EQ(std::atoll(size), static_cast<long long>(bytes.size())) << path.GetString();
+            if (type == "PDF") {
+                EXPECT_EQ(0u, bytes.find("%PDF-")) << path.GetString();
+            }
+        }
+    }
+
+    // The file a record of that name names in the folder, by the name it lies under; empty when
+    // it names none of that extension.
+    CString RecordFileName(const char* name, const char* extension) const
+    {
+        IXMLDOMNodePtr record = Record(name);
+        if (!record)
+            return CString();
+        for (IXMLDOMNodePtr item : SelectNodes(record, L"XMLCatalog/CatalogItem")) {
+            CString path;
+            GetXmlAttribute(item, "FilePath", path);
+            if (path.Right(static_cast<int>(strlen(extension))).CompareNoCase(extension) == 0)
+                return path.Mid(path.ReverseFind('\\') + 1);
+        }
+        return CString();
+    }
+
+    // Whether the quick-download box's row of the number reads that text.
+    bool RowReads(const char* number, const CString& text) const
+    {
+        const int row = FindListRow(m_hQueue, 0, CString(" ") + number);
+        return row >= 0 && ListItemText(m_hQueue, row, 1) == text;
+    }
+
+    // Closes the program through File > Exit; answers the close question with Yes when it is
+    // asked, and answers the text of the notice of what was never filed (empty when none).
+    CString ExitProgram(Started& run, bool bQuestion)
+    {
+        const DWORD pid = run.pi.dwProcessId;
+        PostMessageA(m_hMain, WM_COMMAND, ID_FILE_EXIT, 0);
+        if (bQuestion) {
+            HWND hQuestion = ShownWindow(pid, "Zentrova", 20000);
+            if (!hQuestion) {
+                ADD_FAILURE() << "no close question";
+                return CString();
+            }
+            EXPECT_EQ("1 download is not finished. If you close Zentrova now it is not filed. Close anyway?",
+                      MessageBoxText(hQuestion));
+            PressButton(hQuestion, IDYES);
+        }
+        const CString notice = TakeMessageBox(pid, "Not Saved", 20000);
+        EXPECT_TRUE(run.Ended(20000));
+        return notice;
+    }
+
+    // A held Project.cfg: another program holds it open, letting nobody read or write it.
+    std::unique_ptr<LockedFile> HoldProject() const
+    {
+        auto held = std::make_unique<LockedFile>(m_folder.File("Project.cfg"));
+        EXPECT_TRUE(held->IsHeld());
+        return held;
+    }
+
+    // Whether the program shows its library (NEW DOWNLOADS in the tree).
+    bool ShowsLibrary() const { return SelectTreeFolder(m_hTree, "NEW DOWNLOADS"); }
+
+    // Waits for the record of that name in Project.cfg, polling often; the file is read only
+    // when it changed, so that the reads hold up none of the program's saves.
+    bool WaitForRecordAtOnce(const char* name, DWORD ms) const
+    {
+        const CString project = m_folder.File("Project.cfg");
+        ULONGLONG lastSize = ~0ULL, lastWrite = 0;
+        return WaitUntil(
+            [&] {
+                WIN32_FILE_ATTRIBUTE_DATA data{};
+                if (!GetFileAttributesExA(project, GetFileExInfoStandard, &data))
+                    return false;
+                const ULONGLONG size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+                const ULONGLONG write = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                        data.ftLastWriteTime.dwLowDateTime;
+                if (size == lastSize && write == lastWrite)
+                    return false;
+                lastSize = size;
+                lastWrite = write;
+                return Record(name) != nullptr;
+            },
+            ms, 0);
+    }
+
+    HWND m_hQueue = nullptr;
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ the word of files set aside
+
+// The user's EP….pdf and EP….html in the folder of the number, typed with the library read:
+// both are set aside and filed beside, and the box tells it. The program is killed while the
+// box is up, and the moment the record is in Project.cfg (before the box). At the restart the
+// box that was lost shows, in its words, and the journal lasts until OK; at the next restart
+// nothing is said and no journal is left.
+TEST_F(JournalProgramTest, TheWordOfTheUsersFilesSetAsideOutlastsAKill)
+{
+    const struct
+    {
+        const char* what;
+        const char* number;
+        bool bBoxUp;           // killed while the box shows; else the moment the record is filed
+        const char* shotAgain; // the box at the restart
+    } cases[] = {
+        {"killed while the box is up", "EP3100101", true, "journal-kept-box-again-at-restart.png"},
+        {"killed the moment the document is filed", "EP3100102", false, "journal-kept-box-after-filing-restart.png"},
+    };
+    TrashWatch trash(m_save.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString number = c.number, folder = m_save.File(c.number);
+        const std::vector<UsersFile> users = PutUsersFiles(folder, {number + ".pdf", number + ".html", "notes.txt"});
+        {
+            Started run;
+            Start(run);
+            if (HasFatalFailure())
+                return;
+            TypeNumber(m_hBox, c.number);
+            const bool bAt = c.bBoxUp ? ShownWindow(run.pi.dwProcessId, kKeptCaption, 60000) != nullptr
+                                      : WaitForRecordAtOnce(c.number, 60000);
+            Kill(run);
+            ASSERT_TRUE(bAt) << m_folder.Log();
+        }
+        PrintJournals(c.what);
+        EXPECT_EQ(1u, Journals().size()) << "the word is not read yet";
+
+        const std::vector<UsersFile> kept = {Renamed(users[0], number + " (kept).pdf"),
+                                             Renamed(users[1], number + " (kept).html"), users[2]};
+        {
+            Started again;
+            Start(again);
+            if (HasFatalFailure())
+                return;
+            const DWORD pid = again.pi.dwProcessId;
+            HWND hBox = ShownWindow(pid, kKeptCaption, 30000);
+            ASSERT_NE(nullptr, hBox) << m_folder.Log();
+            EXPECT_EQ("The download of " + number + " did not write over 2 files of yours in " + folder +
+                          "\\ that had the names of its files. They were renamed and lie in the same folder:\n\n" +
+                          number + ".html is now \"" + number + " (kept).html\"\n" + number + ".pdf is now \"" +
+                          number + " (kept).pdf\"\n",
+                      MessageBoxText(hBox));
+            EXPECT_EQ(1u, Journals().size()) << "held while the box is up";
+            SaveShot(c.shotAgain);
+            PressButton(hBox, IDOK);
+            EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000)) << "read: nothing is left to know";
+            ExpectSaysNothing(pid);
+            ExpectUsersFiles(kept);
+            EXPECT_EQ(Lower({number + " (kept).html", number + " (kept).pdf", number + ".html", number + ".pdf",
+                             "notes.txt"}),
+                      FileNamesIn(folder));
+            FiledPdf(c.number);
+            ExpectRecordsNameTheirFiles();
+            ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+        }
+        Started third;
+        Start(third);
+        if (HasFatalFailure())
+            return;
+        ExpectSaysNothing(third.pi.dwProcessId);
+        ASSERT_TRUE(ShowsLibrary());
+        if (c.bBoxUp)
+            SaveShot("journal-kept-library-after-restart.png");
+        ExpectUsersFiles(kept);
+        ExpectRecordsNameTheirFiles();
+        EXPECT_EQ(std::vector<CString>{}, Journals());
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, third));
+    }
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// ------------------------------------------------------------------ a document left waiting
+
+// Project.cfg held by another program from the start; a download waits to be filed and is
+// left so by File > Exit (Yes), or by Cancel on its row (then Project.cfg is let go while the
+// program runs). Its files stay, the program's: at the restart with the library read nothing
+// is said, and the number typed again takes them over: no box calls them the user's, no
+// "(kept)" file is made, and the document is filed.
+TEST_F(JournalProgramTest, ADocumentLeftWaitingStaysTheProgramsAndTheNextDownloadTakesItOver)
+{
+    const struct
+    {
+        const char* what;
+        const char* number;
+        bool bCancel;
+    } cases[] = {
+        {"File > Exit, Yes", "EP3100103", false},
+        {"Cancel on the waiting row", "EP3100104", true},
+    };
+    TrashWatch trash(m_save.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString number = c.number, folder = m_save.File(c.number);
+        const std::vector<UsersFile> users = PutUsersFiles(folder, {"notes.txt"});
+        const std::vector<CString> documentFiles = Lower({number + ".html", number + ".pdf", "notes.txt"});
+        {
+            std::unique_ptr<LockedFile> held = HoldProject();
+            Started run;
+            Start(run);
+            if (HasFatalFailure())
+                return;
+            const DWORD pid = run.pi.dwProcessId;
+            EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
+            TypeNumber(m_hBox, c.number);
+            EXPECT_FALSE(TakeMessageBox(pid, "Download Waiting", 60000).IsEmpty());
+            ASSERT_TRUE(WaitUntil([&] { return RowReads(c.number, kWaitingRow); }, 60000));
+            if (!c.bCancel) {
+                SaveShot("journal-waiting-row.png");
+                const CString notice = ExitProgram(run, true);
+                EXPECT_NE(-1, notice.Find(number + " in\n" + folder + "\\\n\nTheir files stay there.")) << notice.GetString();
+                held.reset();
+            } else {
+                SelectListRow(m_hQueue, FindListRow(m_hQueue, 0, " " + number));
+                SendMessageA(GetParent(m_hQueue), WM_COMMAND, ID_DOWNLOAD_CANCEL, 0);
+                EXPECT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+                held.reset();
+                EXPECT_TRUE(WaitUntil([&] { return ShowsLibrary(); }, 20000)) << m_folder.Log();
+                ExpectSaysNothing(pid);
+                EXPECT_EQ(documentFiles, FileNamesIn(folder)) << "the library read leaves the unfiled document whole";
+                const CString notice = ExitProgram(run, false);
+                EXPECT_EQ(0, notice.Find("These downloads were cancelled in the download list before they were "
+                                         "filed:\n\n" + number + " in\n" + folder + "\\\n\nTheir files stay there."))
+                    << notice.GetString();
+            }
+        }
+        EXPECT_EQ(documentFiles, FileNamesIn(folder));
+        EXPECT_EQ(1u, Journals().size()) << "the unfiled document's files stay known as the program's";
+
+        {
+            Started again;
+            Start(again);
+            if (HasFatalFailure())
+                return;
+            const DWORD pid = again.pi.dwProcessId;
+            ExpectSaysNothing(pid);
+            EXPECT_EQ(documentFiles, FileNamesIn(folder)) << "the start leaves the unfiled document whole";
+            EXPECT_EQ(1u, Journals().size());
+            TypeNumber(m_hBox, c.number);
+            ASSERT_TRUE(WaitForRecord(c.number)) << m_folder.Log();
+            ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+            ExpectSaysNothing(pid);
+            EXPECT_EQ(documentFiles, FileNamesIn(folder)) << "no (kept) file of the program's";
+            FiledPdf(c.number);
+            EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000));
+            ASSERT_TRUE(ShowsLibrary());
+            if (!c.bCancel)
+                SaveShot("journal-taken-over-filed.png");
+            ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+        }
+        Started third;
+        Start(third);
+        if (HasFatalFailure())
+            return;
+        ExpectSaysNothing(third.pi.dwProcessId);
+        ExpectUsersFiles(users);
+        ExpectRecordsNameTheirFiles();
+        EXPECT_EQ(documentFiles, FileNamesIn(folder));
+        EXPECT_EQ(std::vector<CString>{}, Journals());
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, third));
+    }
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// The program killed while a download waits for its second page, after it wrote the first
+// page's image; at the restart another program holds that file open, so the start cannot
+// remove it: it stays, and so does the journal that knows it as the program's. A later start,
+// the file let go, removes it; the user's notes stay, and no journal is left. Nothing is said
+// on either start.
+TEST_F(JournalProgramTest, ALeftFileTheStartCannotRemoveStaysKnownUntilALaterStartRemovesIt)
+{
+    const CString number = "EP3100105", folder = m_save.File(number);
+    CString page1;
+    const std::vector<UsersFile> users = PutUsersFiles(folder, {"notes.txt"});
+    TrashWatch trash(m_save.Path());
+    {
+        HeldPage page(number);
+        Started run;
+        Start(run);
+        if (HasFatalFailure())
+            return;
+        TypeNumber(m_hBox, number);
+        const bool bAt = WaitUntil([&] { return page.Waits() && FilesIn(folder, "*_1_0.tiff") == 1; }, 60000);
+        Kill(run);
+        ASSERT_TRUE(bAt) << m_folder.Log();
+    }
+    PrintJournals("killed at the second page");
+    for (const CString& name : FileNamesIn(folder)) {
+        if (name != "notes.txt")
+            page1 = folder + "\\" + name;
+    }
+    ASSERT_EQ(2u, FileNamesIn(folder).size()) << "the first page and the user's notes";
+    {
+        LockedFile holder(page1);
+        ASSERT_TRUE(holder.IsHeld());
+        Started again;
+        Start(again);
+        if (HasFatalFailure())
+            return;
+        ExpectSaysNothing(again.pi.dwProcessId);
+        EXPECT_TRUE(FileExists(page1)) << "held open by another program";
+        EXPECT_EQ(1u, Journals().size()) << "it stays known";
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    }
+    Started third;
+    Start(third);
+    if (HasFatalFailure())
+        return;
+    ExpectSaysNothing(third.pi.dwProcessId);
+    EXPECT_EQ(std::vector<CString>{"notes.txt"}, FileNamesIn(folder));
+    ExpectUsersFiles(users);
+    EXPECT_EQ(std::vector<CString>{}, Journals());
+    EXPECT_EQ(0, Records());
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, third));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// "Download Journals" in the program folder cannot be written: a plain file of that name, or a
+// folder made read-only (where Wine keeps it from being written). Two numbers typed, one onto
+// the user's folder holding a file of the very name its download writes: both rows say why,
+// one box tells it, and nothing in the documents' folders is touched. Once the journals can be
+// written, Retry on each row files the document.
+TEST_F(JournalProgramTest, AJournalFolderThatCannotBeWrittenStopsTheDownloadsAndSaysWhyOnce)
+{
+    const struct
+    {
+        const char* what;
+        const char* number;      // onto the user's folder
+        const char* second;      // without a folder
+        bool bReadOnlyFolder;
+        const char* shotBox;
+        const char* shotRows;
+    } cases[] = {
+        {"a plain file of that name", "EP3100106", "EP3100107", false, "journal-fault-box.png", "journal-fault-rows.png"},
+        {"a read-only folder", "EP3100108", "EP3100109", true, nullptr, nullptr},
+    };
+    TrashWatch trash(m_save.Path());
+    const CString journals = JournalFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveDirectoryA(journals);
+        if (c.bReadOnlyFolder) {
+            ASSERT_TRUE(CreateDirectoryA(journals, nullptr));
+            ASSERT_TRUE(SetFileAttributesA(journals, FILE_ATTRIBUTE_READONLY));
+            const CString probe = journals + "\\probe.txt";
+            HANDLE h = CreateFileA(probe, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+            if (h != INVALID_HANDLE_VALUE) {
+                CloseHandle(h);
+                DeleteFileA(probe);
+                SetFileAttributesA(journals, FILE_ATTRIBUTE_NORMAL);
+                // Under Wine the folder's Unix rights decide, and the tests run as root; on Windows
+                // too the read-only mark keeps no file out of a folder, only its access rights do.
+                std::printf("SKIPPED %s: a file can be made in it here\n", c.what);
+                continue;
+            }
+        } else {
+            ASSERT_TRUE(WriteBytes(journals, "a file of that name"));
+        }
+        const CString number = c.number, folder = m_save.File(c.number);
+        const std::vector<UsersFile> users = PutUsersFiles(folder, {number + ".pdf", "notes.txt"});
+        Started run;
+        Start(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        TypeNumber(m_hBox, c.number);
+        TypeNumber(m_hBox, c.second);
+        HWND hBox = ShownWindow(pid, "Download Failed", 60000);
+        ASSERT_NE(nullptr, hBox) << m_folder.Log();
+        const CString why = MessageBoxText(hBox);
+        EXPECT_EQ(0, why.Find("Zentrova cannot keep its download journal in " + journals + ": ")) << why.GetString();
+        if (!c.bReadOnlyFolder) {
+            EXPECT_EQ(0, why.Find("Zentrova cannot keep its download journal in " + journals +
+                                  ": a file of that name lies where the folder should be.\n"))
+                << why.GetString();
+        }
+        EXPECT_NE(-1, why.Find("Once it can be written, choose Retry Download on the document's row."));
+        if (c.shotBox)
+            SaveShot(c.shotBox);
+        PressButton(hBox, IDOK);
+        const CString row = "Download Failed -- " + why.Left(why.Find('\n'));
+        EXPECT_TRUE(WaitUntil([&] { return RowReads(c.number, row) && RowReads(c.second, row); }, 60000))
+            << ListItemText(m_hQueue, 0, 1).GetString();
+        if (c.shotRows)
+            SaveShot(c.shotRows);
+        ExpectSaysNothing(pid);  // told once
+        EXPECT_EQ(Lower({number + ".pdf", "notes.txt"}), FileNamesIn(folder)) << "nothing in the folder touched";
+        ExpectUsersFiles(users);
+        EXPECT_FALSE(FileExists(m_save.File(c.second))) << "no folder made";
+
+        // Once the journals can be written, Retry files each document.
+        if (c.bReadOnlyFolder)
+            ASSERT_TRUE(SetFileAttributesA(journals, FILE_ATTRIBUTE_NORMAL));
+        else
+            ASSERT_TRUE(DeleteFileA(journals));
+        SelectListRow(m_hQueue, FindListRow(m_hQueue, 0, " " + number));
+        SendMessageA(GetParent(m_hQueue), WM_COMMAND, ID_DOWNLOAD_RETRY, 0);
+        const CString kept = TakeSystemBox(pid, kKeptCaption, 60000);
+        EXPECT_NE(-1, kept.Find(number + ".pdf is now \"" + number + " (kept).pdf\"")) << kept.GetString();
+        ASSERT_TRUE(WaitForRecord(c.number)) << m_folder.Log();
+        SelectListRow(m_hQueue, FindListRow(m_hQueue, 0, " " + CString(c.second)));
+        SendMessageA(GetParent(m_hQueue), WM_COMMAND, ID_DOWNLOAD_RETRY, 0);
+        ASSERT_TRUE(WaitForRecord(c.second)) << m_folder.Log();
+        ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+        if (c.shotRows)
+            SaveShot("journal-fault-retried.png");
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+        Started again;
+        Start(again);
+        if (HasFatalFailure())
+            return;
+        ExpectSaysNothing(again.pi.dwProcessId);
+        ExpectUsersFiles({Renamed(users[0], number + " (kept).pdf"), users[1]});
+        ExpectRecordsNameTheirFiles();
+        EXPECT_EQ(std::vector<CString>{}, Journals());
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    }
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// ------------------------------------------------------------------ a file saved after a kill
+
+// The program killed while it writes a file of a download, the moment a file of the attempt's
+// own shows in the folder: a page image ("~zdl….tmp", the first file an attempt writes), a page
+// PDF or the merged PDF ("~zdl….tmp" once the html is written) and the merge's "zpm….tmp". The
+// user then saves a new EP….pdf at the document's path. At the restart it stays with its
+// bytes, the download's files, its temporary ones among them, are gone, and nothing is said.
+TEST_F(JournalProgramTest, AFileTheUserSavesAfterAKillInTheMiddleOfWritingStays)
+{
+    const struct
+    {
+        const char* what;
+        const char* number;
+        const char* pattern;
+        bool bAfterHtml;
+    } cases[] = {
+        {"killed while a page image was written", "EP3100110", "~zdl*.tmp", false},
+        {"killed while a PDF was written", "EP3100116", "~zdl*.tmp", true},
+        {"killed while the PDF was merged", "EP3100111", "zpm*.tmp", false},
+    };
+    TrashWatch trash(m_save.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString number = c.number, folder = m_save.File(c.number);
+        const CString html = folder + "\\" + number + ".html";
+        {
+            Started run;
+            Start(run);
+            if (HasFatalFailure())
+                return;
+            TypeNumber(m_hBox, c.number);
+            const bool bAt = WaitUntil(
+                [&] { return (!c.bAfterHtml || FileExists(html)) && FilesIn(folder, c.pattern) > 0; }, 60000, 0);
+            Kill(run);
+            ASSERT_TRUE(bAt) << m_folder.Log();
+        }
+        PrintJournals(c.what);
+        std::printf("files when the program ended:");
+        for (const CString& name : FileNamesIn(folder))
+            std::printf(" [%s]", name.GetString());
+        std::printf("\n");
+        const UsersFile saved = {folder + "\\" + number + ".pdf", "%PDF-1.4\n% the user's own copy, saved after the crash"};
+        ASSERT_TRUE(WriteBytes(saved.path, saved.bytes));
+
+        Started again;
+        Start(again);
+        if (HasFatalFailure())
+            return;
+        ExpectSaysNothing(again.pi.dwProcessId);
+        ExpectUsersFiles({saved});
+        EXPECT_EQ(Lower({number + ".pdf"}), FileNamesIn(folder)) << "the download's files are gone";
+        EXPECT_EQ(std::vector<CString>{}, Journals());
+        EXPECT_EQ(0, Records());
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    }
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// ------------------------------------------------------------------ while the library is unread
+
+// Project.cfg held by another program from the start, and the number typed onto a folder with
+// a file a record names: the user's EP3100112.pdf imported with Import File To Folder ("My
+// annotated copy"), and EP3100113.pdf of a document the library holds, annotated by the user
+// since. The download renames nothing and writes beside as "(downloaded)". Once Project.cfg is
+// let go, the first is filed beside the import; the second is not filed twice, and the
+// download's files go. After a restart the import record names the user's bytes, the library's
+// record its annotated PDF, the download's record its own files.
+TEST_F(JournalProgramTest, WhileTheLibraryIsUnreadADownloadRenamesNothingAndFilesNoDocumentTwice)
+{
+    TrashWatch trash(m_save.Path());
+    const CString imported = "EP3100112", held = "EP3100113";
+    const CString importFolder = m_save.File(imported), heldFolder = m_save.File(held);
+    const std::vector<UsersFile> users = PutUsersFiles(importFolder, {imported + ".pdf"});
+    {
+        Started run;
+        Start(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        PostMessageA(m_hMain, WM_COMMAND, ID_FILE_IMPORT_FILE_TO_FOLDER, 0);
+        HWND hAdd = ShownWindow(pid, "Add File To Folder", 10000);
+        ASSERT_NE(nullptr, hAdd);
+        SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_PATH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(users[0].path.GetString()));
+        SendMessageA(GetDlgItem(hAdd, IDC_ADD_FILE_TITLE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("My annotated copy"));
+        PressButton(hAdd, IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return Records() == 1; }, 10000));
+        TypeNumber(m_hBox, held);
+        ASSERT_TRUE(WaitForRecord(held)) << m_folder.Log();
+        ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    const UsersFile annotated = {heldFolder + "\\" + held + ".pdf", "%PDF-1.4\n% annotated by the user since"};
+    ASSERT_TRUE(WriteBytes(annotated.path, annotated.bytes));
+    const std::string heldHtml = RawBytes(heldFolder + "\\" + held + ".html");
+    EXPECT_EQ(std::vector<CString>{}, Journals());
+
+    {
+        std::unique_ptr<LockedFile> heldProject = HoldProject();
+        Started run;
+        Start(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
+        TypeNumber(m_hBox, imported);
+        EXPECT_FALSE(TakeMessageBox(pid, "Download Waiting", 60000).IsEmpty());
+        TypeNumber(m_hBox, held);
+        EXPECT_TRUE(WaitUntil([&] { return RowReads(imported, kWaitingRow) && RowReads(held, kWaitingRow); }, 60000));
+        SaveShot("journal-unread-library-waiting-rows.png");
+        ExpectSaysNothing(pid);  // nothing of the user's renamed
+        EXPECT_EQ(Lower({imported + " (downloaded).pdf", imported + ".html", imported + ".pdf"}),
+                  FileNamesIn(importFolder));
+        EXPECT_EQ(Lower({held + " (downloaded).html", held + " (downloaded).pdf", held + ".html", held + ".pdf"}),
+                  FileNamesIn(heldFolder));
+        ExpectUsersFiles({users[0], annotated});
+
+        heldProject.reset();
+        ASSERT_TRUE(WaitForRecord(imported)) << m_folder.Log();
+        EXPECT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+        EXPECT_TRUE(WaitUntil([&] { return BalloonShows(pid, "Document Already Downloaded!"); }, 10000));
+        SaveShot("journal-unread-library-taken-up.png");
+        EXPECT_EQ(imported + " (downloaded).pdf", RecordFileName(imported, ".pdf"));
+        EXPECT_EQ(imported + ".html", RecordFileName(imported, ".html"));
+        EXPECT_EQ(3, Records()) << "the held document is not filed twice";
+        EXPECT_TRUE(WaitUntil([&] { return FileNamesIn(heldFolder).size() == 2; }, 10000))
+            << "the second download's files go";
+        EXPECT_EQ(Lower({held + ".html", held + ".pdf"}), FileNamesIn(heldFolder));
+        ExpectSaysNothing(pid);
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+
+    Started again;
+    Start(again);
+    if (HasFatalFailure())
+        return;
+    ExpectSaysNothing(again.pi.dwProcessId);
+    IXMLDOMNodePtr import = Project()->selectSingleNode(L"/Project/Documents/Document[@DocumentTitle='My annotated copy']");
+    ASSERT_NE(nullptr, import);
+    CString path;
+    GetXmlAttribute(import->selectSingleNode(L"XMLCatalog/CatalogItem"), "FilePath", path);
+    EXPECT_EQ(0, path.CompareNoCase(users[0].path)) << path.GetString();
+    EXPECT_EQ(held + ".pdf", RecordFileName(held, ".pdf"));
+    EXPECT_EQ(heldHtml, RawBytes(heldFolder + "\\" + held + ".html"));
+    ExpectUsersFiles({users[0], annotated});
+    ExpectRecordsNameTheirFiles({users[0], annotated});
+    EXPECT_EQ(3, Records());
+    ASSERT_TRUE(ShowsLibrary());
+    SaveShot("journal-unread-library-after-restart.png");
+    EXPECT_EQ(std::vector<CString>{}, Journals());
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// ------------------------------------------------------------------ a left journal and a running download
+
+// A download killed in the middle (its journal left), and at the restart, Project.cfg held,
+// the number typed again; Project.cfg is let go while the second download waits for its second
+// page, so that the take-up's clear-up of the left journal meets a download of its folder. It
+// waits for that download: nothing of the killed attempt is touched while it runs, the
+// user's file is never written over, no box calls the killed attempt's files the user's, and
+// once the download has left the queue the killed attempt's files are gone. The killed
+// attempt: one that wrote beside the user's EP3100114.pdf while Project.cfg was held, killed
+// while it waited to be filed; and one that set the user's EP3100115.html aside (the library
+// read), killed the moment its own html took that name.
+TEST_F(JournalProgramTest, ALeftJournalWaitsForTheDownloadOfItsFolder)
+{
+    const struct
+    {
+        const char* what;
+        const char* number;
+        const char* usersFile;    // in the folder before the first attempt
+        bool bFirstHeld;          // the first attempt runs while Project.cfg is held
+    } cases[] = {
+        {"killed while waiting to be filed", "EP3100114", ".pdf", true},
+        {"killed once it set the user's file aside", "EP3100115", ".html", false},
+    };
+    TrashWatch trash(m_save.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString number = c.number, folder = m_save.File(c.number);
+        const std::vector<UsersFile> users = PutUsersFiles(folder, {number + c.usersFile, "notes.txt"});
+        std::vector<CString> killedFiles;
+        {
+            std::unique_ptr<LockedFile> heldProject = c.bFirstHeld ? HoldProject() : nullptr;
+            Started run;
+            Start(run);
+            if (HasFatalFailure())
+                return;
+            const DWORD pid = run.pi.dwProcessId;
+            bool bAt = false;
+            if (c.bFirstHeld) {
+                EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
+                TypeNumber(m_hBox, c.number);
+                bAt = ShownWindow(pid, "Download Waiting", 60000) != nullptr;
+            } else {
+                TypeNumber(m_hBox, c.number);
+                bAt = WaitUntil(
+                    [&] {
+                        return FileExists(folder + "\\" + number + " (kept).html") &&
+                               FileExists(folder + "\\" + number + ".html");
+                    },
+                    60000, 0);
+            }
+            Kill(run);
+            ASSERT_TRUE(bAt) << m_folder.Log();
+            ASSERT_EQ(nullptr, Record(c.number)) << "killed before the document was filed";
+        }
+        PrintJournals(c.what);
+        killedFiles = FileNamesIn(folder);
+        std::printf("files when the program ended:");
+        for (const CString& name : killedFiles)
+            std::printf(" [%s]", name.GetString());
+        std::printf("\n");
+        ASSERT_EQ(1u, Journals().size());
+
+        {
+            std::unique_ptr<LockedFile> heldProject = HoldProject();
+            Started again;
+            Start(again);
+            if (HasFatalFailure())
+                return;
+            const DWORD pid = again.pi.dwProcessId;
+            EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
+            HeldPage page(c.number);
+            TypeNumber(m_hBox, c.number);
+            ASSERT_TRUE(WaitUntil([&] { return page.Waits(); }, 60000)) << m_folder.Log();
+            const std::vector<CString> whileRunning = FileNamesIn(folder);
+            heldProject.reset();
+            EXPECT_TRUE(WaitUntil([&] { return ShowsLibrary(); }, 20000)) << m_folder.Log();
+            EXPECT_TRUE(HandledPostedMessages());
+            EXPECT_EQ(whileRunning, FileNamesIn(folder)) << "the left journal waits for the download of its folder";
+            EXPECT_EQ(2u, Journals().size());
+            SaveShot(c.bFirstHeld ? "journal-left-waits-for-running-download.png" : nullptr);
+            page.LetGo();
+            ASSERT_TRUE(WaitForRecord(c.number)) << m_folder.Log();
+            ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+            // Once the download has left the queue, the left journal is put right: the killed
+            // attempt's files go, and the user's file set aside gets its name back.
+            EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 20000)) << m_folder.Log();
+            ExpectSaysNothing(pid);
+            ExpectUsersFiles(users);
+            const CString pdf = RecordFileName(c.number, ".pdf"), html = RecordFileName(c.number, ".html");
+            std::vector<CString> expected = {number + c.usersFile, "notes.txt", pdf, html};
+            EXPECT_EQ(Lower(expected), FileNamesIn(folder)) << "the killed attempt's files are gone";
+            for (const CString& name : FileNamesIn(folder))
+                EXPECT_EQ(-1, name.Find("(kept")) << name.GetString();
+            ExpectRecordsNameTheirFiles();
+            ASSERT_TRUE(ShowsLibrary());
+            SaveShot(c.bFirstHeld ? "journal-left-put-right-after-download.png" : nullptr);
+            ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+        }
+        Started third;
+        Start(third);
+        if (HasFatalFailure())
+            return;
+        ExpectSaysNothing(third.pi.dwProcessId);
+        ExpectUsersFiles(users);
+        ExpectRecordsNameTheirFiles();
+        EXPECT_EQ(std::vector<CString>{}, Journals());
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, third));
+    }
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
