@@ -40,6 +40,17 @@ TEST(DocumentFolderNames, KeptNamesSayWhatTheFileIs)
     EXPECT_EQ(CString(), KeptFilesText("EP3100150", {}));
 }
 
+// Writes a file of the download as the job writes it: room made, a new file of its own, placed
+// once whole; or left as it was when the program ended before it was placed.
+CString WriteAsDownload(CDocumentFolder& folder, const CString& path, const std::string& bytes, bool bPlaced = true)
+{
+    const CString room = folder.MakeRoom(path);
+    const CString own = room.IsEmpty() ? CString() : folder.NewFile(room);
+    if (own.IsEmpty() || !WriteBytes(own, bytes))
+        return CString();
+    return bPlaced ? folder.PlaceFile(own, room) : own;
+}
+
 class DocumentFolderTest : public testing::Test
 {
 protected:
@@ -52,6 +63,19 @@ protected:
 
     void SetUp() override { CDownloadJournal::SetFolder(m_journals.Path()); }
     void TearDown() override { CDownloadJournal::SetFolder(CString()); }
+
+    // An attempt in the folder that wrote the document's EP3100150.pdf and .html and ended
+    // well: its journal, handed over; null when it could not.
+    std::shared_ptr<CDownloadJournal> DownloadedWhole()
+    {
+        CDocumentFolder attempt;
+        const CString pdf = File("EP3100150.pdf"), html = File("EP3100150.html");
+        if (!attempt.Prepare(m_folder, true) || WriteAsDownload(attempt, pdf, "the downloaded PDF") != pdf ||
+            WriteAsDownload(attempt, html, "the downloaded page") != html)
+            return nullptr;
+        attempt.AttemptOver(true);
+        return attempt.TakeJournal();
+    }
 
     TempDir m_journals;
     TempDir m_dir;
@@ -83,17 +107,6 @@ TEST_F(DocumentFolderTest, OnlyAFolderTheDownloadMadeGoesAndOnlyWhenEmpty)
     EXPECT_FALSE(other.MadeFolder());
     other.RemoveIfMade();
     EXPECT_TRUE(FileExists(m_folder));
-}
-
-// Writes a file of the download as the job writes it: room made, a new file of its own, placed
-// once whole; or left as it was when the program ended before it was placed.
-CString WriteAsDownload(CDocumentFolder& folder, const CString& path, const std::string& bytes, bool bPlaced = true)
-{
-    const CString room = folder.MakeRoom(path);
-    const CString own = room.IsEmpty() ? CString() : folder.NewFile(room);
-    if (own.IsEmpty() || !WriteBytes(own, bytes))
-        return CString();
-    return bPlaced ? folder.PlaceFile(own, room) : own;
 }
 
 // The program ends in the middle of an attempt: its journal stays as it is.
@@ -266,12 +279,8 @@ TEST_F(DocumentFolderTest, AJournalLastsAsLongAsItsFilesLieUnfiledAndItsWordUnre
     const CString pdf = File("EP3100150.pdf"), html = File("EP3100150.html");
     {
         SCOPED_TRACE("filed, the box up when the program ended");
-        CDocumentFolder attempt;
-        ASSERT_TRUE(attempt.Prepare(m_folder, true));
-        ASSERT_EQ(pdf, WriteAsDownload(attempt, pdf, "the downloaded PDF"));
-        ASSERT_EQ(html, WriteAsDownload(attempt, html, "the downloaded page"));
-        attempt.AttemptOver(true);
-        const auto journal = attempt.TakeJournal();
+        const auto journal = DownloadedWhole();
+        ASSERT_NE(nullptr, journal);
         journal->Filed("EP3100150", {"EP3100150.pdf", "EP3100150.html"}, {});
         EXPECT_FALSE(journal->Settle()) << "the user has not read of the kept file";
         journal->Abandon();
@@ -395,12 +404,8 @@ TEST_F(DocumentFolderTest, AJournalLastsAsLongAsItsFilesLieUnfiledAndItsWordUnre
     }
     {
         SCOPED_TRACE("the library holds the document");
-        CDocumentFolder attempt;
-        ASSERT_TRUE(attempt.Prepare(m_folder, true));
-        ASSERT_EQ(pdf, WriteAsDownload(attempt, pdf, "the downloaded PDF"));
-        ASSERT_EQ(html, WriteAsDownload(attempt, html, "the downloaded page"));
-        attempt.AttemptOver(true);
-        const auto journal = attempt.TakeJournal();
+        const auto journal = DownloadedWhole();
+        ASSERT_NE(nullptr, journal);
         journal->Discard();
         EXPECT_TRUE(journal->Settle());
         EXPECT_EQ(std::vector<CString>{"ep3100150.pdf"}, FileNamesIn(m_folder));

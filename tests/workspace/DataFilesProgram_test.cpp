@@ -473,21 +473,6 @@ namespace {
 const char kChangeNotKept[] = "Change Not Kept";
 const char kDownloadWaiting[] = "Download Waiting";
 
-// The system message box of the program under that caption, once it shows: its text, after a
-// screenshot when a name is given, and the box closed with OK. Empty when none shows.
-CString TakeSystemBox(DWORD pid, const char* caption, DWORD timeoutMs, const char* screenshot = nullptr)
-{
-    HWND hBox = ShownWindow(pid, caption, timeoutMs);
-    if (!hBox)
-        return CString();
-    const CString text = MessageBoxText(hBox);
-    if (screenshot)
-        SaveShot(screenshot);
-    PressButton(hBox, IDOK);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
-    return text;
-}
-
 // Whether a dialog of the process shows (a message box, a picker, a dialog of the program),
 // once the main window has handled what was sent to it before.
 bool DialogShows(DWORD pid, HWND hMain)

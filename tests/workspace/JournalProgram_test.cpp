@@ -70,19 +70,6 @@ std::vector<UsersFile> PutUsersFiles(const CString& folder, const std::vector<CS
     return files;
 }
 
-// The system message box of the program under that caption, once it shows: its text, and the
-// box closed with OK. Empty when none shows.
-CString TakeSystemBox(DWORD pid, const char* caption, DWORD timeoutMs)
-{
-    HWND hBox = ShownWindow(pid, caption, timeoutMs);
-    if (!hBox)
-        return CString();
-    const CString text = MessageBoxText(hBox);
-    PressButton(hBox, IDOK);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
-    return text;
-}
-
 // Each file of the user's holds its bytes where it lies now.
 void ExpectUsersFiles(const std::vector<UsersFile>& files)
 {
@@ -179,15 +166,6 @@ protected:
         WriteEnciphered(m_folder.File("Project.cfg"), kNewDownloadsOnly);
     }
 
-    void Start(Started& run)
-    {
-        StartProgram(run);
-        if (HasFatalFailure())
-            return;
-        m_hQueue = ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32");
-        ASSERT_NE(nullptr, m_hQueue);
-    }
-
     // The program ended hard, as by a crash, a power cut or Windows ending the session.
     static void Kill(Started& run)
     {
@@ -256,6 +234,25 @@ protected:
                 EXPECT_EQ(0u, bytes.find("%PDF-")) << path.GetString();
             }
         }
+    }
+
+    // The program started again as the user starts it, and closed once it is up: nothing is
+    // said, each file of the user's holds its bytes where it lies now, every record names its
+    // files (the annotated ones the user's), no journal is left, and what more holds.
+    void ExpectQuietStart(const std::vector<UsersFile>& users, const std::vector<UsersFile>& annotated = {},
+                          const std::function<void()>& more = {})
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        ExpectSaysNothing(run.pi.dwProcessId);
+        ExpectUsersFiles(users);
+        ExpectRecordsNameTheirFiles(annotated);
+        if (more)
+            more();
+        EXPECT_EQ(std::vector<CString>{}, Journals());
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
     }
 
     // The file a record of that name names in the folder, by the name it lies under; empty when
@@ -335,8 +332,6 @@ protected:
             },
             ms, 0);
     }
-
-    HWND m_hQueue = nullptr;
 };
 
 } // namespace
@@ -367,7 +362,7 @@ TEST_F(JournalProgramTest, TheWordOfTheUsersFilesSetAsideOutlastsAKill)
         const std::vector<UsersFile> users = PutUsersFiles(folder, {number + ".pdf", number + ".html", "notes.txt"});
         {
             Started run;
-            Start(run);
+            StartProgram(run);
             if (HasFatalFailure())
                 return;
             TypeNumber(m_hBox, c.number);
@@ -383,7 +378,7 @@ TEST_F(JournalProgramTest, TheWordOfTheUsersFilesSetAsideOutlastsAKill)
                                              Renamed(users[1], number + " (kept).html"), users[2]};
         {
             Started again;
-            Start(again);
+            StartProgram(again);
             if (HasFatalFailure())
                 return;
             const DWORD pid = again.pi.dwProcessId;
@@ -407,18 +402,11 @@ TEST_F(JournalProgramTest, TheWordOfTheUsersFilesSetAsideOutlastsAKill)
             ExpectRecordsNameTheirFiles();
             ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
         }
-        Started third;
-        Start(third);
-        if (HasFatalFailure())
-            return;
-        ExpectSaysNothing(third.pi.dwProcessId);
-        ASSERT_TRUE(ShowsLibrary());
-        if (c.bBoxUp)
-            SaveShot("journal-kept-library-after-restart.png");
-        ExpectUsersFiles(kept);
-        ExpectRecordsNameTheirFiles();
-        EXPECT_EQ(std::vector<CString>{}, Journals());
-        ASSERT_TRUE(ProgramFolder::Close(m_hMain, third));
+        ASSERT_NO_FATAL_FAILURE(ExpectQuietStart(kept, {}, [&] {
+            ASSERT_TRUE(ShowsLibrary());
+            if (c.bBoxUp)
+                SaveShot("journal-kept-library-after-restart.png");
+        }));
     }
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
@@ -450,7 +438,7 @@ TEST_F(JournalProgramTest, ADocumentLeftWaitingStaysTheProgramsAndTheNextDownloa
         {
             std::unique_ptr<LockedFile> held = HoldProject();
             Started run;
-            Start(run);
+            StartProgram(run);
             if (HasFatalFailure())
                 return;
             const DWORD pid = run.pi.dwProcessId;
@@ -482,7 +470,7 @@ TEST_F(JournalProgramTest, ADocumentLeftWaitingStaysTheProgramsAndTheNextDownloa
 
         {
             Started again;
-            Start(again);
+            StartProgram(again);
             if (HasFatalFailure())
                 return;
             const DWORD pid = again.pi.dwProcessId;
@@ -501,16 +489,8 @@ TEST_F(JournalProgramTest, ADocumentLeftWaitingStaysTheProgramsAndTheNextDownloa
                 SaveShot("journal-taken-over-filed.png");
             ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
         }
-        Started third;
-        Start(third);
-        if (HasFatalFailure())
-            return;
-        ExpectSaysNothing(third.pi.dwProcessId);
-        ExpectUsersFiles(users);
-        ExpectRecordsNameTheirFiles();
-        EXPECT_EQ(documentFiles, FileNamesIn(folder));
-        EXPECT_EQ(std::vector<CString>{}, Journals());
-        ASSERT_TRUE(ProgramFolder::Close(m_hMain, third));
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectQuietStart(users, {}, [&] { EXPECT_EQ(documentFiles, FileNamesIn(folder)); }));
     }
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
@@ -529,7 +509,7 @@ TEST_F(JournalProgramTest, ALeftFileTheStartCannotRemoveStaysKnownUntilALaterSta
     {
         HeldPage page(number);
         Started run;
-        Start(run);
+        StartProgram(run);
         if (HasFatalFailure())
             return;
         TypeNumber(m_hBox, number);
@@ -547,7 +527,7 @@ TEST_F(JournalProgramTest, ALeftFileTheStartCannotRemoveStaysKnownUntilALaterSta
         LockedFile holder(page1);
         ASSERT_TRUE(holder.IsHeld());
         Started again;
-        Start(again);
+        StartProgram(again);
         if (HasFatalFailure())
             return;
         ExpectSaysNothing(again.pi.dwProcessId);
@@ -555,16 +535,10 @@ TEST_F(JournalProgramTest, ALeftFileTheStartCannotRemoveStaysKnownUntilALaterSta
         EXPECT_EQ(1u, Journals().size()) << "it stays known";
         ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
     }
-    Started third;
-    Start(third);
-    if (HasFatalFailure())
-        return;
-    ExpectSaysNothing(third.pi.dwProcessId);
-    EXPECT_EQ(std::vector<CString>{"notes.txt"}, FileNamesIn(folder));
-    ExpectUsersFiles(users);
-    EXPECT_EQ(std::vector<CString>{}, Journals());
-    EXPECT_EQ(0, Records());
-    ASSERT_TRUE(ProgramFolder::Close(m_hMain, third));
+    ExpectQuietStart(users, {}, [&] {
+        EXPECT_EQ(std::vector<CString>{"notes.txt"}, FileNamesIn(folder));
+        EXPECT_EQ(0, Records());
+    });
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
 
@@ -612,7 +586,7 @@ TEST_F(JournalProgramTest, AJournalFolderThatCannotBeWrittenStopsTheDownloadsAnd
         const CString number = c.number, folder = m_save.File(c.number);
         const std::vector<UsersFile> users = PutUsersFiles(folder, {number + ".pdf", "notes.txt"});
         Started run;
-        Start(run);
+        StartProgram(run);
         if (HasFatalFailure())
             return;
         const DWORD pid = run.pi.dwProcessId;
@@ -659,15 +633,7 @@ TEST_F(JournalProgramTest, AJournalFolderThatCannotBeWrittenStopsTheDownloadsAnd
             SaveShot("journal-fault-retried.png");
         ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
 
-        Started again;
-        Start(again);
-        if (HasFatalFailure())
-            return;
-        ExpectSaysNothing(again.pi.dwProcessId);
-        ExpectUsersFiles({Renamed(users[0], number + " (kept).pdf"), users[1]});
-        ExpectRecordsNameTheirFiles();
-        EXPECT_EQ(std::vector<CString>{}, Journals());
-        ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+        ASSERT_NO_FATAL_FAILURE(ExpectQuietStart({Renamed(users[0], number + " (kept).pdf"), users[1]}));
     }
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
@@ -699,7 +665,7 @@ TEST_F(JournalProgramTest, AFileTheUserSavesAfterAKillInTheMiddleOfWritingStays)
         const CString html = folder + "\\" + number + ".html";
         {
             Started run;
-            Start(run);
+            StartProgram(run);
             if (HasFatalFailure())
                 return;
             TypeNumber(m_hBox, c.number);
@@ -716,16 +682,10 @@ TEST_F(JournalProgramTest, AFileTheUserSavesAfterAKillInTheMiddleOfWritingStays)
         const UsersFile saved = {folder + "\\" + number + ".pdf", "%PDF-1.4\n% the user's own copy, saved after the crash"};
         ASSERT_TRUE(WriteBytes(saved.path, saved.bytes));
 
-        Started again;
-        Start(again);
-        if (HasFatalFailure())
-            return;
-        ExpectSaysNothing(again.pi.dwProcessId);
-        ExpectUsersFiles({saved});
-        EXPECT_EQ(Lower({number + ".pdf"}), FileNamesIn(folder)) << "the download's files are gone";
-        EXPECT_EQ(std::vector<CString>{}, Journals());
-        EXPECT_EQ(0, Records());
-        ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+        ASSERT_NO_FATAL_FAILURE(ExpectQuietStart({saved}, {}, [&] {
+            EXPECT_EQ(Lower({number + ".pdf"}), FileNamesIn(folder)) << "the download's files are gone";
+            EXPECT_EQ(0, Records());
+        }));
     }
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
@@ -747,7 +707,7 @@ TEST_F(JournalProgramTest, WhileTheLibraryIsUnreadADownloadRenamesNothingAndFile
     const std::vector<UsersFile> users = PutUsersFiles(importFolder, {imported + ".pdf"});
     {
         Started run;
-        Start(run);
+        StartProgram(run);
         if (HasFatalFailure())
             return;
         const DWORD pid = run.pi.dwProcessId;
@@ -771,7 +731,7 @@ TEST_F(JournalProgramTest, WhileTheLibraryIsUnreadADownloadRenamesNothingAndFile
     {
         std::unique_ptr<LockedFile> heldProject = HoldProject();
         Started run;
-        Start(run);
+        StartProgram(run);
         if (HasFatalFailure())
             return;
         const DWORD pid = run.pi.dwProcessId;
@@ -803,25 +763,19 @@ TEST_F(JournalProgramTest, WhileTheLibraryIsUnreadADownloadRenamesNothingAndFile
         ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
     }
 
-    Started again;
-    Start(again);
-    if (HasFatalFailure())
-        return;
-    ExpectSaysNothing(again.pi.dwProcessId);
-    IXMLDOMNodePtr import = Project()->selectSingleNode(L"/Project/Documents/Document[@DocumentTitle='My annotated copy']");
-    ASSERT_NE(nullptr, import);
-    CString path;
-    GetXmlAttribute(import->selectSingleNode(L"XMLCatalog/CatalogItem"), "FilePath", path);
-    EXPECT_EQ(0, path.CompareNoCase(users[0].path)) << path.GetString();
-    EXPECT_EQ(held + ".pdf", RecordFileName(held, ".pdf"));
-    EXPECT_EQ(heldHtml, RawBytes(heldFolder + "\\" + held + ".html"));
-    ExpectUsersFiles({users[0], annotated});
-    ExpectRecordsNameTheirFiles({users[0], annotated});
-    EXPECT_EQ(3, Records());
-    ASSERT_TRUE(ShowsLibrary());
-    SaveShot("journal-unread-library-after-restart.png");
-    EXPECT_EQ(std::vector<CString>{}, Journals());
-    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    ExpectQuietStart({users[0], annotated}, {users[0], annotated}, [&] {
+        IXMLDOMNodePtr import =
+            Project()->selectSingleNode(L"/Project/Documents/Document[@DocumentTitle='My annotated copy']");
+        ASSERT_NE(nullptr, import);
+        CString path;
+        GetXmlAttribute(import->selectSingleNode(L"XMLCatalog/CatalogItem"), "FilePath", path);
+        EXPECT_EQ(0, path.CompareNoCase(users[0].path)) << path.GetString();
+        EXPECT_EQ(held + ".pdf", RecordFileName(held, ".pdf"));
+        EXPECT_EQ(heldHtml, RawBytes(heldFolder + "\\" + held + ".html"));
+        EXPECT_EQ(3, Records());
+        ASSERT_TRUE(ShowsLibrary());
+        SaveShot("journal-unread-library-after-restart.png");
+    });
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
 
@@ -857,7 +811,7 @@ TEST_F(JournalProgramTest, ALeftJournalWaitsForTheDownloadOfItsFolder)
         {
             std::unique_ptr<LockedFile> heldProject = c.bFirstHeld ? HoldProject() : nullptr;
             Started run;
-            Start(run);
+            StartProgram(run);
             if (HasFatalFailure())
                 return;
             const DWORD pid = run.pi.dwProcessId;
@@ -890,7 +844,7 @@ TEST_F(JournalProgramTest, ALeftJournalWaitsForTheDownloadOfItsFolder)
         {
             std::unique_ptr<LockedFile> heldProject = HoldProject();
             Started again;
-            Start(again);
+            StartProgram(again);
             if (HasFatalFailure())
                 return;
             const DWORD pid = again.pi.dwProcessId;
@@ -923,15 +877,7 @@ TEST_F(JournalProgramTest, ALeftJournalWaitsForTheDownloadOfItsFolder)
             SaveShot(c.bFirstHeld ? "journal-left-put-right-after-download.png" : nullptr);
             ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
         }
-        Started third;
-        Start(third);
-        if (HasFatalFailure())
-            return;
-        ExpectSaysNothing(third.pi.dwProcessId);
-        ExpectUsersFiles(users);
-        ExpectRecordsNameTheirFiles();
-        EXPECT_EQ(std::vector<CString>{}, Journals());
-        ASSERT_TRUE(ProgramFolder::Close(m_hMain, third));
+        ASSERT_NO_FATAL_FAILURE(ExpectQuietStart(users));
     }
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }

@@ -64,15 +64,6 @@ protected:
         WriteEnciphered(m_folder.File("Project.cfg"), kClientFolders);
     }
 
-    void Start(Started& run)
-    {
-        StartProgram(run);
-        if (HasFatalFailure())
-            return;
-        m_hQueue = ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32");
-        ASSERT_NE(nullptr, m_hQueue);
-    }
-
     // The shortcuts of Project.cfg that name a record it does not hold.
     long ShortcutsWithoutRecord() const
     {
@@ -148,8 +139,6 @@ protected:
             ->selectNodes(_bstr_t(CString("/Project/Shorts/Short[@ShortUID='") + docUid + "' and @ParentUID='1']"))
             ->Getlength();
     }
-
-    HWND m_hQueue = nullptr;
 };
 
 } // namespace
@@ -157,7 +146,7 @@ protected:
 TEST_F(LibraryProgramTest, ACompletedDocumentStaysInTheFoldersItWasFiledIn)
 {
     Started run;
-    Start(run);
+    StartProgram(run);
     if (HasFatalFailure())
         return;
     // Its first page, filed into both client folders with Copy Shortcut and Paste.
@@ -210,7 +199,7 @@ TEST_F(LibraryProgramTest, ACompletedDocumentStaysInTheFoldersItWasFiledIn)
 
     // And after a restart.
     Started again;
-    Start(again);
+    StartProgram(again);
     if (HasFatalFailure())
         return;
     for (const char* folder : {"Client Beta", "Client Acme"})
@@ -222,7 +211,7 @@ TEST_F(LibraryProgramTest, ACompletedDocumentStaysInTheFoldersItWasFiledIn)
 TEST_F(LibraryProgramTest, RecoverDatabaseTellsWhatItAddedAndWhatTheLibraryHeld)
 {
     Started run;
-    Start(run);
+    StartProgram(run);
     if (HasFatalFailure())
         return;
     TypeNumber(m_hBox, "EP3100004");
@@ -278,7 +267,7 @@ TEST_F(LibraryProgramTest, RecoverDatabaseWritesOverNoneOfTheUsersFiles)
     TrashWatch trash(m_save.Path());
     OpenedFiles opened;
     Started run;
-    Start(run);
+    StartProgram(run);
     if (HasFatalFailure())
         return;
 
@@ -303,7 +292,7 @@ TEST_F(LibraryProgramTest, RecoverDatabaseWritesOverNoneOfTheUsersFiles)
 
     // After a restart: the record names the recovered copies and opens them.
     Started again;
-    Start(again);
+    StartProgram(again);
     if (HasFatalFailure())
         return;
     IXMLDOMNodePtr record = Record("EP3100180");
@@ -338,7 +327,7 @@ TEST_F(LibraryProgramTest, RecoverDatabaseWritesOverNoneOfTheUsersFiles)
 TEST_F(LibraryProgramTest, TypedLinesAndListsHandEveryNumberOverAndRefuseWhatNoSourceCanFetch)
 {
     Started run;
-    Start(run);
+    StartProgram(run);
     if (HasFatalFailure())
         return;
     const DWORD pid = run.pi.dwProcessId;
@@ -409,7 +398,7 @@ TEST_F(LibraryProgramTest, DeleteAndDownloadEntirePatentKeepTheFilesARecordNames
                         item(outside[1]) + item(outside[2]) + "</XMLCatalog></Document></Documents>");
     WriteEnciphered(m_folder.File("Project.cfg"), project);
     Started run;
-    Start(run);
+    StartProgram(run);
     if (HasFatalFailure())
         return;
     const DWORD pid = run.pi.dwProcessId;
@@ -494,7 +483,7 @@ TEST_F(LibraryProgramTest, DownloadEntirePatentStartsAFailedDownloadAfreshAndCom
     project.Replace("<Documents></Documents>", "<Documents>" + documents + "</Documents>");
     WriteEnciphered(m_folder.File("Project.cfg"), project);
     Started run;
-    Start(run);
+    StartProgram(run);
     if (HasFatalFailure())
         return;
     const DWORD pid = run.pi.dwProcessId;
@@ -576,7 +565,7 @@ TEST_F(LibraryProgramTest, DownloadsFileDocumentsBesideTheUsersOwnFilesInTheirFo
     };
     TrashWatch trash(m_save.Path());
     Started run;
-    Start(run);
+    StartProgram(run);
     if (HasFatalFailure())
         return;
     const DWORD pid = run.pi.dwProcessId;
@@ -641,7 +630,7 @@ TEST_F(LibraryProgramTest, NumbersAfterOneTheLibraryHoldsAreStillDownloaded)
                    "UID=\"DOCUIDEP3100013\" FirstPage=\"0\" Wrapper=\"0\"><XMLCatalog/></Document>");
     SystemIdScope systemId(kSystemId);
     Started run;
-    Start(run);
+    StartProgram(run);
     if (HasFatalFailure())
         return;
     const DWORD pid = run.pi.dwProcessId;
@@ -703,7 +692,7 @@ TEST_F(LibraryProgramTest, TheBalloonsOfALongRequestOfHeldNumbersStayOnTheScreen
     }
     StoreDocuments(documents);
     Started run;
-    Start(run);
+    StartProgram(run);
     if (HasFatalFailure())
         return;
     const DWORD pid = run.pi.dwProcessId;
@@ -762,7 +751,7 @@ TEST_F(LibraryProgramTest, TheBalloonsOfALongRequestOfHeldNumbersStayOnTheScreen
 TEST_F(LibraryProgramTest, BareNumbersOnOneLineAndWordsBetweenThemAreTakenApart)
 {
     Started run;
-    Start(run);
+    StartProgram(run);
     if (HasFatalFailure())
         return;
     struct Line { const char* typed; std::vector<CString> queued; };
@@ -831,7 +820,7 @@ TEST_F(LibraryProgramTest, TheUsersFilesStayWhateverTheirNamesOnEveryRoadADownlo
     TrashWatch trash(m_save.Path());
     SystemIdScope systemId(kSystemId);
     Started run;
-    Start(run);
+    StartProgram(run);
     if (HasFatalFailure())
         return;
     const DWORD pid = run.pi.dwProcessId;
@@ -874,7 +863,7 @@ TEST_F(LibraryProgramTest, TheUsersFilesStayWhateverTheirNamesOnEveryRoadADownlo
     m_folder.SetOption("SavePath", drive.Root());
     PutWorkLikeFiles(drive.Root() + "EP3100053");
     Started other;
-    Start(other);
+    StartProgram(other);
     if (HasFatalFailure())
         return;
     TypeNumber(m_hBox, "EP3100053");
@@ -931,7 +920,7 @@ TEST_F(LibraryProgramTest, AProgramEndedInTheMiddleOfADownloadGivesTheUsersFiles
                                                    nullptr);
             ASSERT_TRUE(c.killAt || holder != INVALID_HANDLE_VALUE);
             Started run;
-            Start(run);
+            StartProgram(run);
             if (HasFatalFailure()) {
                 if (holder != INVALID_HANDLE_VALUE)
                     CloseHandle(holder);
@@ -963,7 +952,7 @@ TEST_F(LibraryProgramTest, AProgramEndedInTheMiddleOfADownloadGivesTheUsersFiles
         }
 
         Started again;
-        Start(again);
+        StartProgram(again);
         if (HasFatalFailure())
             return;
         const DWORD pid = again.pi.dwProcessId;
@@ -1030,7 +1019,7 @@ TEST_F(LibraryProgramTest, AFileAnImportedRecordNamesStaysItsAndTheDownloadIsFil
     ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
     ASSERT_TRUE(WriteBytes(annotated, "%PDF-1.4 the user's annotated copy"));
     Started run;
-    Start(run);
+    StartProgram(run);
     if (HasFatalFailure())
         return;
     const DWORD pid = run.pi.dwProcessId;
@@ -1049,7 +1038,7 @@ TEST_F(LibraryProgramTest, AFileAnImportedRecordNamesStaysItsAndTheDownloadIsFil
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
 
     Started again;
-    Start(again);
+    StartProgram(again);
     if (HasFatalFailure())
         return;
     IXMLDOMNodePtr imported = Project()->selectSingleNode(L"/Project/Documents/Document[@DocumentTitle='My annotated copy']");

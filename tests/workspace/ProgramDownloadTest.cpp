@@ -382,6 +382,19 @@ HWND SystemBox(DWORD pid, const char* caption, DWORD timeoutMs)
     return found;
 }
 
+CString TakeSystemBox(DWORD pid, const char* caption, DWORD timeoutMs, const char* screenshot)
+{
+    HWND hBox = ShownWindow(pid, caption, timeoutMs);
+    if (!hBox)
+        return CString();
+    const CString text = testsupport::MessageBoxText(hBox);
+    if (screenshot)
+        SaveShot(screenshot);
+    PressButton(hBox, IDOK);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
+    return text;
+}
+
 void SaveShot(const char* name)
 {
     Sleep(400); // the windows finish painting
@@ -442,7 +455,8 @@ void ProgramDownloadTest::StartProgram(Started& run)
     m_hBox = ProgramControl(m_hMain, IDC_QUICK_DOWNLOAD_EDIT, "Edit");
     m_hList = ProgramControl(m_hMain, IDC_DOCUMENT_LIST, "SysListView32");
     m_hTree = ProgramControl(m_hMain, IDC_FOLDER_TREE, "SysTreeView32");
-    ASSERT_TRUE(m_hBox && m_hList && m_hTree);
+    m_hQueue = ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32");
+    ASSERT_TRUE(m_hBox && m_hList && m_hTree && m_hQueue);
 }
 
 void ShippedRecipeDownloadTest::SetUp()

@@ -65,6 +65,10 @@ HWND ProgramDialog(DWORD pid);
 // The system's message box of the program with that caption (not a balloon of that title), once
 // one shows; null after the time-out.
 HWND SystemBox(DWORD pid, const char* caption, DWORD timeoutMs);
+// The system's message box of the program under that caption, once it shows: its text, after a
+// screenshot of it under that name (when one is given), and the box closed with OK. Empty when
+// none shows.
+CString TakeSystemBox(DWORD pid, const char* caption, DWORD timeoutMs, const char* screenshot = nullptr);
 // Saves a screenshot under that name once the windows have painted; a screen that cannot be
 // saved is printed, not failed.
 void SaveShot(const char* name);
@@ -92,8 +96,8 @@ protected:
     // The download queue's test recipe with the fixture server's address, as the program's
     // Download.cfg; a failed download is not tried again.
     void InstallQueueRecipe();
-    // Starts the program and finds its main window, its quick-download box, its document list
-    // and its folder tree.
+    // Starts the program and finds its main window, its quick-download box, its document list,
+    // its folder tree and the quick-download box's list of downloads.
     void StartProgram(Started& run);
 
     IXMLDOMDocument2Ptr Project() const;
@@ -134,6 +138,7 @@ protected:
     HWND m_hBox = nullptr;
     HWND m_hList = nullptr;
     HWND m_hTree = nullptr;
+    HWND m_hQueue = nullptr;
 };
 
 // The same on the shipped recipe, with OPS keys that the fixture server knows.
