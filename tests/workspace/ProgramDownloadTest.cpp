@@ -577,9 +577,14 @@ bool ProgramDownloadTest::ImportFileToFolder(DWORD pid, const CString& path, con
 CString ProgramDownloadTest::RecoverDatabase(DWORD pid, const CString& folder, const char* screenshot)
 {
     PostMessageA(m_hMain, WM_COMMAND, ID_FILE_RECOVER_DATABASE, 0);
-    HWND hPicker = ShownWindow(pid, "Browse for Folder", 10000);
+    // The shell's folder picker is slow to come up while many programs run under Wine.
+    HWND hPicker = ShownWindow(pid, "Browse for Folder", 30000);
     if (!hPicker) {
-        ADD_FAILURE() << "no folder picker";
+        HWND hOther = ProgramDialog(pid);
+        const CString other = hOther ? "instead shows \"" + WindowText(hOther) + "\": " +
+                                           testsupport::MessageBoxText(hOther)
+                                     : CString("no dialog shows");
+        ADD_FAILURE() << "no folder picker; " << other.GetString() << "\n" << m_folder.Log();
         return CString();
     }
     EXPECT_TRUE(ChooseFolderInPicker(hPicker, folder)) << folder.GetString() << " never showed selected";
