@@ -112,20 +112,20 @@ protected:
     }
 
     // File > Preferences, the folder typed, Move and Yes, the move's balloon (its screenshot),
-    // and OK. The text of the box a move that stopped shows in front of the dialog; empty when
-    // none shows.
-    CString MoveThroughPreferences(DWORD pid, const CString& folder, const char* shot)
+    // and OK; the move is complete: no box of a move that stopped shows in front of the dialog,
+    // and the progress log tells of no stop.
+    void MoveCompletely(DWORD pid, const CString& folder, const char* shot)
     {
         HWND hPreferences = ShowPreferences(m_hMain, pid);
         if (!hPreferences) {
             ADD_FAILURE() << "no Preferences";
-            return CString();
+            return;
         }
         const std::vector<HWND> earlier = ProgramBalloons(pid, kMoveCaption);
         HWND hQuestion = AskToMove(hPreferences, pid, folder);
         if (!hQuestion) {
             ADD_FAILURE() << "no question";
-            return CString();
+            return;
         }
         PressButton(hQuestion, IDYES);
         const bool bBalloon = WaitUntil([&] { return NewMoveBalloonShows(pid, earlier); }, 120000, 20);
@@ -141,7 +141,8 @@ protected:
         }
         PostMessageA(GetDlgItem(hPreferences, IDOK), BM_CLICK, 0, 0);
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
-        return stopped;
+        EXPECT_EQ(CString(), stopped);
+        EXPECT_EQ(std::string::npos, m_folder.Log().find("the move stopped at")) << m_folder.Log();
     }
 
     LinkedDrive m_drive{'q', "C:\\zentrova-spell-q"};
@@ -195,9 +196,7 @@ TEST_F(RecordSpellingProgramTest, AnImportThroughAnotherDriveLetterKeepsItsFileA
     EXPECT_EQ(0u, RawBytes(FileOf(Record("EP3100146"), "PDF")).find("%PDF-"));
 
     // The library moved: both records go along, nothing is said to be missing.
-    const CString stopped = MoveThroughPreferences(again.pi.dwProcessId, moved, "spelling-move-import-and-download.png");
-    EXPECT_EQ(CString(), stopped);
-    EXPECT_EQ(std::string::npos, m_folder.Log().find("the move stopped at")) << m_folder.Log();
+    MoveCompletely(again.pi.dwProcessId, moved, "spelling-move-import-and-download.png");
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
 
     Started last;
@@ -306,9 +305,7 @@ TEST_F(RecordSpellingProgramTest, AMoveTakesAFileTwoRecordsNameByTwoSpellingsOnc
     const std::string pdfBytes = RawBytes(FileOf(Record("EP3100148"), "PDF"));
     ASSERT_EQ(0u, pdfBytes.find("%PDF-"));
     ASSERT_TRUE(ImportFile(pid, ThroughDrive("EP3100148\\EP3100148.pdf"), "Client copy of EP3100148"));
-    const CString stopped = MoveThroughPreferences(pid, moved, "spelling-move-one-file-two-records.png");
-    EXPECT_EQ(CString(), stopped);
-    EXPECT_EQ(std::string::npos, m_folder.Log().find("the move stopped at")) << m_folder.Log();
+    MoveCompletely(pid, moved, "spelling-move-one-file-two-records.png");
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
 
     Started again;
