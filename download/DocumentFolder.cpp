@@ -1,6 +1,7 @@
 #include "DocumentFolder.h"
 
 #include "FaultNotices.h"
+#include "TestHold.h"
 #include "TextHelpers.h"
 #include "TraceLine.h"
 #include "XmlHelpers.h"
@@ -267,6 +268,7 @@ CString CDocumentFolder::MakeRoom(const CString& path)
             m_kept.push_back({original, keptName});
             WriteTraceLine("CDocumentFolder::MakeRoom()-" + original + " is no file of the library's: the download did "
                            "not write over it, it is now named \"" + keptName + "\"");
+            HoldWhereTestEndsProgram(kHoldSetAsideVariable, original);
             return path;
         }
     }
@@ -320,8 +322,10 @@ CString CDocumentFolder::PlaceFile(const CString& own, const CString& path, bool
             JournalFailed();
             break;
         }
-        if (::MoveFileExA(own, target, bOver ? MOVEFILE_REPLACE_EXISTING : 0))
+        if (::MoveFileExA(own, target, bOver ? MOVEFILE_REPLACE_EXISTING : 0)) {
+            HoldWhereTestEndsProgram(kHoldPlacedVariable, target);
             return target;
+        }
         const DWORD error = ::GetLastError();
         m_journal->NotPlaced(target);
         if (bOver) {

@@ -4,6 +4,7 @@
 #include "TraceLine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -70,6 +71,35 @@ bool IsPlainName(const CString& name)
 bool IsFileOf(const CString& path, const CString& folder)
 {
     return FolderOf(path).CompareNoCase(folder) == 0 && IsPlainName(NameOf(path));
+}
+
+// Whether the text is count hexadecimal digits, from 1 up to most.
+bool IsHex(const CString& text, int most)
+{
+    if (text.IsEmpty() || text.GetLength() > most)
+        return false;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    }
+    return true;
+}
+
+// Whether the name is one an attempt makes its own new files under: a file of the document
+// before it has its name ("~zdl<process>-<n>.tmp", CDocumentFolder::NewFile) or the merge's
+// temporary file ("zpm<n>.tmp", CPdfMerge). Only such a file can a journal claim as made new:
+// every other name may be a file that was there before.
+bool IsOwnTemporaryName(CString name)
+{
+    name.MakeLower();
+    if (name.GetLength() < 4 || name.Right(4) != ".tmp")
+        return false;
+    name = name.Left(name.GetLength() - 4);
+    if (name.Left(4) == "~zdl") {
+        const int dash = name.Find('-');
+        return dash > 4 && IsHex(name.Mid(4, dash - 4), 8) && IsHex(name.Mid(dash + 1), 8);
+    }
+    return name.Left(3) == "zpm" && IsHex(name.Mid(3), 4);
 }
 
 // The journals of a folder share the first part of their names: a download looks only at
@@ -156,6 +186,7 @@ bool CDownloadJournal::Begin(const CString& folder, DWORD& error)
         End();
     }
     if (!IsOpen()) {
+        // Only every name tried being taken is left.
         if (!error)
             error = ERROR_FILE_EXISTS;
         Trace("Begin()-no journal could be written in " + journals + "; nothing of the download of " + folder +
@@ -229,9 +260,17 @@ bool CDownloadJournal::WriteLine(const CString& line)
     const CString text = line + "\r\n";
     DWORD written = 0;
     // What the journal says must outlast a power cut as well as an end of the program.
-    if (!::WriteFile(m_hFile, text.GetString(), static_cast<DWORD>(text.GetLength()), &written, nullptr) ||
-        written != static_cast<DWORD>(text.GetLength()) || !::FlushFileBuffers(m_hFile)) {
+    DWORD error = 0;
+    if (!::WriteFile(m_hFile, text.GetString(), static_cast<DWORD>(text.GetLength()), &written, nullptr))
+        error = ::GetLastError();
+    else if (written != static_cast<DWORD>(text.GetLength()))
+        error = ERROR_DISK_FULL;  // a file takes less than it was given only when its drive is full
+    else if (!::FlushFileBuffers(m_hFile))
+        error = ::GetLastError();
+    if (error) {
         Trace("WriteLine()-" + m_strPath + " could not be written: " + line);
+        // Why, for the caller to tell: the trace line must not put its own last error in its place.
+        ::SetLastError(error ? error : ERROR_WRITE_FAULT);
         return false;
     }
     if (line != kHeading)
@@ -307,10 +346,19 @@ bool CDownloadJournal::IsOurs(const File& file) const
         ULONGLONG size = 0, written = 0;
         return FileFacts(file.strPath, size, written) && size == file.nSize && written == file.nWritten;
     }
+    // Made new under a name of the attempt's own: only such a name in the journal's folder.
+    if (!(file.bMaking || file.bExclusive) || !IsFileOf(file.strPath, m_state.strFolder) ||
+        !IsOwnTemporaryName(NameOf(file.strPath)))
+        return false;
     ULONGLONG size = 0, written = 0;
     if (file.bMaking)
         return FileFacts(file.strPath, size, written) && size == 0;
-    return file.bExclusive && FileFacts(file.strPath, size, written);
+    return FileFacts(file.strPath, size, written);
+}
+
+bool CDownloadJournal::IsKeptHere(const Kept& kept) const
+{
+    return IsFileOf(kept.strPath, m_state.strFolder) && IsPlainName(kept.strKeptName);
 }
 
 bool CDownloadJournal::IsRecordFile(const CString& path) const
@@ -403,7 +451,7 @@ std::vector<KeptFile> CDownloadJournal::Untold() const
 {
     std::vector<KeptFile> untold;
     for (const Kept& kept : m_state.kept) {
-        if (!kept.bBack && !kept.bTold && Exists(FolderOf(kept.strPath) + "\\" + kept.strKeptName))
+        if (IsKeptHere(kept) && !kept.bBack && !kept.bTold && Exists(FolderOf(kept.strPath) + "\\" + kept.strKeptName))
             untold.push_back({kept.strPath, kept.strKeptName});
     }
     return untold;
@@ -456,7 +504,8 @@ void CDownloadJournal::Discard()
     for (auto it = m_state.kept.rbegin(); it != m_state.kept.rend(); ++it) {
         const Kept kept = *it;
         const CString keptPath = FolderOf(kept.strPath) + "\\" + kept.strKeptName;
-        if (!kept.bBack && Exists(keptPath) && !Exists(kept.strPath) && ::MoveFileA(keptPath, kept.strPath))
+        if (IsKeptHere(kept) && !kept.bBack && Exists(keptPath) && !Exists(kept.strPath) &&
+            ::MoveFileA(keptPath, kept.strPath))
             PutBack(kept.strPath, kept.strKeptName);
     }
 }
@@ -576,7 +625,7 @@ bool CDownloadJournal::PutRight(const RecordFilesOf& recordFiles, LeftAttempt& a
     for (auto it = m_state.kept.rbegin(); it != m_state.kept.rend(); ++it) {
         const Kept kept = *it;
         const CString keptPath = FolderOf(kept.strPath) + "\\" + kept.strKeptName;
-        if (kept.bBack || !IsFileOf(kept.strPath, folder) || !IsPlainName(kept.strKeptName) || !Exists(keptPath))
+        if (kept.bBack || !IsKeptHere(kept) || !Exists(keptPath))
             continue;
         if (!Exists(kept.strPath) && !IsRecordFile(kept.strPath) && ::MoveFileA(keptPath, kept.strPath)) {
             PutBack(kept.strPath, kept.strKeptName);

@@ -13,8 +13,9 @@
 //
 // A file is the attempt's only on proof made when it was written: its size and last write
 // recorded once it was whole, or a name the attempt made for it exclusively (a new file of
-// that name could not have been there before). A path the attempt only meant to write proves
-// nothing.
+// that name could not have been there before), which is one of the attempt's own temporary
+// names in the document's folder ("~zdl….tmp", the merge's "zpm….tmp"). A path the attempt only
+// meant to write proves nothing, and neither does an "N" or "C" line of any other name.
 //
 // One line a happening, tab-separated (no file name holds a tab); a line without its end was
 // being written when the program ended and is not read:
@@ -187,6 +188,9 @@ private:
     bool WriteLine(const CString& line);
     void Apply(const CString& line);
     bool IsOurs(const File& file) const;
+    // Whether a file set aside lay in the journal's folder and keeps a plain name there: a
+    // journal is read as any file handed over, and no other kept name is used.
+    bool IsKeptHere(const Kept& kept) const;
     bool IsRecordFile(const CString& path) const;
     void RemoveOwnFiles(bool bNamedToo);
     void End();

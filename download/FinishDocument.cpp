@@ -9,6 +9,7 @@
 #include "DocumentRecord.h"
 #include "PdfMerge.h"
 #include "SafeNames.h"
+#include "TestHold.h"
 #include "TiffToPdf.h"
 #include "TraceLine.h"
 
@@ -101,6 +102,7 @@ int CDocumentThread::ConvertImagesToPdf()
             nResult = 0;
             continue;
         }
+        HoldWhereTestEndsProgram(kHoldPagePdfVariable, own);
         const CString pdfPath = PlaceFileAt(own, wanted);
         if (pdfPath.IsEmpty()) {
             nResult = 0;

@@ -11,6 +11,7 @@
 #include "PageTransfer.h"
 #include "SafeNames.h"
 #include "ServiceHosts.h"
+#include "TestHold.h"
 #include "WorkerTask.h"
 #include "XmlHelpers.h"
 
@@ -273,6 +274,8 @@ bool CDocumentThread::WriteCatalogFile(const CString& wanted, const CString& byt
         RemoveJobFile(own);  // a partly written file is not a file of the document
         return false;
     }
+    if (type == "TIFF")
+        HoldWhereTestEndsProgram(kHoldPageImageVariable, own);
     const CString path = PlaceFileAt(own, room, dwDisposition != CREATE_NEW);
     if (path.IsEmpty())
         return false;

@@ -1,5 +1,7 @@
 #include "PdfMerge.h"
 
+#include "TestHold.h"
+
 #include <podofo/podofo.h>
 #include <windows.h>
 
@@ -135,6 +137,8 @@ bool CPdfMerge::MergeFiles(std::vector<CString> inputs, CString output)
     bool written = inputs.size() == 1
                        ? ReadsAsPdf(inputs.front()) && CopyFileA(inputs.front(), temp, FALSE) != 0
                        : JoinWithLibrary(inputs, temp);
+    if (written)
+        HoldWhereTestEndsProgram(kHoldMergeVariable, temp);
     if (written && MoveFileExA(temp, output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
         return true;
     DeleteFileA(temp);

@@ -6,11 +6,15 @@
 
 #include "DownloadJournal.h"
 #include "TestSupport.h"
+#include "TextHelpers.h"
 #include "XmlHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace testsupport;
@@ -474,6 +478,145 @@ TEST_F(DocumentFolderTest, ALeftJournalReachesNoFurtherThanItsDocumentsFolder)
     EXPECT_EQ("the user's too", Bytes("victim (kept).txt"));
     EXPECT_TRUE(FileExists(m_folder));
     EXPECT_EQ(std::vector<CString>{"00000000-1-1-1.txt"}, FileNamesIn(m_journals.Path())) << "left as it is";
+}
+
+// "Download Journals" on a full drive: no attempt begins, and what the user is told says why in
+// the system's own words for a full drive, not that a file exists. The drive is a small file
+// system that ZENTROVA_SMALL_DISK names (docs/testing.md), filled by the test; without one the
+// test is skipped.
+TEST_F(DocumentFolderTest, AJournalOnAFullDriveSaysTheDriveIsFull)
+{
+    const char* small = std::getenv("ZENTROVA_SMALL_DISK");
+    if (!small || !*small)
+        GTEST_SKIP() << "ZENTROVA_SMALL_DISK names no folder on a small file system";
+    CString place = small;
+    place.Replace('/', '\\');
+    const CString journals = "Z:" + place + "\\Download Journals", filler = "Z:" + place + "\\filler";
+    ASSERT_TRUE(CreateDirectoryA(journals, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    // The drive filled to its last byte: pieces ever smaller until not one byte more goes in.
+    HANDLE h = CreateFileA(filler, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    const std::string piece(1 << 20, 'x');
+    for (DWORD size = 1 << 20; size > 0; size /= 2) {
+        DWORD written = 0;
+        while (WriteFile(h, piece.data(), size, &written, nullptr) && written == size) {
+        }
+    }
+    CloseHandle(h);
+
+    CDownloadJournal::SetFolder(journals);
+    const bool bPrepared = m_documentFolder.Prepare(m_folder, true);
+    const DWORD fault = m_documentFolder.JournalFault();
+    const CString text = JournalFaultText(journals, fault);
+    const std::vector<CString> left = FileNamesIn(journals);
+    DeleteFileA(filler);
+    RemoveDirectoryA(journals);
+    EXPECT_FALSE(bPrepared);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_DISK_FULL), fault) << SystemErrorText(fault).GetString();
+    // The system's words ("There is not enough space on the disk.").
+    CString why = SystemErrorText(ERROR_DISK_FULL);
+    why.TrimRight(".");
+    EXPECT_EQ(0, text.Find("Zentrova cannot keep its download journal in " + journals + ": " + why + ".\n"))
+        << text.GetString();
+    EXPECT_FALSE(FileExists(m_folder)) << "nothing of the attempt is done";
+    EXPECT_EQ(std::vector<CString>{}, left) << "no journal begun is left";
+}
+
+// A journal is read as any file handed over, also where it names its own folder: an "N" or "C"
+// line proves a file the attempt's only when it names one of the attempt's own temporary names
+// in that folder, and a "K" line is used only where the file lay in that folder and its kept
+// name is a plain name there. Neither the start's clear-up (PutRight) nor a running attempt
+// that takes the journal over (TakeOver, then Untold and Discard) removes or moves anything
+// else; the program's own temporary files of such a journal still go.
+TEST_F(DocumentFolderTest, AJournalsLinesProveNoFileButTheAttemptsOwnInItsFolder)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> lines;  // after the folder's line; "@" stands for the folder, "#" for the
+                                         // folder it lies in
+        std::vector<CString> gone;       // what the clear-up removes: the program's own
+    } cases[] = {
+        {"a C line naming the user's PDF", {"C\t@\\EP3100150.pdf"}, {}},
+        {"an N line naming the user's empty file", {"N\t@\\empty.txt"}, {}},
+        {"a C line naming a name like the program's, but not one", {"C\t@\\~zdlx-1.tmp", "C\t@\\zpm12345.tmp"}, {}},
+        {"a C line naming a temporary name in a subfolder", {"C\t@\\sub\\~zdl1-2.tmp"}, {}},
+        {"the attempt's own temporary files", {"C\t@\\~zdl1-1.tmp", "N\t@\\zpm1A.tmp"}, {"~zdl1-1.tmp", "zpm1A.tmp"}},
+        {"a kept name reaching out by ..", {"K\t@\\EP3100150.html\t..\\elsewhere.txt"}, {}},
+        {"a kept name with a drive", {"K\t@\\EP3100150.html\t#\\elsewhere.txt"}, {}},
+        {"a kept name in a subfolder", {"K\t@\\EP3100150.html\tsub\\x"}, {}},
+        {"a file set aside elsewhere", {"K\t#\\victim.txt\tvictim (kept).txt"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool bTakenOver : {false, true}) {
+            SCOPED_TRACE(bTakenOver ? "taken over by a running attempt, then discarded" : "put right at a start");
+            TempDir dir;
+            const CString folder = dir.File("EP3100150");
+            ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+            ASSERT_TRUE(CreateDirectoryA(folder + "\\sub", nullptr));
+            const std::vector<std::pair<CString, std::string>> users = {
+                {folder + "\\EP3100150.pdf", "the user's PDF"},
+                {folder + "\\empty.txt", ""},
+                {folder + "\\~zdlx-1.tmp", "the user's"},
+                {folder + "\\zpm12345.tmp", "the user's"},
+                {folder + "\\sub\\~zdl1-2.tmp", "the user's, in a folder of theirs"},
+                {folder + "\\sub\\x", "the user's, in a folder of theirs"},
+                {dir.File("elsewhere.txt"), "the user's, beside the folder"},
+                {dir.File("victim (kept).txt"), "the user's, beside the folder"},
+            };
+            for (const auto& user : users)
+                ASSERT_TRUE(WriteBytes(user.first, user.second));
+            ASSERT_TRUE(WriteBytes(folder + "\\~zdl1-1.tmp", "written by the download"));
+            ASSERT_TRUE(WriteBytes(folder + "\\zpm1A.tmp", ""));
+            std::string text = std::string("Zentrova download journal\r\nF\t") + folder.GetString() + "\r\n";
+            for (std::string line : c.lines) {
+                for (size_t at = line.find_first_of("@#"); at != std::string::npos;) {
+                    const CString with = line[at] == '@' ? folder : dir.Path();
+                    line.replace(at, 1, with.GetString());
+                    at = line.find_first_of("@#", at + with.GetLength());
+                }
+                text += line + "\r\n";
+            }
+            CDownloadJournal::SetFolder(dir.File("journals"));
+            ASSERT_TRUE(CreateDirectoryA(dir.File("journals"), nullptr));
+            const CString path = dir.File("journals") + "\\00000000-1-1-1.txt";
+            ASSERT_TRUE(WriteBytes(path, text));
+
+            auto left = CDownloadJournal::TakeUp(path);
+            ASSERT_TRUE(left);
+            EXPECT_TRUE(left->Untold().empty());
+            for (const auto& user : users)
+                EXPECT_FALSE(left->IsOwnFile(user.first)) << user.first.GetString();
+            if (bTakenOver) {
+                CDownloadJournal attempt;
+                DWORD error = 0;
+                ASSERT_TRUE(attempt.Begin(folder, error));
+                ASSERT_TRUE(attempt.TakeOver(*left));
+                EXPECT_TRUE(attempt.Untold().empty());
+                for (const auto& user : users)
+                    EXPECT_FALSE(attempt.IsOwnFile(user.first)) << user.first.GetString();
+                attempt.Discard();
+                EXPECT_TRUE(attempt.Settle());
+            } else {
+                LeftAttempt attempt;
+                ASSERT_TRUE(left->PutRight(nullptr, attempt));
+                EXPECT_TRUE(attempt.putBack.empty() && attempt.stillKept.empty());
+                EXPECT_EQ(c.gone.size(), attempt.removed.size());
+                EXPECT_TRUE(left->Settle());
+            }
+            for (const auto& user : users) {
+                std::string bytes;
+                EXPECT_TRUE(ReadBytes(user.first, bytes) && bytes == user.second) << user.first.GetString();
+            }
+            EXPECT_FALSE(FileExists(folder + "\\EP3100150.html")) << "nothing was moved to a kept file's place";
+            for (const char* own : {"~zdl1-1.tmp", "zpm1A.tmp"}) {
+                const bool bGone = std::find(c.gone.begin(), c.gone.end(), CString(own)) != c.gone.end();
+                EXPECT_EQ(!bGone, FileExists(folder + "\\" + own)) << own;
+            }
+            EXPECT_TRUE(FileNamesIn(dir.File("journals")).empty()) << "nothing more to know";
+        }
+    }
 }
 
 // A file in the way of one the download writes: the user's is set aside under a free kept

@@ -1177,17 +1177,18 @@ TEST_F(DownloadQueueTest, ADownloadsJournalLastsAsLongAsWhatItKnowsIsNeeded)
     m_owner.m_nAnswer = 1;
     const CString busy = SaveFolder() + "US5555555";
     ASSERT_TRUE(CreateDirectoryA(busy, nullptr));
-    ASSERT_TRUE(WriteBytes(busy + "\\left.tif", "left by a download that did not end"));
+    const CString left = busy + "\\~zdl1-1.tmp";
+    ASSERT_TRUE(WriteBytes(left, "left by a download that did not end"));
     ASSERT_TRUE(WriteBytes(m_journals.File("00000000-1-1-1.txt"), std::string("Zentrova download journal\r\nF\t") +
                                                                       busy.GetString() + "\r\nC\t" +
-                                                                      (busy + "\\left.tif").GetString() + "\r\n"));
+                                                                      left.GetString() + "\r\n"));
     FixturePlan("/queue/5555555.html", kSlowPage);
     ASSERT_EQ(1, m_queue.AddDownload("US5555555"));
     m_queue.RecoverLeftDownloads();
-    EXPECT_TRUE(FileExists(busy + "\\left.tif")) << "one at a time a folder";
+    EXPECT_TRUE(FileExists(left)) << "one at a time a folder";
     m_queue.CancelDownload(IdOf("US5555555"));
     EXPECT_TRUE(WaitUntilGone("US5555555"));
-    ASSERT_TRUE(PumpUntil([&] { return !FileExists(busy + "\\left.tif"); }, 10000)) << "put right once it has left";
+    ASSERT_TRUE(PumpUntil([&] { return !FileExists(left); }, 10000)) << "put right once it has left";
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
 
@@ -1235,20 +1236,20 @@ TEST_F(DownloadQueueTest, ALeftJournalOfAFolderOutsideTheLibraryIsLeftAsItIs)
     TempDir elsewhere;
     const CString folder = elsewhere.File("EP3100150");
     ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
-    ASSERT_TRUE(WriteBytes(folder + "\\notes.txt", "the user's notes"));
+    ASSERT_TRUE(WriteBytes(folder + "\\~zdl1-1.tmp", "the user's, named as a download's own"));
     const CString inLibrary = SaveFolder() + "EP3100151";
     ASSERT_TRUE(CreateDirectoryA(inLibrary, nullptr));
-    ASSERT_TRUE(WriteBytes(inLibrary + "\\EP3100151.pdf", "left by a download"));
+    ASSERT_TRUE(WriteBytes(inLibrary + "\\~zdl1-1.tmp", "left by a download"));
     for (const CString& f : {folder, inLibrary}) {
-        const CString file = f == folder ? folder + "\\notes.txt" : inLibrary + "\\EP3100151.pdf";
+        const CString file = f + "\\~zdl1-1.tmp";
         ASSERT_TRUE(WriteBytes(m_journals.File(f == folder ? "00000000-1-1-1.txt" : "00000000-1-1-2.txt"),
                                std::string("Zentrova download journal\r\nF\t") + f.GetString() + "\r\nC\t" +
                                    file.GetString() + "\r\n"));
     }
     m_queue.RecoverLeftDownloads();
     std::string bytes;
-    EXPECT_TRUE(ReadBytes(folder + "\\notes.txt", bytes) && bytes == "the user's notes");
-    EXPECT_FALSE(FileExists(inLibrary + "\\EP3100151.pdf")) << "the library's own is put right";
+    EXPECT_TRUE(ReadBytes(folder + "\\~zdl1-1.tmp", bytes) && bytes == "the user's, named as a download's own");
+    EXPECT_FALSE(FileExists(inLibrary + "\\~zdl1-1.tmp")) << "the library's own is put right";
     EXPECT_EQ(std::vector<CString>{"00000000-1-1-1.txt"}, FileNamesIn(m_journals.Path()));
 }
 

@@ -15,6 +15,7 @@
 
 #include "FixtureServer.h"
 #include "ProgramDownloadTest.h"
+#include "TestHold.h"
 #include "WindowBench.h"
 #include "XmlHelpers.h"
 #include "resource.h"
@@ -640,39 +641,41 @@ TEST_F(JournalProgramTest, AJournalFolderThatCannotBeWrittenStopsTheDownloadsAnd
 
 // ------------------------------------------------------------------ a file saved after a kill
 
-// The program killed while it writes a file of a download, the moment a file of the attempt's
-// own shows in the folder: a page image ("~zdl….tmp", the first file an attempt writes), a page
-// PDF or the merged PDF ("~zdl….tmp" once the html is written) and the merge's "zpm….tmp". The
-// user then saves a new EP….pdf at the document's path. At the restart it stays with its
-// bytes, the download's files, its temporary ones among them, are gone, and nothing is said.
+// The program killed while it writes a file of a download, held where a file of the attempt's
+// own lies in the folder not yet given its name: a page image ("~zdl….tmp", the first file an
+// attempt writes), a page PDF ("~zdl….tmp", the html written before it) and the merged PDF in
+// the merge's "zpm….tmp". The user then saves a new EP….pdf at the document's path. At the
+// restart it stays with its bytes, the download's files, its temporary ones among them, are
+// gone, and nothing is said.
 TEST_F(JournalProgramTest, AFileTheUserSavesAfterAKillInTheMiddleOfWritingStays)
 {
     const struct
     {
         const char* what;
         const char* number;
-        const char* pattern;
-        bool bAfterHtml;
+        const char* hold;     // the point the program is held at (services/TestHold.h)
+        const char* pattern;  // the name of the held file
     } cases[] = {
-        {"killed while a page image was written", "EP3100110", "~zdl*.tmp", false},
-        {"killed while a PDF was written", "EP3100116", "~zdl*.tmp", true},
-        {"killed while the PDF was merged", "EP3100111", "zpm*.tmp", false},
+        {"killed while a page image was written", "EP3100110", kHoldPageImageVariable, "~zdl*.tmp"},
+        {"killed while a PDF was written", "EP3100116", kHoldPagePdfVariable, "~zdl*.tmp"},
+        {"killed while the PDF was merged", "EP3100111", kHoldMergeVariable, "zpm*.tmp"},
     };
     TrashWatch trash(m_save.Path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const CString number = c.number, folder = m_save.File(c.number);
-        const CString html = folder + "\\" + number + ".html";
         {
             Started run;
-            StartProgram(run);
+            StartHeldProgram(run, c.hold, "*");
             if (HasFatalFailure())
                 return;
             TypeNumber(m_hBox, c.number);
-            const bool bAt = WaitUntil(
-                [&] { return (!c.bAfterHtml || FileExists(html)) && FilesIn(folder, c.pattern) > 0; }, 60000, 0);
+            const CString held = WaitsHeld(60000);
             Kill(run);
-            ASSERT_TRUE(bAt) << m_folder.Log();
+            ASSERT_FALSE(held.IsEmpty()) << m_folder.Log();
+            EXPECT_EQ(0, held.Left(folder.GetLength() + 1).CompareNoCase(folder + "\\")) << held.GetString();
+            EXPECT_TRUE(FileExists(held)) << held.GetString();
+            EXPECT_EQ(1, FilesIn(folder, c.pattern));
         }
         PrintJournals(c.what);
         std::printf("files when the program ended:");
@@ -811,7 +814,11 @@ TEST_F(JournalProgramTest, ALeftJournalWaitsForTheDownloadOfItsFolder)
         {
             std::unique_ptr<LockedFile> heldProject = c.bFirstHeld ? HoldProject() : nullptr;
             Started run;
-            StartProgram(run);
+            // The second held the moment its own html has the name the user's had.
+            if (c.bFirstHeld)
+                StartProgram(run);
+            else
+                StartHeldProgram(run, kHoldPlacedVariable, folder + "\\" + number + ".html");
             if (HasFatalFailure())
                 return;
             const DWORD pid = run.pi.dwProcessId;
@@ -822,12 +829,7 @@ TEST_F(JournalProgramTest, ALeftJournalWaitsForTheDownloadOfItsFolder)
                 bAt = ShownWindow(pid, "Download Waiting", 60000) != nullptr;
             } else {
                 TypeNumber(m_hBox, c.number);
-                bAt = WaitUntil(
-                    [&] {
-                        return FileExists(folder + "\\" + number + " (kept).html") &&
-                               FileExists(folder + "\\" + number + ".html");
-                    },
-                    60000, 0);
+                bAt = !WaitsHeld(60000).IsEmpty() && FileExists(folder + "\\" + number + " (kept).html");
             }
             Kill(run);
             ASSERT_TRUE(bAt) << m_folder.Log();

@@ -23,6 +23,7 @@
 #include "OpenedFiles.h"
 #include "PathForms.h"
 #include "ProgramDownloadTest.h"
+#include "TestHold.h"
 #include "ToolbarClient.h"
 #include "WindowBench.h"
 #include "XmlHelpers.h"
@@ -894,8 +895,8 @@ TEST_F(LibraryProgramTest, AProgramEndedInTheMiddleOfADownloadGivesTheUsersFiles
     {
         const char* what;
         const char* number;
-        const char* killAt;      // a file that appears in the folder (the library read); null: the box of a
-                                 // document waiting to be filed (Project.cfg held)
+        const char* killAt;      // the name the user's file is set aside under (the library read), the program
+                                 // held there; null: the box of a document waiting to be filed (Project.cfg held)
         bool bNameTakenAfter;    // a file of the user's is put at the PDF's name before the restart
     } cases[] = {
         {"ended as the html was set aside", "EP3100061", " (kept).html", false},
@@ -920,7 +921,11 @@ TEST_F(LibraryProgramTest, AProgramEndedInTheMiddleOfADownloadGivesTheUsersFiles
                                                    nullptr);
             ASSERT_TRUE(c.killAt || holder != INVALID_HANDLE_VALUE);
             Started run;
-            StartProgram(run);
+            // Held the moment the user's file of that extension is set aside.
+            if (c.killAt)
+                StartHeldProgram(run, kHoldSetAsideVariable, folder + "\\" + number + CString(c.killAt).Mid(7));
+            else
+                StartProgram(run);
             if (HasFatalFailure()) {
                 if (holder != INVALID_HANDLE_VALUE)
                     CloseHandle(holder);
@@ -934,7 +939,7 @@ TEST_F(LibraryProgramTest, AProgramEndedInTheMiddleOfADownloadGivesTheUsersFiles
             // Set aside (and not filed yet), or merged and handed over, the document waiting to be
             // filed; the box says so.
             const bool bAt = c.killAt
-                                 ? WaitUntil([&] { return FileExists(folder + "\\" + number + c.killAt); }, 60000, 0)
+                                 ? !WaitsHeld(60000).IsEmpty() && FileExists(folder + "\\" + number + c.killAt)
                                  : ShownWindow(pid, "Download Waiting", 60000) != nullptr;
             TerminateProcess(run.pi.hProcess, 9);
             EXPECT_TRUE(run.Ended(10000));

@@ -1,5 +1,6 @@
 #include "ProgramDownloadTest.h"
 
+#include "TestHold.h"
 #include "WindowBench.h"
 #include "XmlHelpers.h"
 #include "resource.h"
@@ -457,6 +458,28 @@ void ProgramDownloadTest::StartProgram(Started& run)
     m_hTree = ProgramControl(m_hMain, IDC_FOLDER_TREE, "SysTreeView32");
     m_hQueue = ProgramControl(m_hMain, IDC_DOWNLOAD_LIST, "SysListView32");
     ASSERT_TRUE(m_hBox && m_hList && m_hTree && m_hQueue);
+}
+
+void ProgramDownloadTest::StartHeldProgram(Started& run, const char* variable, const CString& path)
+{
+    const CString held = m_held.File("held.txt");
+    DeleteFileA(held);
+    ASSERT_TRUE(SetEnvironmentVariableA(variable, path));
+    ASSERT_TRUE(SetEnvironmentVariableA(kHeldVariable, held));
+    StartProgram(run);
+    // For this program only.
+    SetEnvironmentVariableA(variable, nullptr);
+    SetEnvironmentVariableA(kHeldVariable, nullptr);
+}
+
+CString ProgramDownloadTest::WaitsHeld(DWORD ms) const
+{
+    // The program writes the file once it waits, and waits until it is ended.
+    const CString held = m_held.File("held.txt");
+    std::string at;
+    if (!testsupport::WaitUntil([&] { return testsupport::ReadBytes(held, at); }, ms))
+        return CString();
+    return at.c_str();
 }
 
 void ShippedRecipeDownloadTest::SetUp()

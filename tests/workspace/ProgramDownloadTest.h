@@ -99,6 +99,12 @@ protected:
     // Starts the program and finds its main window, its quick-download box, its document list,
     // its folder tree and the quick-download box's list of downloads.
     void StartProgram(Started& run);
+    // Starts the program as StartProgram does, to be held at one point of it (the variable of
+    // services/TestHold.h that names the point) where the path is ("*": any); the restarts
+    // after it are held nowhere. WaitsHeld then answers, once the program waits there (within
+    // the time), the path it holds at; empty when it did not come there.
+    void StartHeldProgram(Started& run, const char* variable, const CString& path);
+    CString WaitsHeld(DWORD ms) const;
 
     IXMLDOMDocument2Ptr Project() const;
     // The record of that name in NEW DOWNLOADS; null when there is none.
@@ -133,6 +139,7 @@ protected:
     void ListSavedReports(std::vector<CString>& listed);
 
     testsupport::TempDir m_save;
+    testsupport::TempDir m_held;  // the file a held program writes where it waits
     ProgramFolder m_folder;
     HWND m_hMain = nullptr;
     HWND m_hBox = nullptr;
