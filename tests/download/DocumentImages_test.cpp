@@ -491,7 +491,10 @@ TEST_F(DocumentImagesTest, AStopWhileTheDocumentIsFinishedLeavesNothing)
     CPatentThread* thread = run.Begin(Number("US7000021", "IMAGES"));
     ASSERT_TRUE(thread);
     const CString folder = m_save + "US7000021";
-    ASSERT_TRUE(PumpUntil([&] { return FilesIn(folder) == 4; }, 20000)) << "the HTML file and three pages";
+    // The three pages and the HTML file lie there under their names (a page's own file of the
+    // attempt, written before it has its name, counts for nothing): the job holds at the judge.
+    ASSERT_TRUE(PumpUntil([&] { return FilesIn(folder, "*.tiff") == 3 && FilesIn(folder, "*.html") == 1; }, 20000))
+        << "the HTML file and three pages";
     PumpMessages(500);
     ASSERT_FALSE(run.Ended());
 
