@@ -27,6 +27,12 @@ for attempt in 1 2; do
   cat "$err" >&2
 done
 cat "$out"
+# A test program that Wine ended on an unhandled exception may end with status 0: one that began
+# its tests and never said that they ran to the end failed.
+if [ $rc -eq 0 ] && grep -q '^\[==========\] Running ' "$out" && ! grep -q '^\[==========\] .* ran\.' "$out"; then
+  echo "wine-exec: $1 ended before its tests ran to the end" >&2
+  rc=1
+fi
 [ $rc -ne 0 ] && echo "wine-exec: $1 ended with status $rc after $took ms" >&2
 # Wine's own chatter on stderr is dropped unless the program failed.
 if [ $rc -ne 0 ]; then cat "$err" >&2; else grep -v -E '^(wine: |[0-9a-f]{4}:(err|fixme|warn):|it looks like wine32|multiarch needs|execute "dpkg|apt-get install wine32)' "$err" >&2 || true; fi
