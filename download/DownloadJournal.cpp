@@ -261,16 +261,15 @@ bool CDownloadJournal::WriteLine(const CString& line)
     DWORD written = 0;
     // What the journal says must outlast a power cut as well as an end of the program.
     DWORD error = 0;
-    if (!::WriteFile(m_hFile, text.GetString(), static_cast<DWORD>(text.GetLength()), &written, nullptr))
-        error = ::GetLastError();
+    if (!::WriteFile(m_hFile, text.GetString(), static_cast<DWORD>(text.GetLength()), &written, nullptr) ||
+        !::FlushFileBuffers(m_hFile))
+        error = ::GetLastError() ? ::GetLastError() : ERROR_WRITE_FAULT;
     else if (written != static_cast<DWORD>(text.GetLength()))
         error = ERROR_DISK_FULL;  // a file takes less than it was given only when its drive is full
-    else if (!::FlushFileBuffers(m_hFile))
-        error = ::GetLastError();
     if (error) {
         Trace("WriteLine()-" + m_strPath + " could not be written: " + line);
         // Why, for the caller to tell: the trace line must not put its own last error in its place.
-        ::SetLastError(error ? error : ERROR_WRITE_FAULT);
+        ::SetLastError(error);
         return false;
     }
     if (line != kHeading)

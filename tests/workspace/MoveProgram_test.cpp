@@ -16,6 +16,7 @@
 #include "PathForms.h"
 #include "ProgramDownloadTest.h"
 #include "ReportFiles.h"
+#include "TestHold.h"
 #include "ToolbarClient.h"
 #include "WindowBench.h"
 #include "XmlHelpers.h"
@@ -128,10 +129,14 @@ protected:
     }
 
     // The program started, File > Preferences, the folder typed, Move and Yes to the question:
-    // true once the move runs.
-    bool StartAndMove(Started& run, const CString& folder)
+    // true once the move runs. With a hold, the program is held there (services/TestHold.h) at
+    // the first path that comes to it.
+    bool StartAndMove(Started& run, const CString& folder, const char* hold = nullptr)
     {
-        StartProgram(run);
+        if (hold)
+            StartHeldProgram(run, hold, "*");
+        else
+            StartProgram(run);
         if (HasFatalFailure())
             return false;
         HWND hPreferences = OpenPreferences(run);
@@ -433,11 +438,13 @@ TEST_F(MoveProgramTest, AMoveKilledWhileItCopiesTheSavedReportsIsToldAndFinished
     for (char c = 'a'; c <= 'e'; ++c)
         ASSERT_TRUE(WriteBytes(Save() + "Reports\\" + LargeReport(c), std::string(kReportSize, c)));
     Started run;
-    ASSERT_TRUE(StartAndMove(run, target));
-    // Killed once the first saved report lies in the new folder.
-    ASSERT_TRUE(WaitUntil([&] { return ReportsIn(target) >= 1; }, 60000, 1));
+    // Killed while it copies the first saved report into the new folder, held once the first
+    // piece of that copy is written.
+    ASSERT_TRUE(StartAndMove(run, target, kHoldCopyVariable));
+    const CString held = WaitsHeld(60000);
     TerminateProcess(run.pi.hProcess, 1);
     WaitForSingleObject(run.pi.hProcess, 10000);
+    ASSERT_EQ(0, held.Left(target.GetLength() + 9).CompareNoCase(target + "\\Reports\\")) << held.GetString();
     const int there = ReportsIn(target);
     std::printf("FIGURE killed while copying the saved reports: %d of 6 in the new folder, %d in the old\n", there,
                 ReportsIn(m_save.Path()));
