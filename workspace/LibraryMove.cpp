@@ -1934,10 +1934,12 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
     // Ended before that put-back began, once every saved report had gone (at the stop at the
     // first document, or while that document was copied): the first run of the move, cut short,
     // and no document of it in the new folder. Its saved reports go back as the put-back would
-    // have put them, so that they lie where the Document Path says.
+    // have put them, so that they lie where the Document Path says (not where it names the new
+    // folder already: OK was pressed after a stop whose put-back could not be noted).
     const std::set<std::string> savedReports = SavedReportFileKeys();
     bool bWholePlan = putBack.size() == journal.PutBack().size();
     if (!repair.bPutBack && bJournal && journal.LastRunCutShort() && journal.RunCount() == 1 &&
+        !storedFolder.IsEmpty() && target.Compare(storedFolder) != FileRelation::One &&
         journal.PutBack().empty() && repair.records.empty() && !MovedADocument(pDoc, journal) &&
         !ReportsLeft(sources, target.Full(), savedReports, journal) &&
         RecordsLeftInTarget(pDoc, target, stored, mark.nBegan, true).empty()) {

@@ -925,6 +925,27 @@ TEST_F(LibraryMoveTest, APutBackOfTheSavedReportsEndedAnywhereIsFinishedAtTheNex
     EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
     for (const auto& report : reports)
         EXPECT_EQ(report.second, RawBytes(New() + "Reports\\" + report.first)) << report.first.GetString();
+
+    // Neither the put-back nor the stop could be noted (the journal's disk full), and OK kept the
+    // new folder as the Document Path: the start leaves the reports there, where it says, and
+    // tells nothing more.
+    Fresh();
+    for (const auto& report : reports)
+        Put(Old() + "Reports\\" + report.first, report.second);
+    fullDisk(*this);
+    SetJournalWriteFault([](const CString& lines) -> DWORD {
+        return lines.Left(2) == "P\t" || lines == "S" ? ERROR_DISK_FULL : 0;
+    });
+    EXPECT_EQ(3u, Move().reportsNotBack.size());
+    SetJournalWriteFault(nullptr);
+    m_files = CSeamFiles();
+    m_lastStored = New();
+    EXPECT_EQ("", InterruptedMoveText(Restart()));
+    for (const auto& report : reports)
+        EXPECT_EQ(report.second, RawBytes(New() + "Reports\\" + report.first)) << report.first.GetString();
+    EXPECT_TRUE(ReadLibraryMoveMark(m_doc, mark));
+    EXPECT_TRUE(Move(m_new->Path(), New()).bComplete);
+    EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
 }
 
 TEST_F(LibraryMoveTest, AFileOfTheSameBytesAlreadyThereIsTakenAsMoved)
