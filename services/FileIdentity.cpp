@@ -1,5 +1,6 @@
 #include "FileIdentity.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -231,6 +232,77 @@ CString ResolvedPath(const CString& path)
     if (resolved.IsEmpty())
         return CString();
     return (resolved.Right(1) == "\\" ? resolved : resolved + "\\") + name;
+}
+
+namespace {
+
+// The name of the file or folder at the path as it lies on disk; empty when none is there.
+CString NameOnDisk(const CString& path, bool& bFolder)
+{
+    const CString name = path.Mid(path.ReverseFind('\\') + 1);
+    if (name.IsEmpty() || name.FindOneOf("*?") >= 0)
+        return CString();
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA(path, &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return CString();
+    ::FindClose(h);
+    bFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return found.cFileName;
+}
+
+// A name without the characters a short name leaves out, upper case.
+CString ShortNameLetters(CString name)
+{
+    name.Remove(' ');
+    name.Remove('.');
+    name.MakeUpper();
+    return name;
+}
+
+} // namespace
+
+CString OnDiskPath(const CString& path)
+{
+    const CString full = MadeFullPath(path);
+    const int slash = full.ReverseFind('\\');
+    if (full.IsEmpty() || slash < 0)
+        return CString();
+    bool bFolder = false;
+    const CString name = NameOnDisk(full, bFolder);
+    if (name.IsEmpty() || bFolder)
+        return CString();
+    const CString folder = full.Left(slash);
+    const int up = folder.ReverseFind('\\');
+    // A drive's root ("C:") or a share's has no name of its own to look up.
+    if (up < 0 || folder.Right(1) == ":" || (folder.Left(2) == "\\\\" && folder.Find('\\', 2) == up))
+        return folder + "\\" + name;
+    bool bIsFolder = false;
+    const CString folderName = NameOnDisk(folder, bIsFolder);
+    return (folderName.IsEmpty() || !bIsFolder ? folder : folder.Left(up + 1) + folderName) + "\\" + name;
+}
+
+bool MayBeNameOf(const CString& spelled, const CString& onDisk)
+{
+    if (spelled.CompareNoCase(onDisk) == 0)
+        return true;
+    // A short name: at most eight letters, "~" among them, and at most three of an extension.
+    const int dot = spelled.ReverseFind('.');
+    const CString base = dot >= 0 ? spelled.Left(dot) : spelled;
+    const CString extension = dot >= 0 ? spelled.Mid(dot + 1) : CString();
+    const int tilde = base.Find('~');
+    if (tilde < 1 || base.GetLength() > 8 || extension.GetLength() > 3 || onDisk.IsEmpty())
+        return false;
+    const int diskDot = onDisk.ReverseFind('.');
+    const CString diskBase = diskDot > 0 ? onDisk.Left(diskDot) : onDisk;
+    const CString diskExtension = diskDot > 0 ? onDisk.Mid(diskDot + 1) : CString();
+    if (extension.CompareNoCase(ShortNameLetters(diskExtension).Left(3)) != 0)
+        return false;
+    // The first letters are the long name's (one system keeps two of them before a hash of the
+    // rest, another four or six).
+    const CString letters = ShortNameLetters(diskBase);
+    const int kept = std::min(tilde, 2);
+    return base.Left(kept).CompareNoCase(letters.Left(kept)) == 0;
 }
 
 CString FolderWithBackslash(CString folder)

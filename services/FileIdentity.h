@@ -59,6 +59,17 @@ CString MadeFullPath(CString path);
 // (from a drive or a share) or its folder cannot be opened.
 CString ResolvedPath(const CString& path);
 
+// The path of a file that is there with the name of its folder and its own name as they lie on
+// disk: long names for short ones ("EP40~3HC" is "EP4000000"), the letters' case as on disk.
+// The folders above are kept as given (made full), and a file in a drive's root stays there.
+// Empty when the path names no file that is there.
+CString OnDiskPath(const CString& path);
+
+// Whether a file or folder name as a path spells it may name the one that lies on disk under
+// onDisk: the same name in other letters' case, or a short name of it (its first letters, "~"
+// and an extension of the first letters of its extension, as the file system makes them).
+bool MayBeNameOf(const CString& spelled, const CString& onDisk);
+
 // A folder as the file system finds it, without "\" at its end (but "C:\"); empty when it
 // cannot be opened.
 CString ResolvedFolder(const CString& folder);

@@ -398,7 +398,7 @@ bool IsPlaceOfRecord(IXMLDOMDocument2Ptr pDoc, IXMLDOMNodePtr pRecord, const CSt
         CString old = oldPath;
         old.Replace('/', '\\');
         const CString oldFolder = old.Left(std::max(old.ReverseFind('\\'), 0));
-        if (oldFolder.Mid(oldFolder.ReverseFind('\\') + 1).CompareNoCase(folderName) != 0)
+        if (!MayBeNameOf(oldFolder.Mid(oldFolder.ReverseFind('\\') + 1), folderName))
             return false;
     } else if (!IsNamedForDocument(folderName, NameOf(pRecord))) {
         return false;
@@ -520,6 +520,50 @@ bool IsPutBackOfLibrary(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, c
             IsLibraryEntry(pDoc, entry, sources))
             return true;
     return false;
+}
+
+// Whether the journal's move put a document's file into the new folder: a record names a file
+// where a line of it moved that file.
+bool MovedADocument(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal)
+{
+    for (const MoveJournalEntry& entry : journal.Entries()) {
+        if (entry.bReport || entry.strRecord.IsEmpty() || !CMoveJournal::IsMovePlace(entry))
+            continue;
+        IXMLDOMNodePtr record = pDoc->selectSingleNode(
+            _bstr_t("/Project/Documents/Document[@UID=" + XPathLiteral(entry.strRecord) + "]"));
+        for (IXMLDOMNodePtr item : record ? Items(record) : std::vector<IXMLDOMNodePtr>()) {
+            CString path;
+            if (GetXmlAttribute(item, "FilePath", path) && PathKey(path) == PathKey(entry.strTo))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The saved reports the journal's move took from the library's folders, to go back where they
+// lay, the last taken first, as a run that stopped at its first document puts them back: from
+// what the disk shows of each.
+std::vector<PutBackEntry> ReportsTaken(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal,
+                                       const std::vector<ReportSource>& sources)
+{
+    std::vector<PutBackEntry> plan;
+    std::set<std::string> seen;
+    const std::vector<MoveJournalEntry>& entries = journal.Entries();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (!entry->bReport || !CMoveJournal::IsMovePlace(*entry) || !IsLibraryEntry(pDoc, *entry, sources) ||
+            !seen.insert(PathKey(entry->strFrom)).second)
+            continue;
+        const CString& home = entry->strFrom;
+        const CString& away = entry->strTo;
+        if (IsFile(home)) {
+            // It never left: a copy of it the move made goes again, where it holds its bytes.
+            if (!entry->bDropped && IsFile(away))
+                plan.push_back({PutBackEntry::Stayed, away, home});
+        } else if (IsFile(away)) {
+            plan.push_back({entry->bDropped ? PutBackEntry::Kept : PutBackEntry::Moved, away, home});
+        }
+    }
+    return plan;
 }
 
 // The temporary files of copies the journal's move made that are still there go: only a file
@@ -709,7 +753,7 @@ LibraryMoveOutcome CLibraryMove::Run()
     // A move that moved no document, in this run or an earlier one, leaves the library as it
     // was, whatever stopped it (a full disk, a file held, an error in the program): otherwise
     // its saved reports would lie in a folder that is not the download folder in use.
-    if (!outcome.bComplete && m_bMarkRead && !m_bMarkedBefore && !m_bMovedAny) {
+    if (!outcome.bComplete && MayHaveMovedNothing()) {
         try {
             ForgetMoveOfNothing(outcome);
         } catch (const _com_error& e) {
@@ -837,13 +881,14 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
             return;
         }
         m_journal.RunBegins(m_strTarget);
+        LookAtNames();
         m_nTotal = static_cast<int>(pending.size());
         Progress();
         MoveAll(sources, pending, outcome);
         if (!Changed(nullptr, true) && outcome.stop == LibraryMoveStop::None)
             Stopped(outcome, LibraryMoveStop::NotSaved, CString(), false, CProjectStore::FilePath(), CString(),
                     ERROR_WRITE_FAULT);
-        if (outcome.stop != LibraryMoveStop::None)
+        if (outcome.stop != LibraryMoveStop::None && !MayHaveMovedNothing())
             m_journal.RunStopped();
     }
 
@@ -941,7 +986,8 @@ void CLibraryMove::StoppedByError(LibraryMoveOutcome& outcome, const CString& st
             passedOver.Log();
         }
         Changed(nullptr, true);
-        m_journal.RunStopped();
+        if (!MayHaveMovedNothing())
+            m_journal.RunStopped();
         CountRecords(m_pDoc, m_target, m_stored, outcome.nDocuments, outcome.nInFolder);
     } catch (const _com_error& e) {
         LibraryMoveLog("After the error the records could not all be looked at: " + ErrorText(e));
@@ -983,7 +1029,7 @@ LibraryMoveOutcome CLibraryMove::FinishReports(const std::vector<ReportSource>& 
 }
 
 LibraryMoveOutcome CLibraryMove::FinishPutBack(const LibraryMoveMark& mark, const std::vector<PutBackEntry>& plan,
-                                               bool bWholePlan)
+                                               bool bWholePlan, bool bNote)
 {
     LibraryMoveOutcome outcome;
     outcome.strTarget = m_strTarget;
@@ -996,6 +1042,25 @@ LibraryMoveOutcome CLibraryMove::FinishPutBack(const LibraryMoveMark& mark, cons
     // since its plan is noted already.
     const MoveJournalState state = m_journal.Read(mark.strId);
     const DWORD error = state == MoveJournalState::Read ? m_journal.Open(mark.strId, true) : ERROR_INVALID_DATA;
+    const DWORD noted = error ? error : bNote && !plan.empty() ? m_journal.PutBackBegins(plan) : 0;
+    if (bNote && noted) {
+        // Nothing would finish a put-back the program's end cut short: the reports stay whole in
+        // the new folder, and the next start tries again.
+        LibraryMoveLog("The saved reports of the move into " + m_strTarget + " are not put back: " +
+                       CMoveJournal::Path() + " could not be written (" + SystemErrorText(noted) + ")");
+        for (const PutBackEntry& entry : plan) {
+            if (entry.kind == PutBackEntry::Stayed)
+                continue;
+            outcome.reportsNotBack.push_back(entry.strFrom);
+            outcome.strNotBackTo = entry.strTo.Left(entry.strTo.ReverseFind('\\') + 1);
+        }
+        std::reverse(outcome.reportsNotBack.begin(), outcome.reportsNotBack.end());
+        outcome.dwNotBackError = noted;
+        outcome.strNotBackUnwritten = CMoveJournal::Path();
+        m_journal.Close();
+        CountRecords(m_pDoc, m_target, m_stored, outcome.nDocuments, outcome.nInFolder);
+        return outcome;
+    }
     if (error)
         LibraryMoveLog(CMoveJournal::Path() + " cannot be added to (" + SystemErrorText(error) +
                        "); the saved reports are put back without it");
@@ -1060,7 +1125,7 @@ bool CLibraryMove::MoveReports(const ReportSource& source, LibraryMoveOutcome& o
                     error = ERROR_FILE_EXISTS;
                     break;
                 }
-                error = NoteMove(true, CString(), file, destination, destination);
+                error = NoteMove(true, CString(), file, destination, destination, true);
                 if (!error) {
                     take(true);
                     error = m_files.Remove(file, destination, CopyCheck::SameBytes);
@@ -1101,6 +1166,13 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
         Item item{movable.node, Place(), Item::Move};
         if (!PlaceOf(movable.node, m_strTarget, item.place) || m_target.Holds(item.place.from))
             continue;
+        // The file moves with the names its folder and it bear on disk, however the record
+        // spells them.
+        const CString onDisk = OnDisk(item.place.from);
+        if (!onDisk.IsEmpty()) {
+            item.place.to = MovedPlace(onDisk, m_strTarget);
+            item.place.newFolder = item.place.to.Left(item.place.to.ReverseFind('\\') + 1);
+        }
         const Place& place = item.place;
         if (name.IsEmpty())
             name = place.from.Mid(place.from.ReverseFind('\\') + 1);
@@ -1206,11 +1278,38 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
     return true;
 }
 
+void CLibraryMove::LookAtNames()
+{
+    // A short name cannot be asked of the disk once its folder went: such paths are asked now.
+    for (IXMLDOMNodePtr record : Records(m_pDoc)) {
+        for (IXMLDOMNodePtr item : Items(record)) {
+            CString path;
+            if (GetXmlAttribute(item, "FilePath", path) && path.Find('~') >= 0 && IsFile(path))
+                OnDisk(path);
+        }
+    }
+}
+
+CString CLibraryMove::OnDisk(const CString& path)
+{
+    const std::string key = PathKey(path);
+    const auto known = m_onDisk.find(key);
+    if (known != m_onDisk.end())
+        return known->second.strOnDisk;
+    const CString onDisk = OnDiskPath(path);
+    if (onDisk.IsEmpty())
+        return onDisk; // asked again once it may be there
+    m_onDisk[key] = {onDisk, ResolvedFilePath(path)};
+    return onDisk;
+}
+
 bool CLibraryMove::FollowsMovedFile(const CString& strFrom, CString& strTo) const
 {
     if (m_movedFiles.empty())
         return false;
-    const auto moved = m_movedFiles.find(PathKey(ResolvedEvenIfGone(strFrom)));
+    const auto before = m_onDisk.find(PathKey(strFrom));
+    const CString resolved = before != m_onDisk.end() ? before->second.strResolved : ResolvedEvenIfGone(strFrom);
+    const auto moved = m_movedFiles.find(PathKey(resolved));
     if (moved == m_movedFiles.end() || !IsFile(moved->second))
         return false;
     strTo = moved->second;
@@ -1218,10 +1317,11 @@ bool CLibraryMove::FollowsMovedFile(const CString& strFrom, CString& strTo) cons
 }
 
 DWORD CLibraryMove::NoteMove(bool bReport, const CString& strRecord, const CString& strFrom, const CString& strTo,
-                             const CString& strAs)
+                             const CString& strAs, bool bDropped)
 {
     MoveJournalEntry entry;
     entry.bReport = bReport;
+    entry.bDropped = bDropped;
     entry.strRecord = strRecord;
     entry.strFrom = strFrom;
     entry.strTo = strTo;
@@ -1275,8 +1375,9 @@ bool CLibraryMove::PutReportsBack(LibraryMoveOutcome& outcome)
         m_journal.RunStopped(); // what stays in the new folder is told now: the move moved part
         return false;
     }
-    // Not noted: none goes back, and the move counts as one that moved part. Only copies of
-    // reports that never left go, which loses nothing wherever the program is ended.
+    // Not noted: none goes back, and the move counts as one that moved part (told now). Only
+    // copies of reports that never left go, which loses nothing wherever the program is ended.
+    m_journal.RunStopped();
     LibraryMoveLog("The saved reports the move took are not put back: " + CMoveJournal::Path() +
                    " could not be written (" + SystemErrorText(error) + "); they stay in " + m_strTarget);
     std::vector<PutBackEntry> copies;
@@ -1364,19 +1465,21 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo, boo
     DWORD error = 0;
     CMadeFile made;
     {
-        // Never over a file of that name: the user's own, or a copy no journal names.
+        // Never over a file of that name: the user's own, or a copy no journal names. Noted
+        // before it is made, so that the program ended right after leaves no copy unnamed.
+        m_journal.MakingTemporary(temporary);
         HANDLE h = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && LeftByThisMove(strFrom, temporary))
             h = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             const DWORD taken = ::GetLastError();
+            m_journal.TemporaryNotMade(temporary);
             if (taken == ERROR_FILE_EXISTS || taken == ERROR_ALREADY_EXISTS)
                 m_strTaken = temporary;
             return taken;
         }
         FileHandle hTo(h);
         made = CMadeFile(h);
-        m_journal.TemporaryMade(temporary);
         std::vector<char> buffer(kCopyChunk);
         for (bool bFirst = true;; bFirst = false) {
             DWORD got = 0;
@@ -1724,8 +1827,11 @@ CString PassedOverText(const LibraryMoveRepair& repair)
 CString PutBackText(const LibraryMoveRepair& repair)
 {
     const LibraryMoveOutcome& putBack = repair.putBack;
-    CString text = "Zentrova was ended while it put back the saved reports of a move of your documents into\r\n" +
-                   repair.strTarget + "\r\nthat had moved no document.";
+    CString text = repair.bBeforePutBack
+                       ? "Zentrova was ended while it moved your documents into\r\n" + repair.strTarget +
+                             "\r\nbefore it had moved any document."
+                       : "Zentrova was ended while it put back the saved reports of a move of your documents into\r\n" +
+                             repair.strTarget + "\r\nthat had moved no document.";
     if (repair.bUndone)
         text += " The move is ended, and your documents stay where they were.";
     text += ReportsBackText(putBack);
@@ -1825,17 +1931,33 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
     // removes its note and journal once the library is written). Where the journal shows that a
     // document moved after all, the move is put right as any other.
     repair.bPutBack = bJournal && journal.PutBackUnderWay() && repair.records.empty();
+    // Ended before that put-back began, once every saved report had gone (at the stop at the
+    // first document, or while that document was copied): the first run of the move, cut short,
+    // and no document of it in the new folder. Its saved reports go back as the put-back would
+    // have put them, so that they lie where the Document Path says (not where it names the new
+    // folder already: OK was pressed after a stop whose put-back could not be noted).
+    const std::set<std::string> savedReports = SavedReportFileKeys();
+    bool bWholePlan = putBack.size() == journal.PutBack().size();
+    if (!repair.bPutBack && bJournal && journal.LastRunCutShort() && journal.RunCount() == 1 &&
+        !storedFolder.IsEmpty() && target.Compare(storedFolder) != FileRelation::One &&
+        journal.PutBack().empty() && repair.records.empty() && !MovedADocument(pDoc, journal) &&
+        !ReportsLeft(sources, target.Full(), savedReports, journal) &&
+        RecordsLeftInTarget(pDoc, target, stored, mark.nBegan, true).empty()) {
+        putBack = ReportsTaken(pDoc, journal, sources);
+        bWholePlan = true;
+        repair.bPutBack = repair.bBeforePutBack = true;
+    }
     if (repair.bPutBack) {
         journal.Close();
         CLibraryMove move(pDoc, mark.strTarget, storedFolder);
-        repair.putBack = move.FinishPutBack(mark, putBack, putBack.size() == journal.PutBack().size());
+        repair.putBack = move.FinishPutBack(mark, putBack, bWholePlan, repair.bBeforePutBack);
         repair.nDocuments = repair.putBack.nDocuments;
         repair.nInFolder = repair.putBack.nInFolder;
         repair.bUndone = repair.putBack.bMovedNothing;
         CString counts;
-        counts.Format("A move into %s that moved no document was ended while it put back the saved reports it had "
+        counts.Format("A move into %s that moved no document was ended %s it put back the saved reports it had "
                       "moved: %d are back, %d are not",
-                      mark.strTarget.GetString(), repair.putBack.nReportsBack,
+                      mark.strTarget.GetString(), repair.bBeforePutBack ? "before" : "while", repair.putBack.nReportsBack,
                       static_cast<int>(repair.putBack.reportsNotBack.size()));
         LibraryMoveLog(counts);
         if (repair.bUndone) {
@@ -1850,7 +1972,6 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
     }
     // Cut short while it moved the saved reports: they would stay split between two folders.
     // Without its journal: when the new folder holds saved reports of the library already.
-    const std::set<std::string> savedReports = SavedReportFileKeys();
     bool bFinishReports = false;
     if (bJournal) {
         bFinishReports = repair.bCutShort && journal.LastRunMovedReports();

@@ -185,8 +185,10 @@ public:
     // outcome names those that stay where they are, and the put-back is noted as told. Not
     // bWholePlan: lines of the plan were passed over, and the move is not taken for one that
     // moved nothing.
+    // bNote: the plan is not in the journal yet (the program was ended before the put-back
+    // began): it is noted there before the first report goes, and where it cannot be, none goes.
     LibraryMoveOutcome FinishPutBack(const LibraryMoveMark& mark, const std::vector<PutBackEntry>& plan,
-                                     bool bWholePlan);
+                                     bool bWholePlan, bool bNote = false);
 
 private:
     struct Item;
@@ -239,8 +241,19 @@ private:
     bool LeftByThisMove(const CString& strFrom, const CString& strTemporary);
     // Notes in the journal that a file moves from strFrom to strTo, where it is to have the
     // size and time of strAs now; 0 or the system's error code.
+    // bDropped: a saved report whose old file goes because a file of its bytes lies at strTo.
     DWORD NoteMove(bool bReport, const CString& strRecord, const CString& strFrom, const CString& strTo,
-                   const CString& strAs);
+                   const CString& strAs, bool bDropped = false);
+    // The path of a record's file that is there as it lies on disk (OnDiskPath), and as the file
+    // system resolves it; kept, so that a path spelled by short names is known once its folder
+    // went. Empty when the file is not there and was not seen before.
+    CString OnDisk(const CString& path);
+    // Asks the disk, before any file moves, of every record's path spelled by short names.
+    void LookAtNames();
+    // Whether this run of the move may end having moved no document: the first run of the move,
+    // and no record changed. Its stop is noted in the journal only with its put-back, so that a
+    // program ended in between leaves a run cut short, whose reports the next start puts back.
+    bool MayHaveMovedNothing() const { return m_bMarkRead && !m_bMarkedBefore && !m_bMovedAny; }
     void Stop(LibraryMoveOutcome& outcome, LibraryMoveStop stop, const CString& what, bool bReport,
               const CString& from, const CString& to, DWORD error);
     // Notes a changed record, and hands the changed records to m_fnSave when it is time;
@@ -279,6 +292,13 @@ private:
     // The files this run moved, by their old path as the file system resolved it, and where
     // each went: a record that names one of them by another spelling follows it there.
     std::map<std::string, CString> m_movedFiles;
+    // Records' paths as their files lie on disk and as the file system resolves them, by the path.
+    struct OnDiskName
+    {
+        CString strOnDisk;
+        CString strResolved;
+    };
+    std::map<std::string, OnDiskName> m_onDisk;
     std::vector<IXMLDOMNodePtr> m_changed;
     DWORD m_dwLastSave = 0;
     int m_nDone = 0;
@@ -322,6 +342,9 @@ struct LibraryMoveRepair
     // the note and journal once the library is written.
     bool bPutBack = false;
     bool bUndone = false;
+    // The program was ended before that put-back began: at the move's stop at its first document,
+    // or while that document was copied, the saved reports moved already. The start put them back.
+    bool bBeforePutBack = false;
     LibraryMoveOutcome putBack;
 };
 // At the start, after the project is loaded (storedFolder: the download folder as stored):

@@ -68,6 +68,44 @@ CString MovedPlace(CString path, const CString& target)
     return (folderName.IsEmpty() ? folder : folder + folderName + "\\") + path.Mid(slash + 1);
 }
 
+namespace {
+
+// The last name of a path and the path before it.
+void SplitName(const CString& path, CString& before, CString& name)
+{
+    const int slash = path.ReverseFind('\\');
+    before = slash >= 0 ? path.Left(slash) : CString();
+    name = path.Mid(slash + 1);
+}
+
+} // namespace
+
+bool IsMovedPlace(const CString& from, const CString& to, const CString& target)
+{
+    const CString place = MovedPlace(from, target);
+    if (place.IsEmpty())
+        return false;
+    if (PathKey(place) == PathKey(to))
+        return true;
+    // The same place with the names the folder and the file bear on disk.
+    CString spelled = from;
+    spelled.Replace('/', '\\');
+    CString fromFolder, fromName, toFolder, toName;
+    SplitName(spelled, fromFolder, fromName);
+    SplitName(to, toFolder, toName);
+    if (!MayBeNameOf(fromName, toName))
+        return false;
+    CString placeFolder, placeName;
+    SplitName(place, placeFolder, placeName);
+    if (PathKey(placeFolder) == PathKey(toFolder))
+        return true; // a file in a drive's root goes into the target itself
+    CString fromParent, fromFolderName, toParent, toFolderName, placeParent, placeFolderName;
+    SplitName(fromFolder, fromParent, fromFolderName);
+    SplitName(toFolder, toParent, toFolderName);
+    SplitName(placeFolder, placeParent, placeFolderName);
+    return PathKey(placeParent) == PathKey(toParent) && MayBeNameOf(fromFolderName, toFolderName);
+}
+
 bool FileSizeAndTime(const CString& path, ULONGLONG& nSize, ULONGLONG& nLastWrite)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -105,6 +143,7 @@ void CMoveJournal::Forget()
     m_runTargets.clear();
     m_strRunTarget.Empty();
     m_bRunOpen = m_bRunMovedReports = false;
+    m_nRuns = 0;
     m_putBack.clear();
     m_bPutBackOpen = false;
     m_nWhole = 0;
@@ -162,6 +201,7 @@ MoveJournalState CMoveJournal::Read(const CString& strId)
         const std::vector<CString> fields = Fields(line);
         if (fields[0] == "B" && fields.size() <= 2) {
             m_bRunOpen = true;
+            ++m_nRuns;
             m_bRunMovedReports = false;
             m_putBack.clear();
             m_bPutBackOpen = false;
@@ -196,9 +236,10 @@ MoveJournalState CMoveJournal::Read(const CString& strId)
             m_bPutBackOpen = true;
         } else if (fields.size() == 2 && fields[0] == "T" && !fields[1].IsEmpty()) {
             m_temporaries.push_back(fields[1]);
-        } else if (fields.size() == 6 && (fields[0] == "F" || fields[0] == "R")) {
+        } else if (fields.size() == 6 && (fields[0] == "F" || fields[0] == "R" || fields[0] == "D")) {
             MoveJournalEntry entry;
-            entry.bReport = fields[0] == "R";
+            entry.bReport = fields[0] != "F";
+            entry.bDropped = fields[0] == "D";
             entry.strRecord = fields[1];
             entry.strFrom = fields[4];
             entry.strTo = fields[5];
@@ -294,6 +335,7 @@ void CMoveJournal::RunBegins(const CString& strTarget)
     m_strRunTarget = FolderWithBackslash(strTarget);
     Append("B\t" + m_strRunTarget);
     m_bRunOpen = true;
+    ++m_nRuns;
     m_bRunMovedReports = false;
     bool bKnown = false;
     for (const CString& known : m_runTargets)
@@ -331,7 +373,7 @@ DWORD CMoveJournal::Moving(const MoveJournalEntry& given)
     MoveJournalEntry entry = given;
     entry.strRunTarget = m_strRunTarget;
     CString line;
-    line.Format("%s\t%s\t%llu\t%016llx\t%s\t%s", entry.bReport ? "R" : "F", entry.strRecord.GetString(), entry.nSize,
+    line.Format("%s\t%s\t%llu\t%016llx\t%s\t%s", !entry.bReport ? "F" : entry.bDropped ? "D" : "R", entry.strRecord.GetString(), entry.nSize,
                 entry.nLastWrite, entry.strFrom.GetString(), entry.strTo.GetString());
     const DWORD error = Append(line);
     if (!error)
@@ -339,10 +381,16 @@ DWORD CMoveJournal::Moving(const MoveJournalEntry& given)
     return error;
 }
 
-void CMoveJournal::TemporaryMade(const CString& strPath)
+void CMoveJournal::MakingTemporary(const CString& strPath)
 {
     if (!Append("T\t" + strPath))
         m_temporaries.push_back(strPath);
+}
+
+void CMoveJournal::TemporaryNotMade(const CString& strPath)
+{
+    if (!m_temporaries.empty() && m_temporaries.back() == strPath)
+        m_temporaries.pop_back();
 }
 
 bool CMoveJournal::IsMovePlace(const MoveJournalEntry& entry)
@@ -356,8 +404,7 @@ bool CMoveJournal::IsMovePlace(const MoveJournalEntry& entry)
         return folder.Mid(folder.ReverseFind('\\') + 1).CompareNoCase("Reports") == 0 &&
                PathKey(entry.strTo) == PathKey(entry.strRunTarget + "Reports\\" + entry.strFrom.Mid(slash + 1));
     }
-    const CString place = MovedPlace(entry.strFrom, entry.strRunTarget);
-    return !place.IsEmpty() && PathKey(place) == PathKey(entry.strTo);
+    return IsMovedPlace(entry.strFrom, entry.strTo, entry.strRunTarget);
 }
 
 CString CMoveJournal::MovedTo(const CString& strRecord, const CString& strFrom) const

@@ -33,6 +33,9 @@
 struct MoveJournalEntry
 {
     bool bReport = false;   // a saved report; otherwise a file of a record
+    // A saved report whose old file went because a file of its bytes lay at its new place before
+    // the move (that file is none the move made).
+    bool bDropped = false;
     CString strRecord;      // the record's UID
     ULONGLONG nSize = 0;    // of the file as it is to lie at strTo
     ULONGLONG nLastWrite = 0; // FILETIME
@@ -57,8 +60,15 @@ struct PutBackEntry
 
 // Where a move into the target (ending in "\") puts the file at the path: into the target, in
 // a folder of the name of the folder that holds it (old\US1\US1.pdf becomes target\US1\US1.pdf,
-// d:\Papers\a.doc target\Papers\a.doc). Empty for a path that names no file in a folder.
+// d:\Papers\a.doc target\Papers\a.doc). Empty for a path that names no file in a folder. The
+// move gives it the path as the file lies on disk (OnDiskPath), so that a record spelling its
+// file by short names or in other letters' case moves with the long names its folder and file
+// bear.
 CString MovedPlace(CString path, const CString& target);
+// Whether `to` is the place a move into the target gives the file the path `from` spells: the
+// MovedPlace of it, where the folder's and the file's names may be the ones on disk of names
+// `from` spells short or in other letters' case (MayBeNameOf).
+bool IsMovedPlace(const CString& from, const CString& to, const CString& target);
 
 // What reading the journal found.
 enum class MoveJournalState {
@@ -104,6 +114,8 @@ public:
     bool LastRunCutShort() const { return m_bRunOpen; }
     // Whether the last run moved a saved report.
     bool LastRunMovedReports() const { return m_bRunMovedReports; }
+    // How many runs of the move began (the start's own moving on of saved reports counts too).
+    int RunCount() const { return m_nRuns; }
     // The saved reports the last run noted to put back, and whether that put-back began and was
     // not ended with a word to the user (a start after the program's end finishes it then).
     const std::vector<PutBackEntry>& PutBack() const { return m_putBack; }
@@ -116,8 +128,12 @@ public:
     // Before a file moves from strFrom to strTo; the file at strTo is to have nSize and
     // nLastWrite. 0 or the system's error code (the file must not move then).
     DWORD Moving(const MoveJournalEntry& entry);
-    // The temporary file of a copy was made.
-    void TemporaryMade(const CString& strPath);
+    // The temporary file of a copy is to be made: noted before it is, so that a program ended
+    // at any moment leaves none the journal does not name (where the journal can be written).
+    void MakingTemporary(const CString& strPath);
+    // The temporary file noted could not be made (a file of its name lies there, none of the
+    // move's): this run does not count it as its own.
+    void TemporaryNotMade(const CString& strPath);
     // Before the first saved report goes back: which go back, from where to where, and that the
     // put-back begins, in one write. 0 or the system's error code (nothing may go back then).
     DWORD PutBackBegins(const std::vector<PutBackEntry>& plan);
@@ -158,6 +174,7 @@ private:
     CString m_strRunTarget; // of the run under way (read or written)
     bool m_bRunOpen = false;
     bool m_bRunMovedReports = false;
+    int m_nRuns = 0;
     std::vector<PutBackEntry> m_putBack; // of the last run
     bool m_bPutBackOpen = false;
     LONGLONG m_nWhole = 0; // bytes of the file read up to the end of its last whole line

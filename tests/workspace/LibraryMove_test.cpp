@@ -50,8 +50,9 @@ public:
     int nKillAfterRename = 0, nKillAfterRemove = 0, nKillAfterWrite = 0;
     int nRenames = 0, nRemoves = 0, nWrites = 0;
     // Killed as the Nth rename is asked for (one across volumes among them), before anything of
-    // it is done; killed in the middle of the Nth write, half of its bytes written.
-    int nKillAtRenameCall = 0, nKillInWrite = 0;
+    // it is done; killed in the middle of the Nth write, half of its bytes written; killed as the
+    // Nth write is asked for, none of its bytes written.
+    int nKillAtRenameCall = 0, nKillInWrite = 0, nKillAtWrite = 0;
     int nRenameCalls = 0;
     // An error of the program thrown after the Nth rename.
     int nErrorAfterRename = 0;
@@ -106,6 +107,8 @@ public:
     }
     BOOL Write(HANDLE hFile, const void* data, DWORD nBytes, DWORD* pWritten) override
     {
+        if (nWrites + 1 == nKillAtWrite)
+            throw Killed();
         if (nWrites + 1 == nKillInWrite) {
             ++nWrites;
             CLibraryFiles::Write(hFile, data, nBytes / 2, pWritten);
@@ -379,6 +382,18 @@ public:
                        (bBytes ? "|" + RawBytes(folder + "\\" + entry.name) : std::string()) + "\n";
         }
         return out;
+    }
+    // Whether the file lies in the folder under the names the relative path gives, letter for
+    // letter, as the folder's listing shows them.
+    static bool LiesAs(const CString& folder, const CString& relative)
+    {
+        const int slash = relative.Find('\\');
+        const CString name = slash < 0 ? relative : relative.Left(slash);
+        for (const FolderEntry& entry : EntriesIn(folder.Right(1) == "\\" ? folder.Left(folder.GetLength() - 1) : folder))
+            if (entry.name == name)
+                return slash < 0 ? !entry.bFolder : LiesAs(folder + (folder.Right(1) == "\\" ? "" : "\\") + name,
+                                                           relative.Mid(slash + 1));
+        return false;
     }
     // Whether a folder holds no file and no folder.
     static bool HoldsNothing(const CString& folder)
@@ -711,8 +726,11 @@ TEST_F(LibraryMoveTest, AMoveStoppedAtItsFirstDocumentPutsTheSavedReportsItMoved
 // killed at each point of that put-back. The start finishes it: every report lies whole in the
 // download folder's Reports, no copy of the move is left in either folder, Reports.xml names them
 // where they lie, the move's mark, note and journal go, and the user reads once what became of the
-// move. Killed before the put-back was noted (right after the move began) or once the library no
-// longer showed the move, the start says nothing, and nothing of the reports is lost. A report
+// move. Killed before the put-back was noted, once every saved report had gone (after the stop at
+// the first document, or while that document was copied, its copy cut short or not begun), the
+// start puts the reports back as the put-back would have, takes the copy away and says so once.
+// Killed right after the move began or once the library no longer showed the move, the start
+// says nothing, and nothing of the reports is lost. A report
 // that cannot go back at the start stays in the new folder and is named; Move again finishes the
 // move then.
 TEST_F(LibraryMoveTest, APutBackOfTheSavedReportsEndedAnywhereIsFinishedAtTheNextStart)
@@ -728,7 +746,15 @@ TEST_F(LibraryMoveTest, APutBackOfTheSavedReportsEndedAnywhereIsFinishedAtTheNex
         t.m_files.nRoom = 15 + 15 + 17 + 5;
     };
     const auto heldWithin = [&](LibraryMoveTest& t) { held.reset(new LockedFile(t.Old() + "US1000001\\US1000001.pdf")); };
-    enum Told { PutBack, Nothing };
+    enum Told { PutBack, Before, Nothing };
+    // Killed as the plan of the put-back is to be written, after the stop at the first document.
+    const auto beforePlan = [](LibraryMoveTest&) {
+        SetJournalWriteFault([](const CString& lines) -> DWORD {
+            if (lines.Left(2) == "P\t")
+                throw Killed();
+            return 0;
+        });
+    };
     // Across volumes each saved report went with a rename asked (answered "another drive"), a
     // write, a rename of its copy and a removal, the first document's file with a rename asked and
     // a write that did not fit; each goes back the same way, after the mark was the first write
@@ -740,6 +766,8 @@ TEST_F(LibraryMoveTest, APutBackOfTheSavedReportsEndedAnywhereIsFinishedAtTheNex
         std::function<void(LibraryMoveTest&)> kill;
         Told told;
         bool bPartial; // a copy cut short lies under its temporary name in the download folder's Reports
+        // a copy of the first document cut short lies under its temporary name in the new folder
+        bool bDocumentCopy = false;
     } points[] = {
         {"right after the move began, before any report moved", fullDisk,
          [](LibraryMoveTest& t) { t.m_nKillAfterSave = t.m_nSaves + 1; }, Nothing, false},
@@ -760,6 +788,17 @@ TEST_F(LibraryMoveTest, APutBackOfTheSavedReportsEndedAnywhereIsFinishedAtTheNex
         // Within a volume each goes by a rename: three there, the held file's refused, and back.
         {"within a volume, between the first and the second report", heldWithin,
          [](LibraryMoveTest& t) { t.m_files.nKillAfterRename = 5; }, PutBack, false},
+        // Before the put-back began: the start puts the reports back as it would have.
+        {"after the stop at the first document, before the put-back was noted", fullDisk, beforePlan, Before, false},
+        {"within a volume, after the stop at the held first document, before the put-back was noted", heldWithin,
+         beforePlan, Before, false},
+        {"in the middle of copying the first document, the reports moved", fullDisk,
+         [](LibraryMoveTest& t) { t.m_files.nKillInWrite = 4; }, Before, false, true},
+        {"once the first document's copy was made, before a byte of it was written", fullDisk,
+         [](LibraryMoveTest& t) { t.m_files.nKillAtWrite = 4; }, Before, false, true},
+        {"once the first document's copy was made, on a disk with room",
+         [](LibraryMoveTest& t) { t.m_files.bAcrossVolumes = true; },
+         [](LibraryMoveTest& t) { t.m_files.nKillAtWrite = 4; }, Before, false, true},
     };
     for (const Point& point : points) {
         SCOPED_TRACE(point.what);
@@ -770,18 +809,25 @@ TEST_F(LibraryMoveTest, APutBackOfTheSavedReportsEndedAnywhereIsFinishedAtTheNex
         point.cause(*this);
         point.kill(*this);
         EXPECT_THROW(Move(), Killed);
+        SetJournalWriteFault(nullptr);
         held.reset();
         m_files = CSeamFiles();
         m_nKillAfterSave = 0;
         EXPECT_EQ(point.bPartial, Listing(Old() + "Reports").find(".~moving") != std::string::npos)
             << Listing(Old() + "Reports");
+        EXPECT_EQ(point.bDocumentCopy, Listing(m_new->Path()).find("US1000001.pdf.~moving") != std::string::npos)
+            << Listing(m_new->Path());
 
         const LibraryMoveRepair repair = Restart();
-        if (point.told == PutBack) {
+        if (point.told != Nothing) {
             EXPECT_TRUE(repair.bUndone);
-            EXPECT_EQ("Zentrova was ended while it put back the saved reports of a move of your documents into\r\n" +
-                          New() + "\r\nthat had moved no document. The move is ended, and your documents stay where "
-                          "they were.\r\n\r\nThe 3 saved reports it had moved are back in\r\n" + Old() +
+            const CString began = point.told == PutBack
+                                      ? "Zentrova was ended while it put back the saved reports of a move of your "
+                                        "documents into\r\n" + New() + "\r\nthat had moved no document."
+                                      : "Zentrova was ended while it moved your documents into\r\n" + New() +
+                                            "\r\nbefore it had moved any document.";
+            EXPECT_EQ(began + " The move is ended, and your documents stay where they were.\r\n\r\nThe 3 saved "
+                              "reports it had moved are back in\r\n" + Old() +
                           "Reports\\\r\n\r\nDocument Path in Preferences shows the download folder in use:\r\n" + Old(),
                       InterruptedMoveText(repair));
         } else {
@@ -798,7 +844,7 @@ TEST_F(LibraryMoveTest, APutBackOfTheSavedReportsEndedAnywhereIsFinishedAtTheNex
         EXPECT_EQ(0, ExpectEveryRecordNamesItsFile(New()));
         LibraryMoveMark mark;
         const bool bMoveLeft = ReadLibraryMoveMark(m_doc, mark);
-        if (point.told == PutBack) {
+        if (point.told != Nothing) {
             EXPECT_FALSE(ReadLibraryMoveMark(m_doc, mark)) << "the library shows no move under way";
             EXPECT_FALSE(FileExists(LibraryMoveNotePath()));
             EXPECT_FALSE(FileExists(CMoveJournal::Path()));
@@ -879,6 +925,27 @@ TEST_F(LibraryMoveTest, APutBackOfTheSavedReportsEndedAnywhereIsFinishedAtTheNex
     EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
     for (const auto& report : reports)
         EXPECT_EQ(report.second, RawBytes(New() + "Reports\\" + report.first)) << report.first.GetString();
+
+    // Neither the put-back nor the stop could be noted (the journal's disk full), and OK kept the
+    // new folder as the Document Path: the start leaves the reports there, where it says, and
+    // tells nothing more.
+    Fresh();
+    for (const auto& report : reports)
+        Put(Old() + "Reports\\" + report.first, report.second);
+    fullDisk(*this);
+    SetJournalWriteFault([](const CString& lines) -> DWORD {
+        return lines.Left(2) == "P\t" || lines == "S" ? ERROR_DISK_FULL : 0;
+    });
+    EXPECT_EQ(3u, Move().reportsNotBack.size());
+    SetJournalWriteFault(nullptr);
+    m_files = CSeamFiles();
+    m_lastStored = New();
+    EXPECT_EQ("", InterruptedMoveText(Restart()));
+    for (const auto& report : reports)
+        EXPECT_EQ(report.second, RawBytes(New() + "Reports\\" + report.first)) << report.first.GetString();
+    EXPECT_TRUE(ReadLibraryMoveMark(m_doc, mark));
+    EXPECT_TRUE(Move(m_new->Path(), New()).bComplete);
+    EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
 }
 
 TEST_F(LibraryMoveTest, AFileOfTheSameBytesAlreadyThereIsTakenAsMoved)
@@ -1870,8 +1937,9 @@ TEST_F(LibraryMoveTest, ThreeHundredDocumentsMoveWithAFewWritesOfTheStore)
 
 // A file two records name, each its own way (the download's record as the library spells it,
 // a user's import of the same PDF through another drive letter, one whose root the library is,
-// Z:, or in other letters' case with "/"): the move takes it once and both records name it where it went, whichever record
-// comes first.
+// Z:, in other letters' case with "/", or in short names): the move takes it once and both
+// records name it where it went, under the names it bears on disk, whichever record comes first;
+// nothing is said to be missing or left in place.
 TEST_F(LibraryMoveTest, AFileTwoRecordsNameByTwoSpellingsMovesOnceAndBothNameItWhereItWent)
 {
     LinkedDrive mapped('m', "C:\\zentrova-move-m"), rooted('n', "C:\\zentrova-move-n");
@@ -1884,12 +1952,15 @@ TEST_F(LibraryMoveTest, AFileTwoRecordsNameByTwoSpellingsMovesOnceAndBothNameItW
         bool bRoot;               // the library is the drive's folder itself
         bool bCase;               // in other letters' case with "/"; else through the drive or Z:
         bool bImportFirst;
+        bool bShort = false;      // in short names
     } cases[] = {
         {"through the linked drive", &mapped, false, false, false},
         {"through the linked drive, the import first", &mapped, false, false, true},
         {"through the drive whose root the library is", &rooted, true, false, false},
         {"through Z:", nullptr, false, false, false},
         {"in other letters' case with slashes", nullptr, false, true, true},
+        {"in short names", nullptr, false, false, false, true},
+        {"in short names, the import first", nullptr, false, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1901,7 +1972,10 @@ TEST_F(LibraryMoveTest, AFileTwoRecordsNameByTwoSpellingsMovesOnceAndBothNameItW
             return;
         const CString pdf = Old() + "US1000002\\US1000002.pdf";
         CString other;
-        if (c.bCase) {
+        if (c.bShort) {
+            other = ShortPathOf(pdf);
+            ASSERT_EQ(-1, other.Find("US1000002")) << other.GetString();
+        } else if (c.bCase) {
             other = pdf;
             other.MakeLower();
             other.Replace('\\', '/');
@@ -1925,10 +1999,67 @@ TEST_F(LibraryMoveTest, AFileTwoRecordsNameByTwoSpellingsMovesOnceAndBothNameItW
         const LibraryMoveOutcome outcome = Move();
         EXPECT_TRUE(outcome.bComplete) << LibraryMoveStopText(outcome).GetString();
         EXPECT_EQ(4, outcome.nMoved);
+        EXPECT_EQ(std::vector<CString>(), outcome.leftInPlace);
         EXPECT_EQ(4, ExpectEveryRecordNamesItsFile(New()));
         const CString moved = New() + "US1000002\\US1000002.pdf";
         for (IXMLDOMNodePtr item : SelectNodes(m_doc, L"//Document[@Name='US1000002']/XMLCatalog/CatalogItem"))
             EXPECT_EQ(0, Attr(item, "FilePath").CompareNoCase(moved)) << Attr(item, "FilePath").GetString();
+        EXPECT_TRUE(LiesAs(New(), "US1000002\\US1000002.pdf")) << Listing(m_new->Path());
         EXPECT_FALSE(FileExists(pdf));
+        EXPECT_EQ("", InterruptedMoveText(Restart())) << "the move is complete";
+    }
+}
+
+// Records that spell their files by short names or in other letters' case: the move gives each
+// folder and file the names they bear on disk, and the records name those; nothing is said to be
+// left in place or missing. Killed once such a file moved, before its record was written: the
+// start puts the record onto the file under its long names, and Move again finishes.
+TEST_F(LibraryMoveTest, AFileMovesWithTheNamesItBearsOnDiskHoweverItsRecordSpellsIt)
+{
+    const auto lower = [](CString path) {
+        path.MakeLower();
+        return path;
+    };
+    for (bool bKilled : {false, true}) {
+        SCOPED_TRACE(bKilled ? "killed once the first document's PDF moved" : "a move that runs through");
+        Fresh();
+        const struct
+        {
+            const char* name;
+            const char* type;
+            CString spelled;
+            const char* moved; // where it lies after the move, in the new folder
+        } files[] = {
+            {"US1000001", "PDF", ShortPathOf(Old() + "US1000001\\US1000001.pdf"), "US1000001\\US1000001.pdf"},
+            {"US1000001", "HTML", lower(Old() + "US1000001\\US1000001.html"), "US1000001\\US1000001.html"},
+            {"notes.doc", "OTHER", lower(User() + "Papers\\notes.doc"), "Papers\\notes.doc"},
+            {"US1000002", "PDF", lower(ShortPathOf(Old() + "US1000002\\US1000002.pdf")), "US1000002\\US1000002.pdf"},
+        };
+        for (const auto& file : files) {
+            ASSERT_EQ(-1, file.spelled.Find(file.moved)) << file.spelled.GetString();
+            SetXmlAttribute(m_doc->selectSingleNode(_bstr_t(CString("/Project/Documents/Document[@Name='") + file.name +
+                                                            "']/XMLCatalog/CatalogItem[@FileType='" + file.type + "']")),
+                            "FilePath", file.spelled);
+        }
+        m_stored = ToAnsi(m_doc->Getxml());
+        if (bKilled) {
+            m_files.nKillAfterRename = 2; // the saved report, then US1000001.pdf
+            EXPECT_THROW(Move(), Killed);
+            m_files = CSeamFiles();
+            const LibraryMoveRepair repair = Restart();
+            EXPECT_EQ(std::vector<CString>{"US1000001"}, repair.names);
+            EXPECT_EQ(0, repair.nLinesPassedOver);
+            EXPECT_EQ(New() + files[0].moved, PathOf("US1000001", "PDF"));
+        }
+        const LibraryMoveOutcome outcome = Move();
+        EXPECT_TRUE(outcome.bComplete) << LibraryMoveStopText(outcome).GetString();
+        EXPECT_EQ(std::vector<CString>(), outcome.leftInPlace);
+        EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+        for (const auto& file : files) {
+            EXPECT_EQ(New() + file.moved, PathOf(file.name, file.type));
+            EXPECT_TRUE(LiesAs(New(), file.moved)) << file.moved << "\n" << Listing(m_new->Path());
+        }
+        EXPECT_EQ("", InterruptedMoveText(Restart()));
+        EXPECT_FALSE(FileExists(CMoveJournal::Path()));
     }
 }

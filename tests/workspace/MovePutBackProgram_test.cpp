@@ -5,7 +5,8 @@
 // put the reports back; the program is ended (TerminateProcess) in the middle of the copy of the
 // last of them back into the download folder's Reports (a report larger than a piece of a copy),
 // where the program holds that copy at the test's asking (ZENTROVA_TEST_HOLD_COPY names its
-// temporary file). At the next
+// temporary file). Or ended before that put-back began: in the middle of the copy of the first
+// document into the new folder, the reports there already. At the next
 // start the reports lie whole in the download folder, no copy of the move is left, a box says
 // what became of the move, the move's mark, note and journal are gone, and Saved Reports lists
 // the three reports; the start after that says nothing. The full-disk case runs where
@@ -118,7 +119,14 @@ protected:
     void KillWhileItPutsTheReportsBack(const CString& target, const std::function<void()>& hold = nullptr,
                                        const std::function<void()>& undo = nullptr)
     {
-        const CString copy = ReportFile(Save(), m_pHeld->name) + ".~moving";
+        KillWhileItCopies(target, ReportFile(Save(), m_pHeld->name) + ".~moving", m_pHeld->bytes.size(), hold, undo);
+    }
+    // The same, ended once it holds the copy whose temporary file is `copy` (of a file of `size`
+    // bytes) cut short.
+    void KillWhileItCopies(const CString& target, const CString& copy, size_t size,
+                           const std::function<void()>& hold = nullptr, const std::function<void()>& undo = nullptr)
+    {
+        const CString copied = copy.Mid(copy.ReverseFind('\\') + 1);
         ASSERT_TRUE(SetEnvironmentVariableA("ZENTROVA_TEST_HOLD_COPY", copy));
         Started run;
         StartProgram(run);
@@ -137,15 +145,14 @@ protected:
         WaitForSingleObject(run.pi.hProcess, 10000);
         if (undo)
             undo();
-        ASSERT_TRUE(bHeld) << "the copy of " << m_pHeld->name << " back into the download folder never began\n"
-                           << m_folder.Log();
+        ASSERT_TRUE(bHeld) << "the copy " << copy.GetString() << " never began\n" << m_folder.Log();
 
-        // What the ended program left: the copy cut short, the other reports where it had got
-        // to, the library marked with the move and its journal.
-        const ULONGLONG copied = SizeOf(copy);
-        EXPECT_LT(copied, m_pHeld->bytes.size()) << "ended in the middle of the copy";
-        std::printf("FIGURE ended while putting back the saved reports: %s.pdf.~moving holds %llu of %u bytes;",
-                    m_pHeld->name, copied, static_cast<unsigned>(m_pHeld->bytes.size()));
+        // What the ended program left: the copy cut short, the reports where it had got to, the
+        // library marked with the move and its journal.
+        const ULONGLONG bytes = SizeOf(copy);
+        EXPECT_LT(bytes, size) << "ended in the middle of the copy";
+        std::printf("FIGURE ended while a move copied: %s holds %llu of %u bytes;", copied.GetString(), bytes,
+                    static_cast<unsigned>(size));
         for (const Report& report : m_reports)
             std::printf(" %s in the %s folder;", report.name,
                         FileExists(ReportFile(Save(), report.name)) ? "download" : "new");
@@ -157,15 +164,20 @@ protected:
     // The next start: the box says what became of the move (its screenshot), every report lies
     // whole in the download folder, nothing of the move is left, Saved Reports lists the three
     // (its screenshot); the start after that says nothing.
-    void RestartAndFindTheReportsBack(const CString& target, const char* noticeShot, const char* savedShot)
+    // bBegun: the put-back had begun when the program was ended; else the move was still under way.
+    void RestartAndFindTheReportsBack(const CString& target, const char* noticeShot, const char* savedShot,
+                                      bool bBegun = true)
     {
         Started again;
         StartProgram(again);
         if (HasFatalFailure())
             return;
         const CString text = TakeMessageBox(again.pi.dwProcessId, kMoveCaption, 30000, noticeShot);
-        EXPECT_EQ("Zentrova was ended while it put back the saved reports of a move of your documents into\r\n" +
-                      target + "\\\r\nthat had moved no document. The move is ended, and your documents stay where "
+        const CString began = bBegun ? "Zentrova was ended while it put back the saved reports of a move of your "
+                                       "documents into\r\n" + target + "\\\r\nthat had moved no document."
+                                     : "Zentrova was ended while it moved your documents into\r\n" + target +
+                                           "\\\r\nbefore it had moved any document.";
+        EXPECT_EQ(began + " The move is ended, and your documents stay where "
                       "they were.\r\n\r\nThe 3 saved reports it had moved are back in\r\n" + Save() +
                       "Reports\\\r\n\r\nDocument Path in Preferences shows the download folder in use:\r\n" + Save(),
                   text);
@@ -185,6 +197,7 @@ protected:
         }
         EXPECT_EQ(std::vector<CString>(), CopiesIn(Save() + "Reports"));
         EXPECT_EQ(std::vector<CString>(), CopiesIn(target + "\\Reports"));
+        EXPECT_EQ(std::vector<CString>(), CopiesIn(target + "\\" + Name(0)));
         for (int i = 0; i < 3; ++i) {
             const CString path = Save() + Name(i) + "\\" + Name(i) + ".pdf";
             EXPECT_EQ(0u, RawBytes(path).find(std::string(Name(i).GetString()) + "|PDF")) << path.GetString();
@@ -256,4 +269,26 @@ TEST_F(MovePutBackProgramTest, EndedWhileAMoveStoppedByAnOpenDocumentPutsTheRepo
         return;
     RestartAndFindTheReportsBack(target, "move-put-back-killed-restart-notice.png",
                                  "move-put-back-killed-saved-reports.png");
+}
+
+// Ended in the middle of the copy of the first document into the new folder on another drive,
+// the saved reports there already: before any put-back began.
+TEST_F(MovePutBackProgramTest, EndedWhileTheFirstDocumentIsCopiedPutsTheReportsBackAtTheNextStart)
+{
+    ShmFolder shm("firstdoc");
+    if (shm.Path().IsEmpty())
+        GTEST_SKIP() << "no file system of its own at /dev/shm for a move across volumes";
+    const CString target = shm.Path() + "\\Library";
+    // Each document larger than a piece of a copy, so that the held copy is one cut short.
+    const size_t docSize = kCopyPiece + (256 << 10);
+    MakeLibrary(docSize);
+    if (HasFatalFailure())
+        return;
+    KillWhileItCopies(target, target + "\\" + Name(0) + "\\" + Name(0) + ".pdf.~moving", docSize);
+    if (HasFatalFailure())
+        return;
+    for (const Report& report : m_reports)
+        EXPECT_TRUE(RawBytes(ReportFile(target + "\\", report.name)) == report.bytes) << report.name << " moved";
+    RestartAndFindTheReportsBack(target, "move-killed-first-document-restart-notice.png",
+                                 "move-killed-first-document-saved-reports.png", false);
 }

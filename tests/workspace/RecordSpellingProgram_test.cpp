@@ -15,7 +15,11 @@
 //   both records name it where it went;
 // - a first-pages EP3100149 whose PDF the user imported through q:, then Download Entire
 //   Patent: the PDF stays with the import and the box says so, the whole document goes beside
-//   it.
+//   it;
+// - the download's own EP3100150.pdf imported by its short names, as typed into Import File To
+//   Folder's box, and a file of the user's imported in lower case, then a Move: each file goes
+//   with the names it bears on disk and the records name those; no file is said to be left in
+//   place or missing.
 // After each, a restart: every file of the user's under its name with its bytes, every record
 // naming its own bytes, nothing in the Recycle Bin. The program shares its mutex and registry
 // key with every other start of it, so CTest runs it alone.
@@ -31,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,8 +117,8 @@ protected:
     }
 
     // File > Preferences, the folder typed, Move and Yes, the move's balloon (its screenshot),
-    // and OK; the move is complete: no box of a move that stopped shows in front of the dialog,
-    // and the progress log tells of no stop.
+    // and OK; the move is complete: no box of a move that stopped or of files left in place
+    // shows in front of the dialog, and the progress log tells of no stop.
     void MoveCompletely(DWORD pid, const CString& folder, const char* shot)
     {
         HWND hPreferences = ShowPreferences(m_hMain, pid);
@@ -136,6 +141,11 @@ protected:
             Shot(shot);
             PressButton(hBox, IDOK);
             WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000);
+        } else if (HWND hLeft = SystemBox(pid, "Files Left In Place", 500)) {
+            stopped = ControlText(hLeft, 0xFFFF);
+            Shot(shot);
+            PressButton(hLeft, IDOK);
+            WaitUntil([&] { return !IsWindow(hLeft) || !IsWindowVisible(hLeft); }, 5000);
         } else {
             Shot(shot);
         }
@@ -387,4 +397,70 @@ TEST_F(RecordSpellingProgramTest, DownloadEntirePatentKeepsAFileAnotherRecordNam
     EXPECT_EQ(3u, NamedFiles().size());
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// The download's own EP3100150.pdf imported by its short names ("Short copy", the path as
+// typed into Import File To Folder's box) and the user's own "Annotated Copy.pdf" imported in
+// lower case; a Move of the library: every file goes with the names its folder and it bear on
+// disk, each record names that place, nothing is said to be left in place or missing, and the
+// starts after say nothing of the move.
+TEST_F(RecordSpellingProgramTest, AMoveGivesFilesSpelledShortOrInOtherCaseTheNamesTheyBearOnDisk)
+{
+    const CString notes = Library() + "Client Notes";
+    const std::string notesBytes = "%PDF-1.4 the user's annotated copy";
+    ASSERT_TRUE(CreateDirectoryA(notes, nullptr));
+    ASSERT_TRUE(WriteBytes(notes + "\\Annotated Copy.pdf", notesBytes));
+    TempDir targets;
+    const CString moved = targets.Path() + "\\Moved Library";
+    TrashWatch trash(m_drive.Folder()), targetTrash(targets.Path());
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    TypeNumber(m_hBox, "EP3100150");
+    ASSERT_TRUE(WaitForRecord("EP3100150")) << m_folder.Log();
+    const CString pdf = FileOf(Record("EP3100150"), "PDF");
+    const std::string pdfBytes = RawBytes(pdf);
+    ASSERT_EQ(0u, pdfBytes.find("%PDF-"));
+    const CString shortPdf = ShortPathOf(pdf);
+    ASSERT_EQ(-1, shortPdf.Find("EP3100150")) << shortPdf.GetString();
+    ASSERT_TRUE(ImportFile(pid, shortPdf, "Short copy"));
+    CString lower = notes + "\\Annotated Copy.pdf";
+    lower.MakeLower();
+    ASSERT_TRUE(ImportFile(pid, lower, "Annotated copy"));
+    MoveCompletely(pid, moved, "spelling-move-short-and-lower-case-names.png");
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(nullptr, ShownWindow(again.pi.dwProcessId, kMoveCaption, 2000)) << "nothing to put right";
+    const CString movedPdf = moved + "\\EP3100150\\EP3100150.pdf";
+    const CString movedNotes = moved + "\\Client Notes\\Annotated Copy.pdf";
+    EXPECT_EQ(movedPdf, FileOf(Record("EP3100150"), "PDF"));
+    EXPECT_EQ(movedPdf, FileOf(Titled("Short copy")));
+    EXPECT_EQ(movedNotes, FileOf(Titled("Annotated copy")));
+    EXPECT_EQ(pdfBytes, RawBytes(movedPdf));
+    EXPECT_EQ(notesBytes, RawBytes(movedNotes));
+    EXPECT_EQ(4u, NamedFiles().size());
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    // The folders and files bear their long names, letter for letter.
+    std::vector<CString> folders;
+    for (const FolderEntry& entry : EntriesIn(moved))
+        if (entry.bFolder && entry.name != "Reports")
+            folders.push_back(entry.name);
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ((std::vector<CString>{"Client Notes", "EP3100150"}), folders);
+    std::vector<CString> files;
+    for (const FolderEntry& entry : EntriesIn(moved + "\\EP3100150"))
+        files.push_back(entry.name);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ((std::vector<CString>{"EP3100150.html", "EP3100150.pdf"}), files);
+    ASSERT_EQ(1u, EntriesIn(moved + "\\Client Notes").size());
+    EXPECT_EQ("Annotated Copy.pdf", EntriesIn(moved + "\\Client Notes")[0].name);
+    EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.journal")));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+    EXPECT_EQ(std::vector<CString>{}, targetTrash.Added());
 }
