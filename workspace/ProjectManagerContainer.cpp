@@ -1747,7 +1747,9 @@ int CProjectManagerContainer::RemoveSelectedForRedownload(const CString& strNumb
         const CRecordFiles::Outcome outcome = files.RemoveFiles(true);
         left.Add(files);
         if (outcome == CRecordFiles::Outcome::Locked) {
-            // What went so far is gone from disk: the store and the list say so too.
+            // What went so far is gone from disk: the store and the list say so too. The
+            // folders are free again while the box waits for the user.
+            holds.Release();
             FinishDocumentChange();
             CString text;
             text.Format("Sorry, the following document(s) could not be downloaded because:\nThe first page of %s is "
