@@ -248,12 +248,15 @@ CString CDocumentFolder::MakeRoom(const CString& path)
     const CString original = folder + "\\" + name;
     // Without the library's records, or a journal to note it in, no file in the way is known
     // not to be a record's: none is renamed.
-    if (IsRecordFile(name) || !m_bRecordsKnown || !m_journal) {
+    // A file the user asked to import while the download held the folder is kept as theirs too.
+    const bool bClaimed = CFolderKeeper::Library().IsClaimed(folder, name);
+    if (IsRecordFile(name) || bClaimed || !m_bRecordsKnown || !m_journal) {
         const CString beside = FreeMarkedName(folder, NameOf(path), "downloaded");
         if (beside.IsEmpty())
             return CString();
         WriteTraceLine("CDocumentFolder::MakeRoom()-" + original +
                        (IsRecordFile(name) ? " is a file a record of the library names"
+                        : bClaimed         ? " is a file the user asked to import"
                                            : " may be a file a record of the library names (the library is not read)") +
                        ": the download did not touch it and writes " + beside + " beside it");
         return folder + "\\" + beside;
@@ -402,6 +405,20 @@ void CDocumentFolder::AttemptOver(bool bWhole)
     m_bWhole = bWhole;
     if (!bWhole && m_journal && m_journal->Settle())
         m_journal.reset();
+    // Nothing of an attempt that delivered no whole document is left to file: the folder is
+    // free for other work.
+    if (!bWhole)
+        m_hold.Release();
+}
+
+bool CDocumentFolder::TakeFolder(const CString& folder, const CString& document, const std::function<bool()>& stop)
+{
+    // A hold a last attempt kept (its whole document not taken by the owner) is this one's.
+    if (m_hold.IsHeld() && CFolderKeeper::FolderKey(folder) == CFolderKeeper::FolderKey(m_strFolder))
+        return true;
+    m_hold.Release();
+    m_hold = CFolderKeeper::Library().Take(folder, FolderWork::Download, document, stop);
+    return m_hold.IsHeld();
 }
 
 std::shared_ptr<CDownloadJournal> CDocumentFolder::TakeJournal()

@@ -23,10 +23,12 @@
 #pragma once
 
 #include "DownloadJournal.h"
+#include "FolderKeeper.h"
 #include "Msxml.h"
 #include "RecordFiles.h"
 #include "String.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +75,13 @@ public:
     // when the journal cannot be written (JournalFault).
     bool Prepare(const CString& folder, bool bJournal);
 
+    // Before the attempt's first write in the folder: takes it from the program's keeper
+    // (CFolderKeeper::Library) for the attempt, waiting while other work holds it, until stop
+    // answers true (the download is cancelled): false then, and nothing may be written. The
+    // attempt holds it until its end; a whole document's hold passes to the owner with its
+    // journal (TakeHold), for the document's filing.
+    bool TakeFolder(const CString& folder, const CString& document, const std::function<bool()>& stop);
+
     // Before the download writes a file at path in the folder: the path to write. Nothing
     // there, or a file of the attempt's own: path itself. A file a record names, or any file
     // while the records are not known or no journal is kept: a free BesideFileName in the same
@@ -115,6 +124,9 @@ public:
     // (null without one); TakeJournal hands it over for good.
     std::shared_ptr<CDownloadJournal> Journal() const { return m_journal; }
     std::shared_ptr<CDownloadJournal> TakeJournal();
+    // The attempt's hold of the folder, for its owner to keep while it files a whole document;
+    // an empty hold once the attempt has given it back.
+    CFolderHold TakeHold() { return std::move(m_hold); }
     // Why the attempt's journal could not be begun or written (a system error); 0 when it could.
     DWORD JournalFault() const { return m_dwJournalFault; }
 
@@ -140,4 +152,5 @@ private:
     std::shared_ptr<CDownloadJournal> m_journal;
     bool m_bWhole = false;   // the last attempt delivered a whole document
     DWORD m_dwJournalFault = 0;
+    CFolderHold m_hold;      // the folder, taken for the attempt (TakeFolder)
 };

@@ -53,9 +53,9 @@ void CDocumentThread::RunJob()
     m_Status.Reset();
     BuildDocumentXml();
     const bool bHasFolder = !Fields().folder.IsEmpty();
-    PrepareJob(bHasFolder);
-    // Without its journal a download touches nothing in the folder: it stops here.
-    const bool bPrepared = m_DocumentFolder.JournalFault() == 0;
+    // Without its folder, or its journal, a download touches nothing in the folder: it stops here.
+    const bool bFolderTaken = PrepareJob(bHasFolder);
+    const bool bPrepared = bFolderTaken && m_DocumentFolder.JournalFault() == 0;
     m_mapVariables.RemoveAll();
     SetJobVariables();
 
@@ -98,7 +98,7 @@ void CDocumentThread::RunJob()
     }
 
     m_nBusy = 0;
-    if (bHasFolder && !IsLookupJob()) {
+    if (bHasFolder && bFolderTaken && !IsLookupJob()) {
         // Files set aside for files of the job's that are gone again (page PDFs merged, or a
         // document not filed) get their names back.
         m_DocumentFolder.PutBackKept();

@@ -185,8 +185,9 @@ protected:
         const CString& folderSlash;  // the same with a trailing "\"
     };
     virtual JobFields Fields() = 0;
-    // Before the variables are set: the document's folder made ready.
-    virtual void PrepareJob(bool bHasFolder) = 0;
+    // Before the variables are set: the document's folder made ready. False when the job may
+    // not touch its folder (it was stopped while other work held the folder).
+    virtual bool PrepareJob(bool bHasFolder) = 0;
     // A look-up job takes the sources of the recipe's PCTLookupPriority; a source that
     // delivers is the whole answer (nothing is finished or filed), and the folder it was
     // given is its owner's, never removed.

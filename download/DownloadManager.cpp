@@ -517,10 +517,14 @@ LRESULT CDownloadManager::OnDownloadProgress(WPARAM wParam, LPARAM /*lParam*/)
     // The attempt's journal is the queue's from now on: a whole document's until it is filed,
     // and every attempt's until the user has read what it set aside.
     std::shared_ptr<CDownloadJournal> journal;
-    if (bFinished)
+    CFolderHold folderHold;
+    if (bFinished) {
         journal = job->pThread->m_DocumentFolder.TakeJournal();
+        folderHold = job->pThread->m_DocumentFolder.TakeHold();
+    }
     if (bFinished && status.m_nSuccess == 1) {
         job->journal = journal;
+        job->folderHold = std::move(folderHold);
         job->pageCopies.clear();
         const CStringArray& copies = job->pThread->m_PageCopies;
         for (INT_PTR i = 0; i < copies.GetSize(); ++i)
@@ -790,11 +794,17 @@ void CDownloadManager::RecoverLeftDownloads()
     if (!m_ppProjectDocument || !HoldsRecords(*m_ppProjectDocument))
         return;
     // A left journal is put right only where it names a document's folder in the library, and
-    // no download of the queue writes into that folder: that download puts it right itself.
+    // no other work acts in that folder: it is held from the keeper while it is put right, and
+    // left for later where a download writes into it (which puts it right itself) or other
+    // work holds it.
     const CString library = SaveFolder();
+    CFolderHold hold;
     const RecordFilesOf recordFiles = [&](const CString& folder, std::vector<CString>& names) {
-        if (library.IsEmpty() || folder.Left(folder.ReverseFind('\\') + 1).CompareNoCase(library) != 0 ||
-            IsQueuedFolder(folder))
+        if (library.IsEmpty() || folder.Left(folder.ReverseFind('\\') + 1).CompareNoCase(library) != 0)
+            return false;
+        hold.Release();
+        hold = CFolderKeeper::Library().TryTake(folder, FolderWork::LeftJournal, CString());
+        if (!hold.IsHeld())
             return false;
         names = RecordFilesIn(*m_ppProjectDocument, folder);
         return true;
@@ -802,6 +812,7 @@ void CDownloadManager::RecoverLeftDownloads()
     std::vector<LeftAttempt> attempts;
     WaitingBox box{CString(), kKeptFilesCaption, MB_OK | MB_ICONINFORMATION, {}};
     for (const CString& path : LeftJournals(CString())) {
+        hold.Release();
         const std::shared_ptr<CDownloadJournal> journal = CDownloadJournal::TakeUp(path);
         LeftAttempt attempt;
         if (!journal || !journal->PutRight(recordFiles, attempt) || journal->Settle())
@@ -822,16 +833,6 @@ LRESULT CDownloadManager::OnRecoverLeftDownloads(WPARAM, LPARAM)
     if (!m_bClosing)
         RecoverLeftDownloads();
     return 0;
-}
-
-bool CDownloadManager::IsQueuedFolder(const CString& folder) const
-{
-    for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
-        const DownloadJob* job = m_Jobs.GetNext(pos);
-        if (!job->strFolderName.IsEmpty() && (job->strSaveFolder + job->strFolderName).CompareNoCase(folder) == 0)
-            return true;
-    }
-    return false;
 }
 
 void CDownloadManager::FileWaitingDownloads()
@@ -887,6 +888,8 @@ void CDownloadManager::CancelDownload(int nDownloadID)
             ::SendMessageA(m_hOwner, UM_WAITING_DOWNLOAD_CANCELLED,
                            reinterpret_cast<WPARAM>(job->pThread->m_Status.m_strDocumentXml.GetString()), 0);
         }
+        // Its document is filed, left unfiled or not whole: the folder is free for other work.
+        job->folderHold.Release();
         job->pThread->m_nQuit = 1;
         job->pThread->Cancel();
     }
@@ -973,6 +976,7 @@ void CDownloadManager::StopAllDownloads()
         if (job->nWaiting && job->journal)
             job->journal->LeftUnfiled();
         job->journal.reset();
+        job->folderHold.Release();
         job->pThread->m_nQuit = 1;
         job->pThread->Cancel();
     }

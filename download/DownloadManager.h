@@ -17,6 +17,7 @@
 #pragma once
 
 #include "DocumentNumbers.h"
+#include "FolderKeeper.h"
 #include "Framework.h"
 #include "SameDocument.h"
 #include "StartsOnHold.h"
@@ -43,6 +44,9 @@ struct DownloadJob
     // The journal of its last whole attempt, taken from the thread at the attempt's end, held
     // until the document is filed (or left unfiled by a close or a cancel).
     std::shared_ptr<CDownloadJournal> journal;
+    // Its document's folder, held from the attempt's end with the journal until the document is
+    // filed, left unfiled or cancelled: no other work acts in it meanwhile.
+    CFolderHold folderHold;
     // The names of the first-pages copies it left beside the document, which stay with it.
     std::vector<CString> pageCopies;
 };
@@ -117,9 +121,10 @@ public:
 
     // Once the library is read: puts right what the downloads that were under way when the
     // program last ended left in their documents' folders in the download folder, from their
-    // journals (CDownloadJournal::PutRight), one folder at a time: a folder a download of the
-    // queue writes into is left to that download, and a journal that names any other folder is
-    // left as it is. The files they wrote and no record names go, the user's files they set
+    // journals (CDownloadJournal::PutRight), one folder at a time, each taken from the folder
+    // keeper while it is put right: a folder other work holds (a download writes into it, or
+    // its document waits to be filed) is left until that work has ended, and a journal that
+    // names a folder outside the library is left as it is. The files they wrote and no record names go, the user's files they set
     // aside get their names back, and a box tells the user of those whose names are taken now;
     // their journals last until the user has pressed OK.
     void RecoverLeftDownloads();
@@ -277,8 +282,6 @@ private:
     void OnPctLookupEnded();
     // The folder of the last look-up goes, with what the look-up wrote into it.
     void RemoveLookupFolder();
-    // Whether a download of the queue writes into the document's folder (no trailing "\\").
-    bool IsQueuedFolder(const CString& folder) const;
 
     int m_nStopped = 1;
     bool m_bClosing = false;    // every download is being stopped for good (StopAllDownloads)

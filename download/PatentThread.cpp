@@ -139,7 +139,7 @@ void CPatentThread::OnDownloadDocument(WPARAM, LPARAM)
     ClearCatalogFiles();
 }
 
-void CPatentThread::PrepareJob(bool bHasFolder)
+bool CPatentThread::PrepareJob(bool bHasFolder)
 {
     if (m_bFileWrapperMode) {
         m_Wrapper.AddMessaging(reinterpret_cast<UINT_PTR>(m_hOwner), reinterpret_cast<UINT_PTR>(&m_Status),
@@ -150,6 +150,12 @@ void CPatentThread::PrepareJob(bool bHasFolder)
     // A look-up works in the folder it was given. A document's folder may hold the user's
     // files beside the library's: the owner names the library's, which the job may write over.
     if (bHasFolder && !m_bLookupMode) {
+        // No other work acts in the folder from here until the attempt's end: the records'
+        // files are asked for once it is the download's.
+        const CString document = m_strEnteredNumber.IsEmpty() ? m_strTempFolder.Mid(m_strTempFolder.ReverseFind('\\') + 1)
+                                                               : m_strEnteredNumber;
+        if (!m_DocumentFolder.TakeFolder(m_strTempFolder, document, [this] { return IsWorkStopped(); }))
+            return false;
         std::vector<CString> recordFiles;
         const bool bKnown =
             m_hOwner && ::SendMessageA(m_hOwner, UM_RECORD_FILES_WANTED,
@@ -158,6 +164,7 @@ void CPatentThread::PrepareJob(bool bHasFolder)
         m_DocumentFolder.SetRecordFiles(recordFiles, bKnown);
         m_DocumentFolder.Prepare(m_strTempFolder, true);
     }
+    return true;
 }
 
 bool CPatentThread::IsLookupJob() const

@@ -117,7 +117,7 @@ private:
     JobFields Fields() override;
     // PUBLICATIONKIND stored: the owner is asked whether the download goes on.
     void KeyStored(const CString& name, const CString& value) override;
-    void PrepareJob(bool bHasFolder) override;
+    bool PrepareJob(bool bHasFolder) override;
     bool IsLookupJob() const override;
     void SetJobVariables() override;
     void FillDocumentRecord() override;

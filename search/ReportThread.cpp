@@ -166,10 +166,12 @@ void CReportThread::OnDownloadDocument(WPARAM, LPARAM)
     ClearCatalogFiles();
 }
 
-void CReportThread::PrepareJob(bool bHasFolder)
+bool CReportThread::PrepareJob(bool bHasFolder)
 {
+    // The run's folder is the report's own: no other work acts in it.
     if (bHasFolder)
         m_DocumentFolder.Prepare(m_strDocumentFolder, false);
+    return true;
 }
 
 bool CReportThread::IsWorkStopped() const

@@ -72,7 +72,7 @@ private:
     bool IsWorkStopped() const override;
     CString ApplyKeyFunction(const CString& function, const CString& value, const CString& argument) override;
     JobFields Fields() override;
-    void PrepareJob(bool bHasFolder) override;
+    bool PrepareJob(bool bHasFolder) override;
     void FillDocumentRecord() override;
     bool PlanPages(int nTotal, PagePlan& plan) override;
     void PagesMerged(const CatalogFile& merged) override;

@@ -285,5 +285,10 @@ CString RecoverySummary(const RecoveryCounts& counts)
                           counts.nOnlySetAside, counts.nOnlySetAside == 1 ? "" : "s",
                           counts.nOnlySetAside == 1 ? "a \"(kept)\" name" : "\"(kept)\" names",
                           counts.nOnlySetAside == 1 ? "was" : "were");
+    if (counts.nInUse > 0)
+        text.AppendFormat("; %d folder%s that a download or other work of Zentrova was using %s passed over: "
+                          "recover again once that work has ended (the progress log names %s)",
+                          counts.nInUse, counts.nInUse == 1 ? "" : "s", counts.nInUse == 1 ? "was" : "were",
+                          counts.nInUse == 1 ? "it" : "them");
     return text + ".";
 }

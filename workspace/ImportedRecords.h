@@ -81,8 +81,10 @@ struct RecoveryCounts
     int nHeld = 0;            // documents the library holds already
     int nWithoutDocument = 0; // folders without a PDF or HTML page
     int nOnlySetAside = 0;    // folders whose PDF and HTML files are all files of the user's a download set aside
+    int nInUse = 0;           // folders a download or other work acted in (CFolderKeeper)
 };
 // What Recover Database tells when it ends: "2 documents recovered, 14 already in the
 // library." and, when some held no document, how many folders held no PDF or HTML page and
-// how many only files of the user's that a download set aside ("(kept)").
+// how many only files of the user's that a download set aside ("(kept)"), and how many a
+// download or other work was acting in.
 CString RecoverySummary(const RecoveryCounts& counts);

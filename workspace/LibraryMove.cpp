@@ -1,6 +1,7 @@
 #include "LibraryMove.h"
 
 #include "DataFiles.h"
+#include "FolderKeeper.h"
 #include "MadeFolders.h"
 #include "OwnedFiles.h"
 #include "ProjectStore.h"
@@ -743,6 +744,17 @@ LibraryMoveOutcome CLibraryMove::Run()
     LibraryMoveOutcome outcome;
     outcome.strTarget = m_strTarget;
     outcome.strInUse = m_strStoredFolder;
+    // Every document's folder is the move's while it runs: it does not begin while a download or
+    // other work acts in one, and no other work begins in one until it has ended.
+    FolderHolder holder;
+    const CFolderHold everyFolder = CFolderKeeper::Library().TryTakeAll(FolderWork::Move, CString(), &holder);
+    if (!everyFolder.IsHeld()) {
+        outcome.stop = LibraryMoveStop::InUse;
+        outcome.nDocuments = -1;
+        outcome.strError = CFolderKeeper::RefusalText(holder.strFolder, holder);
+        LibraryMoveLog("The move into " + m_strTarget + " did not begin: " + outcome.strError);
+        return outcome;
+    }
     try {
         RunMove(outcome);
     } catch (const _com_error& e) {
@@ -1634,6 +1646,8 @@ CString StopReasonText(const LibraryMoveOutcome& outcome)
     case LibraryMoveStop::Error:
         return "The move stopped at an error in Zentrova (" + outcome.strError +
                "). Every record names its files where they lie.";
+    case LibraryMoveStop::InUse:
+        return "The move did not begin, and nothing was moved: " + outcome.strError;
     }
     return CString();
 }

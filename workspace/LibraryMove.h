@@ -91,6 +91,7 @@ enum class LibraryMoveStop {
     NotSaved,     // Project.cfg could not be written
     Failed,       // another reason the system gives
     Error,        // an error in the program (strError says which)
+    InUse,        // a download or other work acts in a document's folder (strError says which): nothing moved
 };
 
 // What a move did.

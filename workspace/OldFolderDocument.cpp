@@ -2,6 +2,7 @@
 
 #include "ImportedRecords.h"
 #include "MarkedNames.h"
+#include "FileIdentity.h"
 #include "OwnedFiles.h"
 
 namespace {
@@ -55,19 +56,71 @@ struct Kind
             chosen = static_cast<int>(names.size()) - 1;
     }
     CString Chosen() const { return chosen < 0 ? CString() : names[static_cast<size_t>(chosen)]; }
-    // The files not taken: a plain one beside the program's own file is the user's.
-    void PassOver(std::vector<OldFolderDocument::File>& passedOver) const
+    bool HoldsDownloads() const
+    {
+        for (const Standing& standing : standings) {
+            if (standing.rank == 4)
+                return true;
+        }
+        return false;
+    }
+    // A download's file lies in the folder: a plain file is no download's then, and is not
+    // taken.
+    void LeavePlainFiles()
+    {
+        if (chosen >= 0 && standings[static_cast<size_t>(chosen)].rank <= 2)
+            chosen = -1;
+    }
+    // The files not taken: a plain one beside the program's own file of its kind (or, with
+    // bBesideDownloads, a download's of any kind) is the user's.
+    void PassOver(std::vector<OldFolderDocument::File>& passedOver, bool bBesideDownloads) const
     {
         for (size_t i = 0; i < names.size(); ++i) {
             if (static_cast<int>(i) == chosen)
                 continue;
-            const bool bUsers = standings[static_cast<size_t>(chosen)].rank >= 3 && standings[i].rank <= 2;
+            const bool bBesideOwn = bBesideDownloads || standings[static_cast<size_t>(chosen)].rank >= 3;
+            const bool bUsers = bBesideOwn && standings[i].rank <= 2;
             passedOver.push_back({names[i], bUsers ? PassedOver::UsersBeside : PassedOver::NotChosen});
         }
     }
 };
 
 } // namespace
+
+bool IsDownloadWorkName(const CString& name)
+{
+    CString lower = name;
+    lower.MakeLower();
+    // The attempt's own new files and the merge's, and the file a folder's identity is asked by.
+    if (lower.Right(4) == ".tmp" &&
+        (lower.Left(4) == "~zdl" || lower.Left(3) == "zpm" || IsFolderMarkerName(name)))
+        return true;
+    // A page: "<thread>_<page>_<counter>.<type>", its image or its PDF; a recipe's file without
+    // a name of its own: "<thread>_Document<counter>.<type>".
+    const int dot = lower.ReverseFind('.');
+    if (dot <= 0)
+        return false;
+    const CString stem = lower.Left(dot);
+    int parts = 0;
+    bool bDigits = false;
+    bool bDocument = false;
+    for (int i = 0; i < stem.GetLength(); ++i) {
+        const char c = stem[i];
+        if (c >= '0' && c <= '9') {
+            bDigits = true;
+            continue;
+        }
+        if (c != '_' || !bDigits)
+            return false;
+        ++parts;
+        bDigits = false;
+        if (parts == 1 && stem.Mid(i + 1, 8) == "document") {
+            bDocument = true;
+            i += 8;
+        }
+    }
+    return bDigits && ((parts == 2 && !bDocument) || (parts == 1 && bDocument));
+}
 
 OldFolderDocument ChooseOldFolderDocument(const CString& folderName, const std::vector<CString>& fileNames)
 {
@@ -82,6 +135,10 @@ OldFolderDocument ChooseOldFolderDocument(const CString& folderName, const std::
             document.passedOver.push_back({name, PassedOver::NamesNoDocument});
             continue;
         }
+        if (IsDownloadWorkName(name)) {
+            document.passedOver.push_back({name, PassedOver::DownloadsWork});
+            continue;
+        }
         const Standing standing = StandingOf(ReadMarkedFileName(name), folderName);
         if (standing.rank == 0) {
             document.passedOver.push_back({name, PassedOver::SetAside});
@@ -93,8 +150,14 @@ OldFolderDocument ChooseOldFolderDocument(const CString& folderName, const std::
         if (bHtml)
             pages.Offer(name, standing);
     }
-    pdfs.PassOver(document.passedOver);
-    pages.PassOver(document.passedOver);
+    // Where a download wrote its own file beside a file a record named ("(downloaded)"), a PDF
+    // or only an HTML page, a plain PDF beside it is the user's: the download's own PDF, the
+    // last file it writes, would bear the mark too.
+    const bool bBesideDownloads = pdfs.HoldsDownloads() || pages.HoldsDownloads();
+    if (bBesideDownloads)
+        pdfs.LeavePlainFiles();
+    pdfs.PassOver(document.passedOver, bBesideDownloads);
+    pages.PassOver(document.passedOver, false);
     document.strPdf = pdfs.Chosen();
     document.strHtml = pages.Chosen();
     if (!document.strPdf.IsEmpty() || !document.strHtml.IsEmpty())
@@ -123,6 +186,9 @@ CString PassedOverLine(const CString& path, PassedOver why)
                       "it is";
     case PassedOver::UsersBeside:
         return path + " stays the user's: the program's own file of the document lies beside it";
+    case PassedOver::DownloadsWork:
+        return path + " is named as a download names a page or a file it is still writing: it is no document's "
+                      "file and stays as it is";
     case PassedOver::NotChosen:
         break;
     }

@@ -9,6 +9,12 @@
 // - "EP3100150 (kept).pdf" is a file of the user's that a download set aside: never a
 //   document's file;
 // - no marked name is ever a document's name.
+// - where a download's file lies in the folder (a PDF, or only an HTML page), a plain PDF
+//   beside it stays the user's: it is never the document's;
+// - a file named as a download names a page ("304_7_6.pdf", "304_7_6.tiff"), a recipe's file
+//   without a name of its own ("304_Document3.html") or a file it is writing ("~zdl1f-2.tmp",
+//   "zpm1A.tmp") is never a document's file: a folder holding such files is a download's at
+//   work, or one that did not end.
 // Of several files of one kind, a download's goes before a recovered copy, a higher mark number
 // before a lower one, then a file named for the folder's document ("EP3100150.pdf" in
 // "EP3100150B1") before any other, and the last found of the rest. A file whose name is all
@@ -24,7 +30,8 @@ enum class PassedOver
 {
     NamesNoDocument, // ".pdf": its name is all extension
     SetAside,        // "(kept)": a file of the user's that a download set aside
-    UsersBeside,     // a file of the user's beside the program's own file of its kind
+    UsersBeside,     // a file of the user's beside the program's own file of its kind (a PDF: or a download's)
+    DownloadsWork,   // "304_7_6.pdf", "~zdl1f-2.tmp": a download's page or a file it writes
     NotChosen,       // another file of its kind was taken
 };
 
@@ -43,6 +50,10 @@ struct OldFolderDocument
     // PDF and HTML files.
     bool HoldsOnlySetAside() const;
 };
+
+// Whether a file's name is of a kind a download gives a page, a recipe's file without a name of
+// its own, or a file it is writing (see above).
+bool IsDownloadWorkName(const CString& name);
 
 // folderName: the folder's own name; fileNames: the names of the files in it, in the order the
 // system gives them.

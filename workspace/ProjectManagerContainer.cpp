@@ -10,6 +10,7 @@
 #include "ProgramOptions.h"
 #include "ProgressLog.h"
 #include "ProjectMessages.h"
+#include "RecordFolderHolds.h"
 #include "RequestedNumbers.h"
 #include "StageClock.h"
 #include "StepGuard.h"
@@ -1561,6 +1562,7 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
                            "Delete Selected Documents?", bDelete))
         return 1;
     LeftInPlaceFiles left;
+    CString refused;
     if (bDelete) {
         IXMLDOMDocument2Ptr doc = m_Store.GetDocument();
         const auto download = DownloadFolderPlace(CurrentDownloadFolder());
@@ -1578,6 +1580,12 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
             const CString uid = m_PatentManager.RowDocumentUid(row);
             if (uid.IsEmpty())
                 continue;
+            // Nothing of a record goes while a download or other work acts in its folders.
+            CRecordFolderHolds holds(FolderWork::Delete);
+            if (!holds.Take(doc->selectSingleNode(_bstr_t(DocumentXPath(uid))))) {
+                refused += holds.Refusal() + "\n";
+                continue;
+            }
             // The shortcuts go before any file is touched; the store is written once at the end.
             RemoveShortcutsOfDocument(uid);
             IXMLDOMNodePtr document = doc->selectSingleNode(_bstr_t(DocumentXPath(uid)));
@@ -1596,6 +1604,11 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
     }
     FinishDocumentChange();
     TellFilesLeftInPlace(left, "OnDeleteDocuments");
+    if (!refused.IsEmpty()) {
+        CProgressLog().Write("CProjectManagerContainer::OnDeleteDocuments-Not deleted: " + refused);
+        ShowMessageBox(GetTopLevelParent(), "These documents were not deleted, and nothing of them changed:\n\n" + refused,
+                       "Delete Selected Documents", MB_OK | MB_ICONINFORMATION);
+    }
     return 1;
 }
 
@@ -1721,11 +1734,22 @@ int CProjectManagerContainer::RemoveSelectedForRedownload(const CString& strNumb
         IXMLDOMNodePtr document = m_PatentManager.RowDocument(row);
         if (!document)
             continue;
+        // Nothing of a record goes while a download or other work acts in its folders.
+        CRecordFolderHolds holds(FolderWork::EntireDownload);
+        if (!holds.Take(document)) {
+            FinishDocumentChange();
+            CProgressLog().Write("CProjectManagerContainer::RemoveSelectedForRedownload-" + holds.Refusal());
+            ShowMessageBox(this, strNumber + " was not downloaded again, and its record did not change: " + holds.Refusal(),
+                           "Download Entire Patent", MB_OK | MB_ICONINFORMATION);
+            return 0;
+        }
         CRecordFiles files(document, download, named);
         const CRecordFiles::Outcome outcome = files.RemoveFiles(true);
         left.Add(files);
         if (outcome == CRecordFiles::Outcome::Locked) {
-            // What went so far is gone from disk: the store and the list say so too.
+            // What went so far is gone from disk: the store and the list say so too. The
+            // folders are free again while the box waits for the user.
+            holds.Release();
             FinishDocumentChange();
             CString text;
             text.Format("Sorry, the following document(s) could not be downloaded because:\nThe first page of %s is "

@@ -5,6 +5,7 @@
 #include "Bitmap.h"
 #include "DataExchange.h"
 #include "File.h"
+#include "FolderKeeper.h"
 #include "ImportedRecords.h"
 #include "NewMenu.h"
 #include "ProgressLog.h"
@@ -13,6 +14,7 @@
 #include "XmlHelpers.h"
 #include "resource.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -686,6 +688,32 @@ void CProjectTree::OnCmdImportFileToFolder()
     CAddOtherFile dialog(this);
     if (dialog.DoModal() != IDOK)
         return;
+    // The file's folder is held while its record is made, so that no download acts in it
+    // meanwhile; one that writes into it now would take the file for the user's and set it
+    // aside, so the import is refused with a word until that download has ended.
+    CString chosenFolder = dialog.m_strChosenPath;
+    chosenFolder.Replace('/', '\\');
+    chosenFolder = chosenFolder.Left(std::max(0, chosenFolder.ReverseFind('\\')));
+    FolderHolder holder;
+    CFolderHold hold;
+    if (!chosenFolder.IsEmpty())
+        hold = CFolderKeeper::Library().TryTake(chosenFolder, FolderWork::Import, CString(), &holder);
+    if (!chosenFolder.IsEmpty() && !hold.IsHeld()) {
+        // The file stays as it is: the work that holds the folder neither renames nor writes
+        // over it meanwhile.
+        // By the name it bears in the folder, however the path was typed.
+        char longPath[MAX_PATH * 2] = "";
+        const DWORD n = ::GetLongPathNameA(dialog.m_strChosenPath, longPath, sizeof longPath);
+        const CString named = n > 0 && n < sizeof longPath ? CString(longPath) : dialog.m_strChosenPath;
+        const CString fileName = named.Mid(std::max(named.ReverseFind('\\'), named.ReverseFind('/')) + 1);
+        CFolderKeeper::Library().Claim(chosenFolder, fileName);
+        const CString text = "\"" + fileName + "\" was not imported yet. " +
+                             CFolderKeeper::RefusalText(chosenFolder, holder) +
+                             "\n\nYour file keeps its name and what it holds meanwhile.";
+        CProgressLog().Write("CProjectTree::OnCmdImportFileToFolder-" + text);
+        MessageBox(text, "Import File To Folder", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     // The UID carries the time of the import; a second import within the same second
     // takes the next number no record has.
     CString recordUid;

@@ -9,6 +9,7 @@
 #include "FirstRun.h"
 #include "ImportedRecords.h"
 #include "OldFolderDocument.h"
+#include "FolderKeeper.h"
 #include "MessageBox.h"
 #include "NewMenuHook.h"
 #include "OpsTokenCache.h"
@@ -1223,6 +1224,16 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
         if (entries.IsDots() || !entries.IsDirectory() || entries.GetFileName().CompareNoCase("Reports") == 0)
             continue;
         const CString entryPath = entries.GetFilePath() + "\\";
+        // A folder other work acts in (a download writes into it, or its document waits to be
+        // filed) holds pages and files half written: it is passed over, and said so.
+        FolderHolder holder;
+        const CFolderHold hold = CFolderKeeper::Library().TryTake(entries.GetFilePath(), FolderWork::Recover, "", &holder);
+        if (!hold.IsHeld()) {
+            ++counts.nInUse;
+            Log("CZentrovaDlg::RecoverDatabaseFrom-" + entries.GetFilePath() + " was passed over: " +
+                CFolderKeeper::RefusalText(entries.GetFilePath(), holder));
+            continue;
+        }
         std::vector<CString> fileNames;
         CFileFind files;
         bool moreFiles = files.FindFile(entryPath + "*.*");
@@ -1256,6 +1267,19 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
         CString destination = m_Options.GetOptionValue("SavePath");
         if (!destination.IsEmpty() && destination.Right(1) != "\\")
             destination += "\\";
+        // The document's folder the copies go into is held too, unless it is the folder read.
+        CFolderHold destinationHold;
+        const CString documentFolder = destination + name;
+        if (CFolderKeeper::FolderKey(documentFolder) != CFolderKeeper::FolderKey(entries.GetFilePath())) {
+            destinationHold =
+                CFolderKeeper::Library().TryTake(documentFolder, FolderWork::Recover, name, &holder);
+            if (!destinationHold.IsHeld()) {
+                ++counts.nInUse;
+                Log("CZentrovaDlg::RecoverDatabaseFrom-" + entries.GetFilePath() + " was passed over: " +
+                    CFolderKeeper::RefusalText(documentFolder, holder));
+                continue;
+            }
+        }
         RecoveredBeside beside;
         beside.strDocument = name;
         for (const RecoveredCopy& copy : tree.RecoverDocument(pdfPath, htmlPath, destination)) {

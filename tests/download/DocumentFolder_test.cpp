@@ -662,4 +662,27 @@ TEST_F(DocumentFolderTest, AFileInTheWayIsSetAsideOrWrittenBeside)
     m_documentFolder.AttemptOver(false);
 }
 
+TEST_F(DocumentFolderTest, AFileTheUserImportsWhileTheDownloadHoldsTheFolderIsWrittenBeside)
+{
+    ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
+    ASSERT_TRUE(m_documentFolder.TakeFolder(m_folder, "EP3100150", nullptr));
+    m_documentFolder.SetRecordFiles({});
+    ASSERT_TRUE(m_documentFolder.Prepare(m_folder, true));
+    // The user saves the file while the pages come and asks to import it: the import is
+    // refused, and the file is claimed.
+    ASSERT_TRUE(WriteBytes(File("EP3100150.pdf"), "the user's annotated copy"));
+    EXPECT_FALSE(CFolderKeeper::Library().TryTake(m_folder, FolderWork::Import, "").IsHeld());
+    CFolderKeeper::Library().Claim(m_folder, "ep3100150.PDF");
+
+    EXPECT_EQ(File("EP3100150 (downloaded).pdf"), WriteAsDownload(m_documentFolder, File("EP3100150.pdf"), "merged"));
+    EXPECT_TRUE(m_documentFolder.Kept().empty());
+    EXPECT_EQ("the user's annotated copy", Bytes("EP3100150.pdf"));
+    EXPECT_EQ("merged", Bytes("EP3100150 (downloaded).pdf"));
+
+    // Once the attempt has ended the folder is free, and nothing is claimed in it any more.
+    m_documentFolder.AttemptOver(false);
+    EXPECT_FALSE(CFolderKeeper::Library().IsHeld(m_folder));
+    EXPECT_FALSE(CFolderKeeper::Library().IsClaimed(m_folder, "EP3100150.pdf"));
+}
+
 } // namespace

@@ -107,9 +107,11 @@ LRESULT CALLBACK DownloadRun::OwnerProc(HWND hwnd, UINT message, WPARAM wParam, 
         report.totalPages = status.m_nTotalPages;
         report.title = status.m_strTitle;
         run->m_outcome.progress.push_back(report);
-        // A document delivered is filed here, as the queue files it: its journal ends.
+        // A document delivered is filed here, as the queue files it: its journal ends, and its
+        // folder is free for other work.
         if (status.m_nDone == 1 && status.m_nSuccess == 1) {
             CPatentThread& thread = *run->m_pThread;
+            const CFolderHold filing = thread.m_DocumentFolder.TakeHold();
             if (const auto journal = thread.m_DocumentFolder.TakeJournal()) {
                 const auto nameOf = [](const CString& path) { return path.Mid(path.ReverseFind('\\') + 1); };
                 std::vector<CString> names, copies;

@@ -8,6 +8,7 @@
 
 #include "BalloonHelp.h"
 #include "FixtureServer.h"
+#include "FolderKeeper.h"
 #include "LibraryMove.h"
 #include "PageImageLock.h"
 #include "PathForms.h"
@@ -654,6 +655,45 @@ TEST_F(DocumentCommandsTest, MarksChangeTheBoldAndAreStoredWithOneSave)
 }
 
 // ---------------------------------------------------------------- deleting and unlinking
+
+TEST_F(DocumentCommandsTest, DeleteAndDownloadEntirePatentLeaveARecordWhoseFolderADownloadHolds)
+{
+    // A download writes into US1000001's folder, named another way.
+    CString spelled = Downloads() + "us1000001";
+    spelled.Replace('\\', '/');
+    CFolderHold download = CFolderKeeper::Library().TryTake(spelled, FolderWork::Download, "US1000001");
+    ASSERT_TRUE(download.IsHeld());
+
+    SelectRows({"US1000001", "US1000003"});
+    EXPECT_EQ(1, m_pPane->SendMessage(UM_DELETE_DOCUMENTS, 0, 0));
+    IXMLDOMDocument2Ptr stored = StoredProject();
+    EXPECT_NE(nullptr, StoredDocument("US1000001", stored));
+    EXPECT_TRUE(Exists(FileOf("US1000001", "PDF")));
+    EXPECT_TRUE(Exists(FileOf("US1000001", "HTML")));
+    EXPECT_EQ(nullptr, StoredDocument("US1000003", stored)) << "a record no work holds goes";
+    ASSERT_EQ(2u, m_pPane->messageBoxes.size());
+    const CString pdf = FileOf("US1000001", "PDF");
+    EXPECT_EQ("Delete Selected Documents|These documents were not deleted, and nothing of them changed:\n\n"
+              "US1000001 is being downloaded into " + std::string(pdf.Left(pdf.ReverseFind('\\')).GetString()) +
+                  "; try again once its download has ended.\n|40",
+              m_pPane->messageBoxes[1]);
+
+    // Download Entire Patent touches nothing of it either.
+    SelectRows({"US1000001"});
+    m_pPane->RemoveSelectedForRedownload("US1000001");
+    EXPECT_TRUE(Exists(FileOf("US1000001", "PDF")));
+    EXPECT_GT(StoredProject()->selectNodes(L"//Document[@Name='US1000001']/XMLCatalog/CatalogItem")->Getlength(), 0);
+    ASSERT_EQ(3u, m_pPane->messageBoxes.size());
+    EXPECT_EQ(0u, m_pPane->messageBoxes[2].find("Download Entire Patent|US1000001 was not downloaded again, and its "
+                                                "record did not change: US1000001 is being downloaded into "));
+
+    // Once the download has ended, Delete takes it.
+    download.Release();
+    SelectRows({"US1000001"});
+    EXPECT_EQ(1, m_pPane->SendMessage(UM_DELETE_DOCUMENTS, 0, 0));
+    EXPECT_EQ(nullptr, StoredDocument("US1000001", StoredProject()));
+    EXPECT_FALSE(Exists(FileOf("US1000001", "PDF")));
+}
 
 TEST_F(DocumentCommandsTest, DeleteRemovesRecordsFilesShortcutsAndEmptyFolders)
 {

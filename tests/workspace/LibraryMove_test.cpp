@@ -10,6 +10,7 @@
 #include "LibraryMove.h"
 
 #include "DataFileNotices.h"
+#include "FolderKeeper.h"
 #include "OwnedFiles.h"
 #include "PathForms.h"
 #include "ReportFiles.h"
@@ -2062,4 +2063,25 @@ TEST_F(LibraryMoveTest, AFileMovesWithTheNamesItBearsOnDiskHoweverItsRecordSpell
         EXPECT_EQ("", InterruptedMoveText(Restart()));
         EXPECT_FALSE(FileExists(CMoveJournal::Path()));
     }
+}
+
+TEST_F(LibraryMoveTest, AMoveDoesNotBeginWhileADownloadActsInADocumentsFolder)
+{
+    {
+        CFolderHold download =
+            CFolderKeeper::Library().TryTake(Old() + "US1000002", FolderWork::Download, "US1000002");
+        ASSERT_TRUE(download.IsHeld());
+        const LibraryMoveOutcome outcome = Move();
+        EXPECT_FALSE(outcome.bComplete);
+        EXPECT_EQ(LibraryMoveStop::InUse, outcome.stop);
+        EXPECT_EQ(0, outcome.nMoved);
+        EXPECT_EQ(PathOf("US1000001", "HTML"), Old() + "US1000001\\US1000001.html");
+        EXPECT_EQ("", Listing(m_new->Path())) << "nothing moved";
+        EXPECT_NE(-1, LibraryMoveStopText(outcome).Find("The move did not begin, and nothing was moved: US1000002 is "
+                                                         "being downloaded into "));
+    }
+    // Once the download has ended, the move goes, holding every folder while it runs.
+    const LibraryMoveOutcome outcome = Move();
+    EXPECT_TRUE(outcome.bComplete);
+    EXPECT_EQ(0, CFolderKeeper::Library().CountHolds());
 }

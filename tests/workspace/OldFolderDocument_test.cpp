@@ -25,6 +25,8 @@ const char* Why(PassedOver why)
         return "the user's";
     case PassedOver::NotChosen:
         return "not chosen";
+    case PassedOver::DownloadsWork:
+        return "a download's work";
     }
     return "?";
 }
@@ -48,9 +50,14 @@ TEST(OldFolderDocument, TheProgramsMarkedNamesSayWhichFilesAreTheDocuments)
          {"EP3100191 (kept).pdf: set aside", "EP3100191 (kept 2).html: set aside"}},
         {"EP3100195", {"EP3100195 (kept).pdf", "EP3100195 (downloaded).html"}, "", "EP3100195 (downloaded).html",
          "EP3100195", {"EP3100195 (kept).pdf: set aside"}},
-        // A download beside a file a record named (an import): the download's is the document's.
+        // A download beside a file a record named (an import): the download's is the document's;
+        // a plain PDF beside a download's file of either kind stays the user's.
         {"EP3100188", {"EP3100188.pdf", "EP3100188 (downloaded).pdf", "EP3100188.html", "notes.txt"},
          "EP3100188 (downloaded).pdf", "EP3100188.html", "EP3100188", {"EP3100188.pdf: the user's"}},
+        {"EP3100200", {"EP3100200.pdf", "EP3100200 (downloaded).html"}, "", "EP3100200 (downloaded).html",
+         "EP3100200", {"EP3100200.pdf: the user's"}},
+        {"EP3100200", {"EP3100200 (downloaded).html", "My notes.pdf", "EP3100200.html"}, "",
+         "EP3100200 (downloaded).html", "EP3100200", {"My notes.pdf: the user's", "EP3100200.html: the user's"}},
         {"EP3100188", {"EP3100188 (downloaded).pdf", "EP3100188.pdf"}, "EP3100188 (downloaded).pdf", "", "EP3100188",
          {"EP3100188.pdf: the user's"}},
         {"EP3100193", {"EP3100193 (downloaded).pdf"}, "EP3100193 (downloaded).pdf", "", "EP3100193", {}},
@@ -72,7 +79,16 @@ TEST(OldFolderDocument, TheProgramsMarkedNamesSayWhichFilesAreTheDocuments)
         {"EP3100004B1", {"notes.pdf", "ep3100004.pdf"}, "ep3100004.pdf", "", "ep3100004", {"notes.pdf: not chosen"}},
         {"Papers", {"a.pdf", "b.pdf", "b.html"}, "b.pdf", "b.html", "b", {"a.pdf: not chosen"}},
         {"US1234567", {"US1234567.pdf", "US1234567.html"}, "US1234567.pdf", "US1234567.html", "US1234567", {}},
-        // Names the program never writes are the user's own names.
+        // A download at work, or one that did not end: its pages, page PDFs, a recipe's file
+        // without a name of its own and the files it writes are no document's.
+        {"EP3100304", {"304_7_6.pdf", "304_7_6.tiff", "EP3100304.html", "304_8_7.pdf"}, "", "EP3100304.html",
+         "EP3100304", {"304_7_6.pdf: a download's work", "304_8_7.pdf: a download's work"}},
+        {"EP3100304", {"304_7_6.pdf", "304_Document3.html", "~zdl1f-2.tmp", "zpm1A.tmp"}, "", "", "",
+         {"304_7_6.pdf: a download's work", "304_Document3.html: a download's work"}},
+        {"EP3100304", {"EP3100304.pdf", "304_7_6.pdf"}, "EP3100304.pdf", "", "EP3100304",
+         {"304_7_6.pdf: a download's work"}},
+        // Names the program never writes are the user's own names; so are names near a page's.
+        {"Papers", {"304_7.pdf", "x304_7_6.pdf", "304_7_6_1.html"}, "x304_7_6.pdf", "304_7_6_1.html", "x304_7_6", {"304_7.pdf: not chosen"}},
         {"Papers", {"Report (final).pdf"}, "Report (final).pdf", "", "Report (final)", {}},
         {"EP3100191", {"EP3100191 (Kept).pdf"}, "EP3100191 (Kept).pdf", "", "EP3100191 (Kept)", {}},
         // What names no document, and what is no PDF or HTML page ("contains .pdf", as written).
@@ -112,6 +128,9 @@ TEST(OldFolderDocument, WhatIsSaidOfTheFilesPassedOverAndOfTheFolders)
                       "lies beside it"),
               PassedOverLine("C:\\Old\\EP3100188\\EP3100188.pdf", PassedOver::UsersBeside));
     EXPECT_EQ(CString(), PassedOverLine("C:\\Old\\Papers\\a.pdf", PassedOver::NotChosen));
+    EXPECT_EQ(CString("C:\\Old\\EP3100304\\304_7_6.pdf is named as a download names a page or a file it is still "
+                      "writing: it is no document's file and stays as it is"),
+              PassedOverLine("C:\\Old\\EP3100304\\304_7_6.pdf", PassedOver::DownloadsWork));
 
     RecoveryCounts counts;
     counts.nRecovered = 2;
@@ -129,6 +148,12 @@ TEST(OldFolderDocument, WhatIsSaidOfTheFilesPassedOverAndOfTheFolders)
     counts.nOnlySetAside = 3;
     EXPECT_EQ(CString("1 document recovered, 0 already in the library; 3 folders holding no document, only files of "
                       "yours that a download set aside under \"(kept)\" names, were passed over."),
+              RecoverySummary(counts));
+    counts.nOnlySetAside = 0;
+    counts.nInUse = 1;
+    EXPECT_EQ(CString("1 document recovered, 0 already in the library; 1 folder that a download or other work of "
+                      "Zentrova was using was passed over: recover again once that work has ended (the progress log "
+                      "names it)."),
               RecoverySummary(counts));
 
     // The name of a document whose file bears a mark is the name it marks.
