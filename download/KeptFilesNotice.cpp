@@ -1,5 +1,8 @@
 #include "KeptFilesNotice.h"
 
+#include <set>
+#include <string>
+
 namespace {
 
 CString NameOf(const CString& path)
@@ -101,15 +104,25 @@ CString LeftKeptFilesText(const std::vector<LeftAttempt>& attempts)
             text += (text.IsEmpty() ? "" : "\n") + LeftAttemptText(*attempt);
         return text;
     }
-    // Many: one account of them all, folder by folder, as far as the box has room.
-    text.Format("Downloads that were under way when Zentrova last ended had set aside %d files of yours in %d folders "
-                "that had the names of their files. Yours keep other names in the same folders:\n\n",
-                static_cast<int>(all.size()), static_cast<int>(told.size()));
+    // Many: one account of them all, folder by folder, as far as the box has room. Two
+    // attempts may have been in one folder.
+    std::set<std::string> folders;
+    for (const LeftAttempt* attempt : told) {
+        CString folder = attempt->strFolder;
+        folder.MakeLower();
+        folders.insert(folder.GetString());
+    }
+    text.Format("Downloads that were under way when Zentrova last ended had set aside %d files of yours in %d "
+                "folder%s that had the names of their files. Yours keep other names where they lie:\n\n",
+                static_cast<int>(all.size()), static_cast<int>(folders.size()), folders.size() == 1 ? "" : "s");
     int named = 0;
+    CString shown;
     for (const LeftAttempt* attempt : told) {
         if (named >= kMaxKeptFilesNamed)
             break;
-        text += "In " + attempt->strFolder + "\\\n";
+        if (attempt->strFolder.CompareNoCase(shown) != 0)
+            text += "In " + attempt->strFolder + "\\\n";
+        shown = attempt->strFolder;
         for (const KeptFile& file : attempt->stillKept) {
             if (named >= kMaxKeptFilesNamed)
                 break;

@@ -60,6 +60,14 @@ int Named(const CString& text, const std::vector<KeptFile>& kept)
     return named;
 }
 
+int Occurrences(const CString& text, const CString& part)
+{
+    int n = 0;
+    for (int at = text.Find(part); at >= 0; at = text.Find(part, at + 1))
+        ++n;
+    return n;
+}
+
 std::vector<KeptFile> AllOf(const std::vector<LeftAttempt>& attempts)
 {
     std::vector<KeptFile> all;
@@ -92,8 +100,9 @@ TEST(KeptFilesNotice, ABoxNamesFewFilesAllAndManyUpToItsBoundTheProgressLogNamin
         const CString text = LeftKeptFilesText(attempts);
         EXPECT_EQ(c.named, Named(text, all));
         EXPECT_EQ(c.more != nullptr, text.Find("ProgressLog.txt") >= 0);
-        if (c.more)
+        if (c.more) {
             EXPECT_EQ(CString(c.more), text.Right(static_cast<int>(std::strlen(c.more))));
+        }
         // A box of that many lines, each of a folder's length at most, fits a screen of 768
         // pixels with its title and OK button.
         EXPECT_LE(Lines(text), 32) << text.GetString();
@@ -108,12 +117,21 @@ TEST(KeptFilesNotice, ABoxNamesFewFilesAllAndManyUpToItsBoundTheProgressLogNamin
         if (c.folders > kMaxKeptAttemptsTold) {
             CString lead;
             lead.Format("Downloads that were under way when Zentrova last ended had set aside %d files of yours in %d "
-                        "folders that had the names of their files. Yours keep other names in the same folders:\n\n"
+                        "folders that had the names of their files. Yours keep other names where they lie:\n\n"
                         "In C:\\Patent Downloads\\EP3100000\\\n    EP3100000.pdf is now \"EP3100000 (kept).pdf\"\n",
                         static_cast<int>(all.size()), c.folders);
             EXPECT_EQ(0, text.Find(lead));
         }
     }
+    // Two attempts left in one folder: it is one folder, named once.
+    std::vector<LeftAttempt> twice = Left(5, 1);
+    twice[1].strFolder = twice[0].strFolder;
+    const CString once = LeftKeptFilesText(twice);
+    EXPECT_EQ(0, once.Find("Downloads that were under way when Zentrova last ended had set aside 5 files of yours in 4 "
+                           "folders"));
+    EXPECT_EQ(1, Occurrences(once, "In C:\\Patent Downloads\\EP3100000\\\n"));
+    EXPECT_EQ(5, Named(once, AllOf(twice)));
+
     // Of a download's own box, the same bounds.
     const std::vector<KeptFile> many = Kept("EP3100150", 20);
     const CString text = KeptFilesText("EP3100150", many);
