@@ -1,6 +1,7 @@
 #include "DocumentFolder.h"
 
 #include "FaultNotices.h"
+#include "FullDrive.h"
 #include "TestHold.h"
 #include "TextHelpers.h"
 #include "TraceLine.h"
@@ -18,15 +19,6 @@ CString NameOf(const CString& path)
 bool Exists(const CString& path)
 {
     return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-// One line a file set aside: "EP3100150.pdf is now "EP3100150 (kept).pdf"".
-CString KeptFileLines(const std::vector<KeptFile>& kept)
-{
-    CString lines;
-    for (const KeptFile& file : kept)
-        lines += NameOf(file.strPath) + " is now \"" + file.strKeptName + "\"\n";
-    return lines;
 }
 
 } // namespace
@@ -52,55 +44,6 @@ CString KeptFileName(const CString& name, int n)
 CString BesideFileName(const CString& name, int n)
 {
     return MarkedFileName(name, "downloaded", n);
-}
-
-CString KeptFilesText(const CString& document, const std::vector<KeptFile>& kept)
-{
-    if (kept.empty())
-        return CString();
-    const CString& first = kept.front().strPath;
-    const CString folder = first.Left(first.ReverseFind('\\') + 1);
-    CString text;
-    if (kept.size() == 1) {
-        text = "The download of " + document + " did not write over a file of yours in " + folder +
-               " that had the name of one of its files. Yours was renamed and lies in the same folder:\n\n";
-    } else {
-        text.Format("The download of %s did not write over %d files of yours in %s that had the names of its files. "
-                    "They were renamed and lie in the same folder:\n\n",
-                    document.GetString(), static_cast<int>(kept.size()), folder.GetString());
-    }
-    return text + KeptFileLines(kept);
-}
-
-CString LeftKeptFilesText(const std::vector<LeftAttempt>& attempts)
-{
-    CString text;
-    for (const LeftAttempt& attempt : attempts) {
-        if (attempt.stillKept.empty())
-            continue;
-        if (!text.IsEmpty())
-            text += "\n";
-        // A document that was filed before the user read of its files: the word they missed.
-        if (!attempt.strDocument.IsEmpty()) {
-            text += KeptFilesText(attempt.strDocument, attempt.stillKept);
-            continue;
-        }
-        const CString folder = attempt.strFolder + "\\";
-        if (attempt.stillKept.size() == 1) {
-            text += "A download that was under way when Zentrova last ended had set aside a file of yours in " + folder +
-                    " that had the name of one of its files. That name is taken now, so yours keeps another name "
-                    "in the same folder:\n\n";
-        } else {
-            CString lead;
-            lead.Format("A download that was under way when Zentrova last ended had set aside %d files of yours in %s "
-                        "that had the names of its files. Those names are taken now, so yours keep other names in "
-                        "the same folder:\n\n",
-                        static_cast<int>(attempt.stillKept.size()), folder.GetString());
-            text += lead;
-        }
-        text += KeptFileLines(attempt.stillKept);
-    }
-    return text;
 }
 
 CString JournalFaultText(const CString& journals, DWORD error)
@@ -298,10 +241,14 @@ CString CDocumentFolder::NewFile(const CString& path)
             return CString();
         }
         // Made new: a file of this name cannot have been there before, so it is the attempt's.
-        HANDLE h = ::CreateFileA(own, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = FailsAsFullDrive(own) ? INVALID_HANDLE_VALUE
+                                         : ::CreateFileA(own, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
-            if (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS)
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
                 continue;
+            NoteFailedWrite(own, error);
             return CString();
         }
         ::CloseHandle(h);

@@ -24,6 +24,7 @@
 
 #include "DownloadJournal.h"
 #include "FolderKeeper.h"
+#include "KeptFilesNotice.h"
 #include "Msxml.h"
 #include "RecordFiles.h"
 #include "String.h"
@@ -42,16 +43,9 @@ CString KeptFileName(const CString& name, int n);
 // "EP3100150 (downloaded).pdf" for 1, "EP3100150 (downloaded 2).pdf" for 2, and so on.
 CString BesideFileName(const CString& name, int n);
 
-// What the user is told of files set aside for the download of a document.
-CString KeptFilesText(const CString& document, const std::vector<KeptFile>& kept);
-// What the user is told of the files of theirs that left attempts set aside and that could
-// not get their names back (of an attempt whose document was filed, what its box told);
-// empty when there are none.
-CString LeftKeptFilesText(const std::vector<LeftAttempt>& attempts);
 // What the user is told when the download journal cannot be written in the folder journals
 // lie in (the first line stands on the download's row).
 CString JournalFaultText(const CString& journals, DWORD error);
-constexpr const char* kKeptFilesCaption = "Your Files Were Kept";
 
 class CDocumentFolder
 {

@@ -3,6 +3,8 @@
 #include "DocumentThread.h"
 
 #include "DocumentRecord.h"
+#include "FaultNotices.h"
+#include "FullDrive.h"
 #include "OpsTokenCache.h"
 #include "RetryPlan.h"
 #include "ServiceHosts.h"
@@ -51,6 +53,7 @@ void CDocumentThread::RunJob()
 {
     m_nBusy = 1;
     m_Status.Reset();
+    TakeFullDrivePath(); // a full drive an earlier job of the thread met is no longer this one's
     BuildDocumentXml();
     const bool bHasFolder = !Fields().folder.IsEmpty();
     // Without its folder, or its journal, a download touches nothing in the folder: it stops here.
@@ -82,10 +85,16 @@ void CDocumentThread::RunJob()
         m_Status.m_nSuccess = 0;
     if (!m_Status.m_nSuccess && (!m_CatalogFiles.IsEmpty() || !m_PageCopies.IsEmpty()))
         DiscardLocationFiles();
+    const CString fullDrive = TakeFullDrivePath();
+    if (m_Status.m_nSuccess && !IsLookupJob())
+        ClearFaultNotice(FaultTopic::FullDrive); // a document was written whole: there is room again
     if (!m_Status.m_nSuccess && !IsWorkStopped()) {
         if (m_DocumentFolder.JournalFault() && !IsLookupJob()) {
             m_nJobFault = JobFaultJournal;
             m_strJobFault = JournalFaultText(CDownloadJournal::Folder(), m_DocumentFolder.JournalFault());
+        } else if (!fullDrive.IsEmpty()) {
+            m_nJobFault = JobFaultFullDrive;
+            m_strJobFault = FullDriveText(fullDrive);
         } else if (IsLastingRecipeFault(recipeState)) {
             m_nJobFault = JobFaultRecipe;
             m_strJobFault = RecipeFaultText(recipeState);

@@ -109,11 +109,11 @@ public:
     CDocumentFolder m_DocumentFolder;
 
     // Why a failed job could fetch no document at all, whatever its number: the recipe file
-    // cannot be read, the OPS service refused the keys its requests were sent with, or the
-    // download journal cannot be written.
+    // cannot be read, the OPS service refused the keys its requests were sent with, the
+    // download journal cannot be written, or the drive it writes to is full (FullDrive.h).
     // Another attempt cannot help until that changes. Cleared at the start of every job;
     // m_strJobFault then holds the message for the user.
-    enum { JobFaultNone = 0, JobFaultRecipe = 1, JobFaultKeys = 2, JobFaultJournal = 3 };
+    enum { JobFaultNone = 0, JobFaultRecipe = 1, JobFaultKeys = 2, JobFaultJournal = 3, JobFaultFullDrive = 4 };
     int m_nJobFault = JobFaultNone;
     CString m_strJobFault;
     // The job met a fault of the moment on its way (RetryPlan.h): a request without a reply, a

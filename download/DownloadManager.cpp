@@ -9,6 +9,7 @@
 #include "ProgramOptions.h"
 #include "RetryPlan.h"
 #include "TextHelpers.h"
+#include "TraceLine.h"
 #include "XmlHelpers.h"
 #include "DownloadJournal.h"
 #include "resource.h"
@@ -669,9 +670,10 @@ LRESULT CDownloadManager::OnDocumentKindFound(WPARAM wParam, LPARAM /*lParam*/)
 void CDownloadManager::TellJobFault(const CPatentThread& thread)
 {
     const FaultTopic topic =
-        thread.m_nJobFault == CPatentThread::JobFaultRecipe    ? FaultTopic::Recipe
-        : thread.m_nJobFault == CPatentThread::JobFaultJournal ? FaultTopic::DownloadJournal
-                                                               : FaultTopic::OpsKeys;
+        thread.m_nJobFault == CPatentThread::JobFaultRecipe      ? FaultTopic::Recipe
+        : thread.m_nJobFault == CPatentThread::JobFaultJournal   ? FaultTopic::DownloadJournal
+        : thread.m_nJobFault == CPatentThread::JobFaultFullDrive ? FaultTopic::FullDrive
+                                                                 : FaultTopic::OpsKeys;
     if (!TakeFaultNotice(topic, thread.m_strJobFault))
         return;
     ShowLater({thread.m_strJobFault, "Download Failed", MB_OK | MB_ICONWARNING, {}});
@@ -679,9 +681,17 @@ void CDownloadManager::TellJobFault(const CPatentThread& thread)
 
 void CDownloadManager::TellKeptFiles(const DownloadJob& job, const std::shared_ptr<CDownloadJournal>& journal)
 {
-    const CString text = KeptFilesText(job.strKey, job.pThread->m_DocumentFolder.Kept());
+    const std::vector<KeptFile>& kept = job.pThread->m_DocumentFolder.Kept();
+    const CString text = KeptFilesText(job.strKey, kept);
+    WriteKeptFilesLog(KeptFilesLogLines(kept));
     if (!text.IsEmpty())
         ShowLater({text, kKeptFilesCaption, MB_OK | MB_ICONINFORMATION, {journal}});
+}
+
+void CDownloadManager::WriteKeptFilesLog(const std::vector<CString>& lines)
+{
+    for (const CString& line : lines)
+        WriteTraceLine("CDownloadManager-" + CString(kKeptFilesCaption) + ": " + line);
 }
 
 void CDownloadManager::ShowLater(const WaitingBox& box)
@@ -824,6 +834,7 @@ void CDownloadManager::RecoverLeftDownloads()
         }
     }
     box.strText = LeftKeptFilesText(attempts);
+    WriteKeptFilesLog(KeptFilesLogLines(attempts));
     if (!box.strText.IsEmpty())
         ShowLater(box);
 }

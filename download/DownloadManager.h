@@ -250,6 +250,9 @@ private:
     // A download failed for its job's fault: the message is shown unless its cause has been
     // told already.
     void TellJobFault(const CPatentThread& thread);
+    // Names in the progress log every file of a "Your Files Were Kept" box that could not name
+    // them all.
+    static void WriteKeptFilesLog(const std::vector<CString>& lines);
     // A download that ended set files of the user's aside, filed or not, and they keep their
     // new names: the user is told which, and where; the attempt's journal lasts until OK.
     void TellKeptFiles(const DownloadJob& job, const std::shared_ptr<CDownloadJournal>& journal);

@@ -8,6 +8,7 @@
 #include "DocumentThread.h"
 
 #include "DownloadHold.h"
+#include "FullDrive.h"
 #include "OpsTokenCache.h"
 #include "PageTransfer.h"
 #include "SafeNames.h"
@@ -202,7 +203,10 @@ bool CDocumentThread::StorePage(const PageRun& run, int page, const CString& rep
         const CString copy = wanted.IsEmpty() ? CString() : MakeRoomFor(wanted);
         const CString own = copy.IsEmpty() ? CString() : NewFileFor(copy);
         if (!own.IsEmpty()) {
-            const CString placed = ::CopyFileA(written, own, FALSE) ? PlaceFileAt(own, copy) : CString();
+            const bool bCopied = ::CopyFileA(written, own, FALSE) != 0;
+            if (!bCopied)
+                NoteFailedWrite(own, ::GetLastError());
+            const CString placed = bCopied ? PlaceFileAt(own, copy) : CString();
             if (!placed.IsEmpty())
                 m_PageCopies.Add(placed);
             else if (own != copy)
@@ -264,6 +268,7 @@ bool CDocumentThread::WriteCatalogFile(const CString& wanted, const CString& byt
     HANDLE h = ::CreateFileA(own, GENERIC_WRITE, 0, nullptr, own == room ? dwDisposition : TRUNCATE_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
+        NoteFailedWrite(own, ::GetLastError());
         if (own != room)
             RemoveJobFile(own);
         return false;
@@ -271,8 +276,10 @@ bool CDocumentThread::WriteCatalogFile(const CString& wanted, const CString& byt
     const DWORD length = static_cast<DWORD>(bytes.GetLength());
     DWORD written = 0;
     const bool bWritten = ::WriteFile(h, bytes.GetString(), length, &written, nullptr) && written == length;
+    const DWORD dwError = ::GetLastError();
     ::CloseHandle(h);
     if (!bWritten) {
+        NoteFailedWrite(own, dwError);
         RemoveJobFile(own);  // a partly written file is not a file of the document
         return false;
     }

@@ -1,5 +1,6 @@
 #include "PdfMerge.h"
 
+#include "FullDrive.h"
 #include "TestHold.h"
 
 #include <podofo/podofo.h>
@@ -60,8 +61,10 @@ CString TempFileBeside(const CString& output, const std::function<bool(const CSt
             }
             return path;
         }
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
+            NoteFailedWrite(path, GetLastError());
             break;
+        }
     }
     return CString();
 }
@@ -141,6 +144,8 @@ bool CPdfMerge::MergeFiles(std::vector<CString> inputs, CString output)
         HoldWhereTestEndsProgram(kHoldMergeVariable, temp);
     if (written && MoveFileExA(temp, output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
         return true;
+    // The library reports no error of its own: a drive with no room left is told as full.
+    NoteFailedWrite(temp, GetLastError());
     DeleteFileA(temp);
     return false;
 }

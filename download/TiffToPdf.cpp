@@ -1,5 +1,6 @@
 #include "TiffToPdf.h"
 
+#include "FullDrive.h"
 #include "String.h"
 #include "TiffReader.h"
 
@@ -91,8 +92,11 @@ public:
 
     bool Create(const char* path)
     {
+        m_strPath = path;
         m_hFile = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (m_hFile == INVALID_HANDLE_VALUE)
+            NoteFailedWrite(m_strPath, GetLastError());
         return m_hFile != INVALID_HANDLE_VALUE;
     }
 
@@ -155,6 +159,7 @@ private:
             DWORD written = 0;
             if (m_hFile == INVALID_HANDLE_VALUE ||
                 !WriteFile(m_hFile, data, chunk, &written, nullptr) || written != chunk) {
+                NoteFailedWrite(m_strPath, GetLastError());
                 m_bFailed = true;
                 return;
             }
@@ -164,6 +169,7 @@ private:
         }
     }
 
+    CString m_strPath;
     HANDLE m_hFile;
     std::string m_buffer;
     uint64_t m_nFlushed;

@@ -6,7 +6,7 @@ namespace {
 
 std::mutex g_noticeLock;
 // The cause told last, per topic; empty while none is told.
-CString g_told[3];
+CString g_told[4];
 
 CString& Told(FaultTopic topic)
 {

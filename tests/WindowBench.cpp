@@ -224,9 +224,13 @@ void AcceptInFolderBrowser(const CString& folder, HWND hSkip)
 
 CString MessageBoxText(HWND hBox)
 {
-    char text[1024] = {};
-    ::GetDlgItemTextA(hBox, 0xFFFF, text, sizeof text);
-    return CString(text);
+    // Whatever its length: a long text cut short would hide what the box says.
+    HWND hText = ::GetDlgItem(hBox, 0xFFFF);
+    const int length = hText ? ::GetWindowTextLengthA(hText) : 0;
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    if (hText)
+        ::GetWindowTextA(hText, &text[0], length + 1);
+    return CString(text.c_str());
 }
 
 void PressDialogButton(HWND hDialog, int nID)

@@ -113,6 +113,34 @@ CString ImportedFileRecord(const CString& fileName, const CString& folderUid, co
            "\" DownloadSourceName=\"DoesNotMatter\" FileSize=\"0\" FileType=\"OTHER\"/></XMLCatalog></Document>";
 }
 
+bool IsNamedForLinkedFile(IXMLDOMNodePtr document)
+{
+    CString name;
+    if (!document || !GetXmlAttribute(document, "Name", name))
+        return false;
+    name.Trim();
+    IXMLDOMNodeListPtr items = document->selectNodes(L"XMLCatalog/CatalogItem[@FileType='OTHER']");
+    for (long i = 0; items && i < items->Getlength(); ++i) {
+        CString path;
+        if (!GetXmlAttribute(items->Getitem(i), "FilePath", path))
+            continue;
+        path.Replace('/', '\\');
+        path.TrimRight('\\');
+        if (!name.IsEmpty() && path.Mid(path.ReverseFind('\\') + 1).CompareNoCase(name) == 0)
+            return true;
+    }
+    return false;
+}
+
+CString LinkedFileDownloadText(const CString& name, const CString& title)
+{
+    const CString record = title.IsEmpty() ? "\"" + name + "\"" : "\"" + title + "\" (" + name + ")";
+    return record +
+           " is a file of yours that Import File To Folder filed in the library, not a downloaded document: its "
+           "name is no document number, so there is nothing to download in its place. The record and its file "
+           "stay as they are.\n\nTo download a document, type its number into the quick-download box.";
+}
+
 CString RecoveredDocumentRecord(const CString& name, const CString& title, const CString& inventors,
                                 const CString& assignee, int dateSpan, const CString& recordUid,
                                 const RecoveredFile& pdf, const RecoveredFile& html)

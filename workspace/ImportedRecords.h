@@ -17,6 +17,14 @@
 CString ImportedFileRecord(const CString& fileName, const CString& folderUid, const CString& title, int dateSpan,
                            const CString& recordUid, const CString& filePath);
 
+// The record is named for a file of the user's that it links (Import File To Folder names
+// its record after the file: "EP3100168.pdf", "notes.doc"): its name is no document number,
+// whatever digits it holds, and no download can take its place.
+bool IsNamedForLinkedFile(IXMLDOMNodePtr document);
+// Why Download Entire Patent downloads nothing for such a record (name: the record's name,
+// title: the title the user gave it, which may be empty).
+CString LinkedFileDownloadText(const CString& name, const CString& title);
+
 // One file of a recovered document: its path and size in bytes; an empty path is none.
 struct RecoveredFile
 {

@@ -5,6 +5,7 @@
 #include "DataFileSaves.h"
 #include "DataFiles.h"
 #include "DC.h"
+#include "ImportedRecords.h"
 #include "LibraryMove.h"
 #include "OwnedFiles.h"
 #include "ProgramOptions.h"
@@ -1685,6 +1686,17 @@ LRESULT CProjectManagerContainer::OnDownloadDocument(WPARAM wParam, LPARAM)
     if (!pNumber)
         return 0;
     const CString number = *pNumber;
+    // A record named for a file of the user's is left as it is: its name is no number.
+    for (int row : m_PatentManager.GetSelectedRows()) {
+        IXMLDOMNodePtr document = m_PatentManager.RowDocument(row);
+        if (!IsNamedForLinkedFile(document))
+            continue;
+        CString name, title;
+        GetXmlAttribute(document, "Name", name);
+        GetXmlAttribute(document, "DocumentTitle", title);
+        ShowMessageBox(this, LinkedFileDownloadText(name, title), "Download Entire Patent", MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     m_checkFirstPage.SetCheck(0);
     // A number the quick download would refuse, or that the queue is still fetching (or has
     // just filed), is not asked for: its record is not cleared for nothing. A download of it

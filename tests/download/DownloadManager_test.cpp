@@ -11,6 +11,7 @@
 #include "DownloadManagerMessages.h"
 #include "FileCrypt.h"
 #include "FixtureServer.h"
+#include "FullDrive.h"
 #include "OpsTokenCache.h"
 #include "PageImageLock.h"
 #include "PatentThread.h"
@@ -18,6 +19,7 @@
 #include "RefusedKeys.h"
 #include "RegEx.h"
 #include "TestSupport.h"
+#include "TraceCapture.h"
 #include "WindowBench.h"
 #include "XmlHelpers.h"
 #include "resource.h"
@@ -1222,6 +1224,58 @@ TEST_F(DownloadQueueTest, ADownloadWhoseJournalCannotBeWrittenTouchesNothingAndS
     CDownloadJournal::SetFolder(m_journals.Path());
     m_queue.RestartDownload(IdOf("US1111111"));
     ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 30000));
+}
+
+// A download into a full drive fails for good and says so once, in a box and in the progress
+// log, however many downloads meet it; nothing of the user's in the folder is touched, and
+// Retry files the document once there is room again.
+TEST_F(DownloadQueueTest, ADownloadIntoAFullDriveIsNotTriedAgainAndSaysSoOnce)
+{
+    QueueBoxes boxes;
+    TraceCapture trace;
+    m_queue.m_nRetryFailed = 1;
+    m_queue.m_nWaitBetweenAttempts = 1000;
+    m_queue.m_nAttemptLimit = 3;
+    CString library = SaveFolder();
+    library.TrimRight('\\');
+    struct RoomAgain
+    {
+        ~RoomAgain() { SetFullDriveForTests(CString()); }
+    } room;
+    SetFullDriveForTests(library);
+    const CString folder = SaveFolder() + "US2222222";
+    ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+    ASSERT_TRUE(WriteBytes(folder + "\\notes.txt", "the user's notes"));
+    ASSERT_EQ(1, m_queue.AddDownload("US2222222"));
+    ASSERT_EQ(1, m_queue.AddDownload("US1111111"));
+    const CString why = "The drive that holds " + library + " is full";
+    ExpectFailedForGood({"US2222222", "US1111111"}, why);
+    ASSERT_EQ(1u, g_queueBoxes.size()) << "told once";
+    EXPECT_EQ(CString("Download Failed"), g_queueBoxes[0].caption);
+    EXPECT_EQ(0, g_queueBoxes[0].text.Find(why + "\n\n"));
+    EXPECT_GE(g_queueBoxes[0].text.Find("choose Retry Download"), 0);
+    const auto logged = std::count_if(TraceCapture::Lines().begin(), TraceCapture::Lines().end(),
+                                      [&](const CString& line) { return line.Find(why) >= 0; });
+    EXPECT_EQ(2, logged) << "a line for each download it failed";
+    std::string bytes;
+    EXPECT_TRUE(ReadBytes(folder + "\\notes.txt", bytes) && bytes == "the user's notes");
+    EXPECT_EQ(std::vector<CString>{"notes.txt"}, FileNamesIn(folder));
+    EXPECT_FALSE(FileExists(SaveFolder() + "US1111111")) << "the folder it made goes";
+
+    // Retry while the drive is still full: it fails again, and the box is not shown again.
+    m_queue.RestartDownload(IdOf("US1111111"));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_errorSounds.size() == 3; }, 30000));
+    PumpMessages(300);
+    EXPECT_EQ(1u, g_queueBoxes.size());
+
+    // With room again, Retry files the document; a full drive met later is told again.
+    SetFullDriveForTests(CString());
+    m_queue.RestartDownload(IdOf("US1111111"));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 30000));
+    SetFullDriveForTests(library);
+    m_queue.RestartDownload(IdOf("US2222222"));
+    ASSERT_TRUE(PumpUntil([&] { return g_queueBoxes.size() == 2; }, 30000));
+    EXPECT_EQ(g_queueBoxes[0].text, g_queueBoxes[1].text);
 }
 
 // What downloads cut short by the program's end left is put right at the start only in the

@@ -1118,6 +1118,13 @@ protected:
                     "<CatalogItem Title=\"\" FilePath=\"" + pdf + "\" DownloadSourceName=\"DoesNotMatter\" "
                     "FileSize=\"7\" FileType=\"PDF\"/></XMLCatalog></Document>";
         }
+        // The user's annotated copy, saved into the document's folder and imported there.
+        const CString annotated = Downloads() + "EP3100168\\EP3100168.pdf";
+        MakeFile(annotated);
+        more += "<Document Name=\"EP3100168.pdf\" UID=\"AOF9\" ParentUID=\"50\" DocumentTitle=\"My annotated copy\" "
+                "DocumentInventor=\"\" DocumentAssignee=\"\" DownloadDate=\"90000011\" TotalSize=\"\"><XMLCatalog>"
+                "<CatalogItem Title=\"DoesNotMatter\" FilePath=\"" + annotated + "\" DownloadSourceName=\"DoesNotMatter\" "
+                "FileSize=\"0\" FileType=\"OTHER\"/></XMLCatalog></Document>";
         text.Replace("</Documents>", more + "</Documents>");
         return text;
     }
@@ -1411,22 +1418,44 @@ TEST_F(DownloadEntireTest, ADocumentsFolderThatLeadsElsewhereIsNeitherEmptiedNor
     EXPECT_TRUE(FixtureLog("/queue/1111111.html").empty());
 }
 
-TEST_F(DownloadEntireTest, ARecordWhoseNameIsNoNumberIsNotClearedForNothing)
+TEST_F(DownloadEntireTest, ARecordNamedForAFileOfTheUsersIsLeftAsItIsAndTheUserToldWhy)
 {
-    // A file of the user's, imported into a folder: the command is offered, as for every
-    // record that is not marked complete, but no number can be asked for.
-    Show("1");
-    SelectRows({"notes.doc"});
-    ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
-    EXPECT_TRUE(m_pPane->handOvers.empty());
-    ASSERT_EQ(1u, m_pPane->balloons.size());
-    EXPECT_EQ("Sorry....|Sorry, the following document(s) could not be downloaded because:\n\n"
-              "\"notes.doc\" cannot be read as a document number\n|exclamation|",
-              m_pPane->balloons[0]);
-    IXMLDOMNodePtr kept = StoredDocument("notes.doc");
-    ASSERT_NE(nullptr, kept);
-    EXPECT_EQ(FileOf("notes.doc", "OTHER"),
-              Attribute(kept->selectSingleNode(L"XMLCatalog/CatalogItem[@FileType='OTHER']"), "FilePath"));
+    // Files of the user's that Import File To Folder filed: the command is offered, as for
+    // every record that is not marked complete, but the record's name is the file's, and no
+    // number. One has digits enough to pass for one ("EP3100168PDF") and lies in the
+    // document's own folder.
+    struct Case
+    {
+        const char* folder;
+        const char* name;
+        CString file;
+        const char* told;
+    } cases[] = {
+        {"1", "notes.doc", FileOf("notes.doc", "OTHER"), "\"My notes\" (notes.doc)"},
+        {"50", "EP3100168.pdf", Downloads() + "EP3100168\\EP3100168.pdf", "\"My annotated copy\" (EP3100168.pdf)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pPane->messageBoxes.clear();
+        m_pPane->balloons.clear();
+        Show(c.folder);
+        SelectRows({c.name});
+        ListCommand(ID_LIST_DOWNLOAD_ENTIRE);
+        EXPECT_TRUE(m_pPane->handOvers.empty());
+        EXPECT_TRUE(m_pPane->balloons.empty());
+        ASSERT_EQ(1u, m_pPane->messageBoxes.size());
+        EXPECT_EQ(std::string("Download Entire Patent|") + c.told +
+                      " is a file of yours that Import File To Folder filed in the library, not a downloaded "
+                      "document: its name is no document number, so there is nothing to download in its place. The "
+                      "record and its file stay as they are.\n\nTo download a document, type its number into the "
+                      "quick-download box.|40",
+                  m_pPane->messageBoxes[0]);
+        IXMLDOMNodePtr kept = StoredDocument(c.name);
+        ASSERT_NE(nullptr, kept);
+        EXPECT_EQ(c.file, Attribute(kept->selectSingleNode(L"XMLCatalog/CatalogItem[@FileType='OTHER']"), "FilePath"));
+        EXPECT_TRUE(Exists(c.file));
+        EXPECT_GE(Row(c.name), 0) << "still listed";
+    }
 }
 
 TEST_F(DownloadEntireTest, AFileOpenElsewhereStopsTheDownloadAfterWritingWhatWasCleared)

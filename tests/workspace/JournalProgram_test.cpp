@@ -412,6 +412,65 @@ TEST_F(JournalProgramTest, TheWordOfTheUsersFilesSetAsideOutlastsAKill)
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
 
+// Thirty downloads had set aside a file of the user's each when the program ended, and the
+// user has put another file under each name since: at the start one "Your Files Were Kept"
+// box tells of them all, on the screen with its title and its OK button; it names the first
+// files and leaves the rest to the progress log, which names every one. Once read, nothing
+// is left to know and every file stays.
+TEST_F(JournalProgramTest, ThirtyLeftAttemptsOfFilesSetAsideAreToldInOneBoxThatFitsTheScreen)
+{
+    constexpr int kAttempts = 30;
+    ASSERT_TRUE(CreateDirectoryA(JournalFolder(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    std::vector<UsersFile> users;
+    std::vector<CString> lines;
+    for (int i = 0; i < kAttempts; ++i) {
+        CString number;
+        number.Format("EP31002%02d", i);
+        const CString folder = m_save.File(number.GetString());
+        for (const UsersFile& file : PutUsersFiles(folder, {number + " (kept).pdf", number + ".pdf"}))
+            users.push_back(file);
+        CString name;
+        name.Format("0badf00d-1-1-%d.txt", i + 1);
+        ASSERT_TRUE(WriteBytes(JournalFolder() + "\\" + name,
+                               std::string("Zentrova download journal\r\nF\t") + folder.GetString() + "\r\nK\t" +
+                                   folder.GetString() + "\\" + number.GetString() + ".pdf\t" + number.GetString() +
+                                   " (kept).pdf\r\n"));
+        lines.push_back(folder + "\\" + number + ".pdf is now \"" + number + " (kept).pdf\"");
+    }
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    HWND hBox = ShownWindow(pid, kKeptCaption, 30000);
+    ASSERT_NE(nullptr, hBox) << m_folder.Log();
+    const CString text = MessageBoxText(hBox);
+    CString lead;
+    lead.Format("Downloads that were under way when Zentrova last ended had set aside %d files of yours in %d folders "
+                "that had the names of their files. Yours keep other names where they lie:\n\nIn %s\\\n",
+                kAttempts, kAttempts, m_save.File("EP3100200").GetString());
+    EXPECT_EQ(0, text.Find(lead)) << text.GetString();
+    EXPECT_GT(text.Find("\nand 18 more, named in ProgressLog.txt."), 0) << text.GetString();
+    SaveShot("journal-kept-box-thirty-attempts.png");
+    // The box, its title and its OK button lie on the screen.
+    RECT box{}, ok{};
+    ASSERT_TRUE(GetWindowRect(hBox, &box));
+    ASSERT_TRUE(GetWindowRect(GetDlgItem(hBox, IDOK), &ok));
+    const LONG width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height)
+        << box.left << "," << box.top << "," << box.right << "," << box.bottom << " on " << width << "x" << height;
+    EXPECT_TRUE(ok.top >= 0 && ok.bottom <= height);
+    const std::string log = m_folder.Log();
+    for (const CString& line : lines)
+        EXPECT_NE(std::string::npos, log.find(line.GetString())) << line.GetString();
+    PressButton(hBox, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000)) << "read: nothing is left to know";
+    ExpectSaysNothing(pid);
+    ExpectUsersFiles(users);
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietStart(users));
+}
+
 // ------------------------------------------------------------------ a document left waiting
 
 // Project.cfg held by another program from the start; a download waits to be filed and is

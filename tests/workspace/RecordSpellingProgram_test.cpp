@@ -20,6 +20,9 @@
 //   Folder's box, and a file of the user's imported in lower case, then a Move: each file goes
 //   with the names it bears on disk and the records name those; no file is said to be left in
 //   place or missing.
+// - the user's annotated EP3100168.pdf imported in its document's folder ("My annotated
+//   copy"), then Download Entire Patent on the import: a box says its name is no number,
+//   nothing is downloaded and the record and its file stay.
 // After each, a restart: every file of the user's under its name with its bytes, every record
 // naming its own bytes, nothing in the Recycle Bin. The program shares its mutex and registry
 // key with every other start of it, so CTest runs it alone.
@@ -463,4 +466,58 @@ TEST_F(RecordSpellingProgramTest, AMoveGivesFilesSpelledShortOrInOtherCaseTheNam
     EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.journal")));
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
     EXPECT_EQ(std::vector<CString>{}, targetTrash.Added());
+}
+
+// Download Entire Patent on the record Import File To Folder made of the user's annotated copy,
+// which lies in the document's own folder under the document's name: the record's name is the
+// file's, no number ("EP3100168PDF" as the quick download would clean it). A box says so;
+// nothing is asked of the service, and the record names its file with its bytes, also after a
+// restart.
+TEST_F(RecordSpellingProgramTest, DownloadEntirePatentOnAnImportChangesNothingAndSaysWhy)
+{
+    const CString folder = Library() + "EP3100168";
+    const CString annotated = folder + "\\EP3100168.pdf";
+    const std::string usersBytes = "%PDF-1.4 the user's annotated copy of EP3100168";
+    ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+    ASSERT_TRUE(WriteBytes(annotated, usersBytes));
+    WriteEnciphered(
+        m_folder.File("Project.cfg"),
+        "<?xml version=\"1.0\"?>\r\n<Project Name=\"Project Folders\"><Folders><Folder UID=\"1\" Name=\"NEW DOWNLOADS\" "
+        "ParentUID=\"ROOT\"/></Folders><Shorts></Shorts><Documents>"
+        "<Document Name=\"EP3100168.pdf\" ParentUID=\"1\" DocumentTitle=\"My annotated copy\" DocumentInventor=\"\" "
+        "DocumentAssignee=\"\" DownloadDate=\"90000030\" TotalSize=\"\" UID=\"AOF90000030\"><XMLCatalog>"
+        "<CatalogItem Title=\"DoesNotMatter\" FilePath=\"" + annotated +
+            "\" DownloadSourceName=\"DoesNotMatter\" FileSize=\"0\" FileType=\"OTHER\"/></XMLCatalog></Document>"
+            "</Documents></Project>");
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    ASSERT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+    Sleep(300);
+    const int row = FindListRow(m_hList, 1, "EP3100168.pdf");
+    ASSERT_GE(row, 0);
+    SelectListRow(m_hList, row);
+    PostMessageA(m_hMain, WM_COMMAND, ID_PATENTS_DOWNLOAD_ENTIRE, 0);
+    HWND hBox = ShownWindow(pid, "Download Entire Patent", 20000);
+    ASSERT_NE(nullptr, hBox) << "nothing said";
+    EXPECT_EQ(0, MessageBoxText(hBox).Find("\"My annotated copy\" (EP3100168.pdf) is a file of yours that Import File "
+                                           "To Folder filed in the library, not a downloaded document: its name is "
+                                           "no document number"));
+    Shot("download-entire-import-says-why.png");
+    PressButton(hBox, IDOK);
+    Sleep(1000);
+    EXPECT_EQ(0, RowCount(m_hQueue)) << "nothing downloaded";
+    EXPECT_EQ(std::vector<CString>{"ep3100168.pdf"}, FileNamesIn(folder));
+    EXPECT_EQ(usersBytes, RawBytes(annotated));
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(0, FileOf(Titled("My annotated copy")).CompareNoCase(annotated));
+    EXPECT_EQ(usersBytes, RawBytes(annotated));
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
 }
