@@ -130,8 +130,23 @@ CDocumentFolder::~CDocumentFolder()
 
 void CDocumentFolder::SetRecordFiles(const std::vector<CString>& names, bool bKnown)
 {
+    m_askRecords = nullptr;
     m_recordFiles = names;
     m_bRecordsKnown = bKnown;
+}
+
+void CDocumentFolder::AskRecordFiles(RecordFilesOf ask)
+{
+    m_askRecords = std::move(ask);
+}
+
+void CDocumentFolder::AskRecords()
+{
+    if (!m_askRecords || m_strFolder.IsEmpty())
+        return;
+    std::vector<CString> names;
+    m_bRecordsKnown = m_askRecords(m_strFolder, names);
+    m_recordFiles = m_bRecordsKnown ? names : std::vector<CString>();
 }
 
 bool CDocumentFolder::IsRecordFile(const CString& name) const
@@ -196,6 +211,7 @@ void CDocumentFolder::RecoverLeftAttempts()
 {
     // Which files of the folder are filed is known only once the library is read: until then
     // left journals wait.
+    AskRecords();
     if (!m_bRecordsKnown)
         return;
     const RecordFilesOf recordFiles = [this](const CString& folder, std::vector<CString>& names) {
@@ -246,7 +262,8 @@ CString CDocumentFolder::MakeRoom(const CString& path)
         folder = m_strFolder;
     const CString original = folder + "\\" + name;
     // Without the library's records, or a journal to note it in, no file in the way is known
-    // not to be a record's: none is renamed.
+    // not to be a record's: none is renamed. The records are those of the library as it is now.
+    AskRecords();
     if (IsRecordFile(name) || !m_bRecordsKnown || !m_journal) {
         const CString beside = FreeMarkedName(folder, NameOf(path), "downloaded");
         if (beside.IsEmpty())

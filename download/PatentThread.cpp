@@ -149,13 +149,16 @@ void CPatentThread::PrepareJob(bool bHasFolder)
     }
     // A look-up works in the folder it was given. A document's folder may hold the user's
     // files beside the library's: the owner names the library's, which the job may write over.
+    // They are asked each time the job needs them, so that a library read meanwhile decides.
     if (bHasFolder && !m_bLookupMode) {
-        std::vector<CString> recordFiles;
-        const bool bKnown =
-            m_hOwner && ::SendMessageA(m_hOwner, UM_RECORD_FILES_WANTED,
-                                       reinterpret_cast<WPARAM>(m_strTempFolder.GetString()),
-                                       reinterpret_cast<LPARAM>(&recordFiles)) != 0;
-        m_DocumentFolder.SetRecordFiles(recordFiles, bKnown);
+        const HWND owner = m_hOwner;
+        if (owner)
+            m_DocumentFolder.AskRecordFiles([owner](const CString& folder, std::vector<CString>& names) {
+                return ::SendMessageA(owner, UM_RECORD_FILES_WANTED, reinterpret_cast<WPARAM>(folder.GetString()),
+                                      reinterpret_cast<LPARAM>(&names)) != 0;
+            });
+        else
+            m_DocumentFolder.SetRecordFiles({}, false);
         m_DocumentFolder.Prepare(m_strTempFolder, true);
     }
 }

@@ -881,3 +881,136 @@ TEST_F(JournalProgramTest, ALeftJournalWaitsForTheDownloadOfItsFolder)
     }
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
+
+// ------------------------------------------------------------------ a record not yet on disk
+
+// Another program (a backup or sync tool) takes hold of Project.cfg once the library is read,
+// and a number is typed: the document is filed, but Project.cfg cannot be written ("Not
+// Saved"), and the download's journal stays while its record is only in memory. Killed then,
+// the restart finds the document left whole and unfiled: nothing is said, and the number typed
+// again takes its files over (no box calls them the user's, no "(kept)" file) and files it.
+// Let go instead, what was not saved is written at once, with no other change, the journal
+// ends, and a kill after that loses nothing.
+TEST_F(JournalProgramTest, ADownloadsJournalLastsUntilProjectCfgHoldingItsRecordIsWritten)
+{
+    const struct
+    {
+        const char* what;
+        const char* number;
+        bool bLetGo;
+    } cases[] = {
+        {"killed while Project.cfg is held", "EP3100160", false},
+        {"Project.cfg let go, then killed", "EP3100161", true},
+    };
+    TrashWatch trash(m_save.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString number = c.number, folder = m_save.File(c.number);
+        const std::vector<UsersFile> users = PutUsersFiles(folder, {"notes.txt"});
+        {
+            Started run;
+            StartProgram(run);
+            if (HasFatalFailure())
+                return;
+            const DWORD pid = run.pi.dwProcessId;
+            ASSERT_TRUE(ShowsLibrary());
+            std::unique_ptr<LockedFile> heldProject = HoldProject();
+            TypeNumber(m_hBox, c.number);
+            EXPECT_FALSE(TakeMessageBox(pid, "Not Saved", 60000).IsEmpty()) << m_folder.Log();
+            ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 60000)) << m_folder.Log();
+            EXPECT_TRUE(HandledPostedMessages());
+            EXPECT_EQ(1u, Journals().size()) << "the record is in memory only";
+            if (c.bLetGo) {
+                heldProject.reset();
+                EXPECT_TRUE(WaitForRecordAtOnce(c.number, 20000)) << "written with no other change\n" << m_folder.Log();
+                EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000));
+            }
+            Kill(run);
+        }
+        PrintJournals(c.what);
+        if (!c.bLetGo) {
+            EXPECT_EQ(nullptr, Record(c.number)) << "killed before Project.cfg held the record";
+            EXPECT_EQ(1u, Journals().size()) << "the document counts as left whole and unfiled";
+            const std::vector<CString> documentFiles = FileNamesIn(folder);
+            EXPECT_EQ(Lower({number + ".html", number + ".pdf", "notes.txt"}), documentFiles);
+            Started again;
+            StartProgram(again);
+            if (HasFatalFailure())
+                return;
+            const DWORD pid = again.pi.dwProcessId;
+            ExpectSaysNothing(pid);
+            EXPECT_EQ(documentFiles, FileNamesIn(folder)) << "the start leaves the unfiled document whole";
+            TypeNumber(m_hBox, c.number);
+            ASSERT_TRUE(WaitForRecord(c.number)) << m_folder.Log();
+            ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+            ExpectSaysNothing(pid);
+            EXPECT_EQ(documentFiles, FileNamesIn(folder)) << "no file of the program's is called the user's";
+            EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000));
+            SaveShot("journal-unwritten-record-taken-over.png");
+            ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectQuietStart(users, {}, [&] {
+            EXPECT_NE(nullptr, Record(c.number));
+            EXPECT_EQ(Lower({number + ".html", number + ".pdf", "notes.txt"}), FileNamesIn(folder));
+        }));
+    }
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// ------------------------------------------------------------------ the library read while a download runs
+
+// The library holds EP3100162, its PDF annotated by the user since; Project.cfg is held by
+// another program at the start, the number is typed, and Project.cfg is let go while the
+// download waits for its second page. The library as it is when the download acts decides: it
+// writes beside the library's files, and at the filing the document is not filed twice ("Document
+// Already Downloaded!"): its files go, the user's annotated PDF and the library's html stay,
+// one record. Nothing changes at the restart.
+TEST_F(JournalProgramTest, ALibraryReadWhileADownloadRunsDecidesAndNoDocumentIsFiledTwice)
+{
+    TrashWatch trash(m_save.Path());
+    const CString held = "EP3100162", heldFolder = m_save.File(held);
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        TypeNumber(m_hBox, held);
+        ASSERT_TRUE(WaitForRecord(held)) << m_folder.Log();
+        ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    const UsersFile annotated = {heldFolder + "\\" + held + ".pdf", "%PDF-1.4\n% annotated by the user since"};
+    ASSERT_TRUE(WriteBytes(annotated.path, annotated.bytes));
+    const UsersFile html = {heldFolder + "\\" + held + ".html", RawBytes(heldFolder + "\\" + held + ".html")};
+    const int nRecords = Records();
+    {
+        std::unique_ptr<LockedFile> heldProject = HoldProject();
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
+        HeldPage page(held);
+        TypeNumber(m_hBox, held);
+        ASSERT_TRUE(WaitUntil([&] { return page.Waits(); }, 60000)) << m_folder.Log();
+        heldProject.reset();
+        EXPECT_TRUE(WaitUntil([&] { return ShowsLibrary(); }, 20000)) << m_folder.Log();
+        page.LetGo();
+        EXPECT_TRUE(WaitUntil([&] { return BalloonShows(pid, "Document Already Downloaded!"); }, 60000))
+            << m_folder.Log();
+        EXPECT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+        EXPECT_TRUE(WaitUntil([&] { return FileNamesIn(heldFolder).size() == 2; }, 10000))
+            << "the download's files go";
+        EXPECT_EQ(Lower({held + ".html", held + ".pdf"}), FileNamesIn(heldFolder));
+        EXPECT_EQ(nRecords, Records()) << "not filed twice";
+        ExpectSaysNothing(pid);
+        SaveShot("journal-library-read-while-downloading.png");
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietStart({annotated, html}, {annotated}, [&] {
+        EXPECT_EQ(nRecords, Records());
+        EXPECT_EQ(held + ".pdf", RecordFileName(held, ".pdf"));
+    }));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
