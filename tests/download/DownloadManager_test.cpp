@@ -1177,10 +1177,16 @@ TEST_F(DownloadQueueTest, ADownloadsJournalLastsAsLongAsWhatItKnowsIsNeeded)
     m_owner.m_nAnswer = 1;
     const CString busy = SaveFolder() + "US5555555";
     ASSERT_TRUE(CreateDirectoryA(busy, nullptr));
-    ASSERT_TRUE(WriteBytes(busy + "\\left.tif", "left by a download that did not end"));
-    ASSERT_TRUE(WriteBytes(m_journals.File("00000000-1-1-1.txt"), std::string("Zentrova download journal\r\nF\t") +
-                                                                      busy.GetString() + "\r\nC\t" +
-                                                                      (busy + "\\left.tif").GetString() + "\r\n"));
+    {
+        // An attempt of that folder the program's end cut short.
+        CDocumentFolder killed;
+        killed.SetRecordFiles({});
+        ASSERT_TRUE(killed.Prepare(busy, true));
+        const CString own = killed.NewFile(busy + "\\left.tif");
+        ASSERT_TRUE(WriteBytes(own, "left by a download that did not end"));
+        ASSERT_EQ(busy + "\\left.tif", killed.PlaceFile(own, busy + "\\left.tif"));
+        killed.TakeJournal()->Abandon();
+    }
     FixturePlan("/queue/5555555.html", kSlowPage);
     ASSERT_EQ(1, m_queue.AddDownload("US5555555"));
     m_queue.RecoverLeftDownloads();
