@@ -269,12 +269,14 @@ bool CProjectManagerContainer::LoadProjectConfig(CString path)
 {
     m_Store.Load(path);
     FinishInterruptedMove();
-    // What downloads cut short by the program's end left is known once the records are.
-    if (m_Store.IsLoaded())
-        m_DownloadManager.RecoverLeftDownloads();
     if (m_Store.IsWaitingForHeldFile() && ::IsWindow(m_hWnd))
         SetTimer(kHeldProjectTimer, kHeldProjectMilliseconds, nullptr);
-    return ShowStore();
+    const bool bShown = ShowStore();
+    // What downloads cut short by the program's end left is known once the records are, and
+    // which documents the library holds once its index is made.
+    if (m_Store.IsLoaded())
+        m_DownloadManager.RecoverLeftDownloads();
+    return bShown;
 }
 
 bool CProjectManagerContainer::TakeUpHeldProject()

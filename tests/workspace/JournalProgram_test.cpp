@@ -899,8 +899,8 @@ TEST_F(JournalProgramTest, ADownloadsJournalLastsUntilProjectCfgHoldingItsRecord
         const char* number;
         bool bLetGo;
     } cases[] = {
-        {"killed while Project.cfg is held", "EP3100160", false},
-        {"Project.cfg let go, then killed", "EP3100161", true},
+        {"killed while Project.cfg is held", "EP3100140", false},
+        {"Project.cfg let go, then killed", "EP3100141", true},
     };
     TrashWatch trash(m_save.Path());
     for (const auto& c : cases) {
@@ -959,7 +959,7 @@ TEST_F(JournalProgramTest, ADownloadsJournalLastsUntilProjectCfgHoldingItsRecord
 
 // ------------------------------------------------------------------ the library read while a download runs
 
-// The library holds EP3100162, its PDF annotated by the user since; Project.cfg is held by
+// The library holds EP3100142, its PDF annotated by the user since; Project.cfg is held by
 // another program at the start, the number is typed, and Project.cfg is let go while the
 // download waits for its second page. The library as it is when the download acts decides: it
 // writes beside the library's files, and at the filing the document is not filed twice ("Document
@@ -968,7 +968,7 @@ TEST_F(JournalProgramTest, ADownloadsJournalLastsUntilProjectCfgHoldingItsRecord
 TEST_F(JournalProgramTest, ALibraryReadWhileADownloadRunsDecidesAndNoDocumentIsFiledTwice)
 {
     TrashWatch trash(m_save.Path());
-    const CString held = "EP3100162", heldFolder = m_save.File(held);
+    const CString held = "EP3100142", heldFolder = m_save.File(held);
     {
         Started run;
         StartProgram(run);
@@ -1011,6 +1011,54 @@ TEST_F(JournalProgramTest, ALibraryReadWhileADownloadRunsDecidesAndNoDocumentIsF
     ASSERT_NO_FATAL_FAILURE(ExpectQuietStart({annotated, html}, {annotated}, [&] {
         EXPECT_EQ(nRecords, Records());
         EXPECT_EQ(held + ".pdf", RecordFileName(held, ".pdf"));
+    }));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// ------------------------------------------------------------------ every left document settles
+
+// The library holds EP3100143; Project.cfg is held by another program at the start, the
+// number is typed, and the download, waiting to be filed, is left so by File > Exit (Yes). At
+// the restart, the library read, the document left unfiled is one the library holds: it is
+// not filed twice, its files go and its journal ends, the library's own files stay, and
+// nothing is said. No journal is left that could settle.
+TEST_F(JournalProgramTest, ADocumentLeftUnfiledThatTheLibraryHoldsSettlesAtTheNextStart)
+{
+    TrashWatch trash(m_save.Path());
+    const CString held = "EP3100143", heldFolder = m_save.File(held);
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        TypeNumber(m_hBox, held);
+        ASSERT_TRUE(WaitForRecord(held)) << m_folder.Log();
+        ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    const UsersFile pdf = {heldFolder + "\\" + held + ".pdf", RawBytes(heldFolder + "\\" + held + ".pdf")};
+    const UsersFile html = {heldFolder + "\\" + held + ".html", RawBytes(heldFolder + "\\" + held + ".html")};
+    const int nRecords = Records();
+    {
+        std::unique_ptr<LockedFile> heldProject = HoldProject();
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
+        TypeNumber(m_hBox, held);
+        EXPECT_FALSE(TakeMessageBox(pid, "Download Waiting", 60000).IsEmpty());
+        ASSERT_TRUE(WaitUntil([&] { return RowReads(held, kWaitingRow); }, 60000));
+        EXPECT_EQ(Lower({held + " (downloaded).html", held + " (downloaded).pdf", held + ".html", held + ".pdf"}),
+                  FileNamesIn(heldFolder));
+        const CString notice = ExitProgram(run, true);
+        EXPECT_NE(-1, notice.Find("File > Recover Database brings them into the library")) << notice.GetString();
+    }
+    EXPECT_EQ(1u, Journals().size());
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietStart({pdf, html}, {}, [&] {
+        EXPECT_EQ(Lower({held + ".html", held + ".pdf"}), FileNamesIn(heldFolder)) << "not filed twice";
+        EXPECT_EQ(nRecords, Records());
     }));
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
