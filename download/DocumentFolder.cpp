@@ -177,6 +177,7 @@ bool CDocumentFolder::Prepare(const CString& folder, bool bJournal)
     }
     m_kept.clear();
     m_dwJournalFault = 0;
+    m_bLeftPutRight = false;
     // The last attempt's journal, when its owner did not take it: what is left of a whole
     // document stays the program's, for this attempt to take over; the rest is put right
     // below, as that of any left journal.
@@ -212,8 +213,9 @@ void CDocumentFolder::RecoverLeftAttempts()
     // Which files of the folder are filed is known only once the library is read: until then
     // left journals wait.
     AskRecords();
-    if (!m_bRecordsKnown)
+    if (!m_bRecordsKnown || !m_journal)
         return;
+    m_bLeftPutRight = true;
     const RecordFilesOf recordFiles = [this](const CString& folder, std::vector<CString>& names) {
         names = m_recordFiles;
         return folder.CompareNoCase(m_strFolder) == 0;
@@ -247,6 +249,10 @@ CString CDocumentFolder::FreeMarkedName(const CString& folder, const CString& na
 
 CString CDocumentFolder::MakeRoom(const CString& path)
 {
+    // A library read since the attempt began: what left attempts in the folder wrote is put
+    // right or taken over first, so that none of it is taken for a file of the user's.
+    if (m_journal && !m_bLeftPutRight && m_askRecords)
+        RecoverLeftAttempts();
     WIN32_FIND_DATAA found;
     HANDLE h = ::FindFirstFileA(path, &found);
     if (h == INVALID_HANDLE_VALUE)

@@ -143,6 +143,9 @@ private:
     std::vector<CString> m_recordFiles;
     bool m_bRecordsKnown = true;
     RecordFilesOf m_askRecords;  // AskRecordFiles
+    // The left journals of the folder were put right for this attempt; while the library's
+    // records are not known they wait, and are put right once the attempt meets them known.
+    bool m_bLeftPutRight = false;
     std::vector<KeptFile> m_kept;
     std::shared_ptr<CDownloadJournal> m_journal;
     bool m_bWhole = false;   // the last attempt delivered a whole document

@@ -852,12 +852,17 @@ void CDownloadManager::RecoverLeftDownloads(const CString& only)
             continue;
         // A document left whole and unfiled that the library holds already (filed by another
         // download, or read since it was left) is not filed twice.
+        // Where records name some of its files (Recover Database filed it in place), those stay
+        // the library's and the rest go.
         const CString document = journal->Document();
-        if (!attempt.unfiled.empty() && attempt.recordFiles.empty() && !document.IsEmpty() &&
-            !HeldDocumentName(document).IsEmpty()) {
+        if (!attempt.unfiled.empty() && !document.IsEmpty() && !HeldDocumentName(document).IsEmpty()) {
             WriteTraceLine("CDownloadManager::RecoverLeftDownloads()-The library holds " + document +
-                           " already; the files of its download left unfiled in " + journal->FolderPath() + " go");
-            journal->Discard();
+                           " already; the files of its download left unfiled in " + journal->FolderPath() +
+                           " that no record names go");
+            if (attempt.recordFiles.empty())
+                journal->Discard();
+            else
+                journal->Filed(document, RecordFilesIn(*m_ppProjectDocument, journal->FolderPath()), {});
             if (journal->Settle())
                 continue;
             attempt.stillKept = journal->Untold();

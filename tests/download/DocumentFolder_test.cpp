@@ -522,8 +522,8 @@ TEST_F(DocumentFolderTest, AFileInTheWayIsSetAsideOrWrittenBeside)
 // What the download needs of the library is asked each time it acts, so the library as it is
 // then decides: a file in the way while the library is unread is written beside; once it is
 // read, a file a record names is still written beside and any other file of the user's is set
-// aside. A left journal of the folder waits while the library is unread and is put right by
-// the attempt that begins once it is read.
+// aside. A left journal of the folder waits while the library is unread and is put right by the
+// attempt as soon as it meets the library read.
 TEST_F(DocumentFolderTest, TheLibraryAsItIsWhenTheDownloadActsDecides)
 {
     ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
@@ -558,13 +558,13 @@ TEST_F(DocumentFolderTest, TheLibraryAsItIsWhenTheDownloadActsDecides)
               WriteAsDownload(m_documentFolder, File("EP3100150.html"), "the downloaded page"));
     EXPECT_EQ(File("EP3100150.txt"), WriteAsDownload(m_documentFolder, File("EP3100150.txt"), "the downloaded text"));
     EXPECT_GT(nAsked, nBefore) << "asked again as the download acts";
+    EXPECT_FALSE(FileExists(File("left.tif"))) << "the left journal is put right once the library is read";
     ASSERT_EQ(1u, m_documentFolder.Kept().size());
     EXPECT_EQ(CString("EP3100150 (kept).txt"), m_documentFolder.Kept()[0].strKeptName);
     EXPECT_EQ("the user's annotated copy", Bytes("EP3100150.pdf"));
     EXPECT_EQ("an imported file of the user's", Bytes("EP3100150.html"));
     EXPECT_EQ("notes of the user's", Bytes("EP3100150 (kept).txt"));
 
-    // The next attempt puts right what the left journal holds, now that the library is read.
     for (const char* name : {"EP3100150 (downloaded).pdf", "EP3100150 (downloaded).html", "EP3100150.txt"})
         m_documentFolder.RemoveFile(File(name));
     m_documentFolder.PutBackKept();

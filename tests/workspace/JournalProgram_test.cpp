@@ -785,8 +785,9 @@ TEST_F(JournalProgramTest, WhileTheLibraryIsUnreadADownloadRenamesNothingAndFile
 // the number typed again; Project.cfg is let go while the second download waits for its second
 // page, so that the take-up's clear-up of the left journal meets a download of its folder. It
 // waits for that download: nothing of the killed attempt is touched while it runs, the
-// user's file is never written over, no box calls the killed attempt's files the user's, and
-// once the download has left the queue the killed attempt's files are gone. The killed
+// user's file is never written over (the library read by the time the download writes its
+// file of that name, it is set aside and told, alone), no box calls the killed attempt's files
+// the user's, and once the download has left the queue the killed attempt's files are gone. The killed
 // attempt: one that wrote beside the user's EP3100114.pdf while Project.cfg was held, killed
 // while it waited to be filed; and one that set the user's EP3100115.html aside (the library
 // read), killed the moment its own html took that name.
@@ -806,7 +807,7 @@ TEST_F(JournalProgramTest, ALeftJournalWaitsForTheDownloadOfItsFolder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const CString number = c.number, folder = m_save.File(c.number);
-        const std::vector<UsersFile> users = PutUsersFiles(folder, {number + c.usersFile, "notes.txt"});
+        std::vector<UsersFile> users = PutUsersFiles(folder, {number + c.usersFile, "notes.txt"});
         std::vector<CString> killedFiles;
         {
             std::unique_ptr<LockedFile> heldProject = c.bFirstHeld ? HoldProject() : nullptr;
@@ -862,16 +863,25 @@ TEST_F(JournalProgramTest, ALeftJournalWaitsForTheDownloadOfItsFolder)
             page.LetGo();
             ASSERT_TRUE(WaitForRecord(c.number)) << m_folder.Log();
             ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+            // The library is read when the download writes its file of the user's file's name:
+            // the user's is set aside, and the box tells of it alone.
+            const CString keptName = number + " (kept)" + c.usersFile;
+            HWND hKept = ShownWindow(pid, kKeptCaption, 20000);
+            ASSERT_NE(nullptr, hKept) << m_folder.Log();
+            EXPECT_EQ("The download of " + number + " did not write over a file of yours in " + folder +
+                          "\\ that had the name of one of its files. Yours was renamed and lies in the same "
+                          "folder:\n\n" + number + c.usersFile + " is now \"" + keptName + "\"\n",
+                      MessageBoxText(hKept));
+            PressButton(hKept, IDOK);
             // Once the download has left the queue, the left journal is put right: the killed
-            // attempt's files go, and the user's file set aside gets its name back.
+            // attempt's files go.
             EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 20000)) << m_folder.Log();
             ExpectSaysNothing(pid);
+            users[0] = Renamed(users[0], keptName);
             ExpectUsersFiles(users);
             const CString pdf = RecordFileName(c.number, ".pdf"), html = RecordFileName(c.number, ".html");
-            std::vector<CString> expected = {number + c.usersFile, "notes.txt", pdf, html};
+            std::vector<CString> expected = {keptName, "notes.txt", pdf, html};
             EXPECT_EQ(Lower(expected), FileNamesIn(folder)) << "the killed attempt's files are gone";
-            for (const CString& name : FileNamesIn(folder))
-                EXPECT_EQ(-1, name.Find("(kept")) << name.GetString();
             ExpectRecordsNameTheirFiles();
             ASSERT_TRUE(ShowsLibrary());
             SaveShot(c.bFirstHeld ? "journal-left-put-right-after-download.png" : nullptr);
@@ -1059,6 +1069,66 @@ TEST_F(JournalProgramTest, ADocumentLeftUnfiledThatTheLibraryHoldsSettlesAtTheNe
     ASSERT_NO_FATAL_FAILURE(ExpectQuietStart({pdf, html}, {}, [&] {
         EXPECT_EQ(Lower({held + ".html", held + ".pdf"}), FileNamesIn(heldFolder)) << "not filed twice";
         EXPECT_EQ(nRecords, Records());
+    }));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// The user's EP3100144.pdf imported with Import File To Folder ("My annotated copy"); Project.cfg
+// is held by another program at the start, the number is typed, and the download, waiting to be
+// filed beside the import, is left so by File > Exit (Yes), whose box promises that Recover
+// Database brings it into the library. At the restart it stays whole and unfiled; Recover
+// Database over the download folder files it, though a record names another file of its
+// folder, and its journal ends. The import keeps the user's bytes, and nothing is left that
+// could settle.
+TEST_F(JournalProgramTest, RecoverDatabaseFilesADocumentLeftUnfiledBesideAnImportedFile)
+{
+    TrashWatch trash(m_save.Path());
+    const CString number = "EP3100144", folder = m_save.File(number);
+    const std::vector<UsersFile> users = PutUsersFiles(folder, {number + ".pdf"});
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(ImportFileToFolder(run.pi.dwProcessId, users[0].path, "My annotated copy"));
+        ASSERT_TRUE(WaitUntil([&] { return Records() == 1; }, 10000));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    {
+        std::unique_ptr<LockedFile> heldProject = HoldProject();
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
+        TypeNumber(m_hBox, number);
+        EXPECT_FALSE(TakeMessageBox(pid, "Download Waiting", 60000).IsEmpty());
+        ASSERT_TRUE(WaitUntil([&] { return RowReads(number, kWaitingRow); }, 60000));
+        const CString notice = ExitProgram(run, true);
+        EXPECT_NE(-1, notice.Find("File > Recover Database brings them into the library")) << notice.GetString();
+    }
+    const std::vector<CString> leftFiles = FileNamesIn(folder);
+    EXPECT_EQ(1u, Journals().size());
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        ExpectSaysNothing(pid);
+        EXPECT_EQ(leftFiles, FileNamesIn(folder)) << "left whole and unfiled";
+        EXPECT_EQ(1u, Journals().size());
+        const CString summary = RecoverDatabase(pid, m_save.Path(), "journal-recover-left-unfiled.png");
+        EXPECT_EQ(0, summary.Find("1 document recovered")) << summary.GetString() << "\n" << m_folder.Log();
+        EXPECT_NE(nullptr, Record(number)) << m_folder.Log();
+        EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000)) << m_folder.Log();
+        ExpectUsersFiles(users);
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietStart(users, users, [&] {
+        EXPECT_NE(nullptr, Record(number));
+        EXPECT_EQ(2, Records());
     }));
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
