@@ -74,8 +74,23 @@ CDocumentFolder::~CDocumentFolder()
 
 void CDocumentFolder::SetRecordFiles(const std::vector<CString>& names, bool bKnown)
 {
+    m_askRecords = nullptr;
     m_recordFiles = names;
     m_bRecordsKnown = bKnown;
+}
+
+void CDocumentFolder::AskRecordFiles(RecordFilesOf ask)
+{
+    m_askRecords = std::move(ask);
+}
+
+void CDocumentFolder::AskRecords()
+{
+    if (!m_askRecords || m_strFolder.IsEmpty())
+        return;
+    std::vector<CString> names;
+    m_bRecordsKnown = m_askRecords(m_strFolder, names);
+    m_recordFiles = m_bRecordsKnown ? names : std::vector<CString>();
 }
 
 bool CDocumentFolder::IsRecordFile(const CString& name) const
@@ -106,6 +121,7 @@ bool CDocumentFolder::Prepare(const CString& folder, bool bJournal)
     }
     m_kept.clear();
     m_dwJournalFault = 0;
+    m_bLeftPutRight = false;
     // The last attempt's journal, when its owner did not take it: what is left of a whole
     // document stays the program's, for this attempt to take over; the rest is put right
     // below, as that of any left journal.
@@ -140,8 +156,10 @@ void CDocumentFolder::RecoverLeftAttempts()
 {
     // Which files of the folder are filed is known only once the library is read: until then
     // left journals wait.
-    if (!m_bRecordsKnown)
+    AskRecords();
+    if (!m_bRecordsKnown || !m_journal)
         return;
+    m_bLeftPutRight = true;
     const RecordFilesOf recordFiles = [this](const CString& folder, std::vector<CString>& names) {
         names = m_recordFiles;
         return folder.CompareNoCase(m_strFolder) == 0;
@@ -175,6 +193,10 @@ CString CDocumentFolder::FreeMarkedName(const CString& folder, const CString& na
 
 CString CDocumentFolder::MakeRoom(const CString& path)
 {
+    // A library read since the attempt began: what left attempts in the folder wrote is put
+    // right or taken over first, so that none of it is taken for a file of the user's.
+    if (m_journal && !m_bLeftPutRight && m_askRecords)
+        RecoverLeftAttempts();
     WIN32_FIND_DATAA found;
     HANDLE h = ::FindFirstFileA(path, &found);
     if (h == INVALID_HANDLE_VALUE)
@@ -190,8 +212,9 @@ CString CDocumentFolder::MakeRoom(const CString& path)
         folder = m_strFolder;
     const CString original = folder + "\\" + name;
     // Without the library's records, or a journal to note it in, no file in the way is known
-    // not to be a record's: none is renamed.
+    // not to be a record's: none is renamed. The records are those of the library as it is now.
     // A file the user asked to import while the download held the folder is kept as theirs too.
+    AskRecords();
     const bool bClaimed = CFolderKeeper::Library().IsClaimed(folder, name);
     if (IsRecordFile(name) || bClaimed || !m_bRecordsKnown || !m_journal) {
         const CString beside = FreeMarkedName(folder, NameOf(path), "downloaded");

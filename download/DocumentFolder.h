@@ -58,6 +58,10 @@ public:
     // could not be read (its file is held by another program): left journals then wait, and
     // the download renames and writes over nothing, writing beside every file in its way.
     void SetRecordFiles(const std::vector<CString>& names, bool bKnown = true);
+    // The records are asked of the library each time the download needs them (before it puts
+    // right left journals, and each time a file lies in its way) rather than given once: the
+    // library as it is then decides, also when it was read only while the download ran.
+    void AskRecordFiles(RecordFilesOf ask);
 
     // Before an attempt in the folder (no trailing "\"). With bJournal, the attempt's journal
     // is begun, and what left journals of the folder still hold is put right and taken over
@@ -130,6 +134,8 @@ public:
     bool MadeFolder() const { return m_bMade; }
 
 private:
+    // Asks the library for the records of the folder when an asker is set.
+    void AskRecords();
     bool IsRecordFile(const CString& name) const;
     void RecoverLeftAttempts();
     // The first of the marked names of name that is free in the folder (or the attempt's own);
@@ -142,6 +148,10 @@ private:
     bool m_bMade = false;
     std::vector<CString> m_recordFiles;
     bool m_bRecordsKnown = true;
+    RecordFilesOf m_askRecords;  // AskRecordFiles
+    // The left journals of the folder were put right for this attempt; while the library's
+    // records are not known they wait, and are put right once the attempt meets them known.
+    bool m_bLeftPutRight = false;
     std::vector<KeptFile> m_kept;
     std::shared_ptr<CDownloadJournal> m_journal;
     bool m_bWhole = false;   // the last attempt delivered a whole document

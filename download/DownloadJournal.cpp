@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace {
@@ -17,6 +18,8 @@ const LONGLONG kLargestJournal = 64LL << 20;
 
 std::mutex g_folderLock;
 CString g_folder;  // SetFolder; empty: the program's
+// The journals this run of the program began or took up and let go of, by path in lower case.
+std::set<std::string> g_heldThisRun;
 
 ULONGLONG Ticks(const FILETIME& time)
 {
@@ -204,6 +207,10 @@ std::shared_ptr<CDownloadJournal> CDownloadJournal::TakeUp(const CString& path)
     if (!journal->IsOpen())
         return nullptr;
     journal->m_strPath = path;
+    {
+        std::lock_guard<std::mutex> lock(g_folderLock);
+        journal->m_bHeldBefore = g_heldThisRun.count(Key(path)) != 0;
+    }
     std::string bytes;
     LARGE_INTEGER size{};
     bool bRead = ::GetFileSizeEx(journal->m_hFile, &size) && size.QuadPart < kLargestJournal;
@@ -446,6 +453,13 @@ bool CDownloadJournal::IsOwnFile(const CString& path) const
     return false;
 }
 
+bool CDownloadJournal::HoldsUnfiled() const
+{
+    return std::any_of(m_state.files.begin(), m_state.files.end(), [this](const File& file) {
+        return file.bUnfiled && IsFileOf(file.strPath, m_state.strFolder) && IsOurs(file);
+    });
+}
+
 std::vector<KeptFile> CDownloadJournal::Untold() const
 {
     std::vector<KeptFile> untold;
@@ -490,6 +504,17 @@ void CDownloadJournal::Filed(const CString& document, const std::vector<CString>
     RemoveOwnFiles(false);
 }
 
+void CDownloadJournal::FiledUnwritten()
+{
+    WriteLine("O\tunfiled");
+    m_bUnwritten = true;
+}
+
+void CDownloadJournal::RecordWritten()
+{
+    m_bUnwritten = false;
+}
+
 void CDownloadJournal::LeftUnfiled()
 {
     WriteLine("O\tunfiled");
@@ -518,6 +543,8 @@ bool CDownloadJournal::Settle()
 {
     if (!IsOpen())
         return true;
+    if (m_bUnwritten)
+        return false;
     for (const File& file : m_state.files) {
         if (IsFileOf(file.strPath, m_state.strFolder) && IsOurs(file) && !IsRecordFile(file.strPath))
             return false;
@@ -548,6 +575,10 @@ void CDownloadJournal::Abandon()
 {
     if (!IsOpen())
         return;
+    {
+        std::lock_guard<std::mutex> lock(g_folderLock);
+        g_heldThisRun.insert(Key(m_strPath));
+    }
     ::CloseHandle(m_hFile);
     m_hFile = INVALID_HANDLE_VALUE;
     m_strPath.Empty();
@@ -641,10 +672,17 @@ bool CDownloadJournal::PutRight(const RecordFilesOf& recordFiles, LeftAttempt& a
     if (m_state.bMade && attempt.unfiled.empty() && attempt.notRemoved.empty() && ::RemoveDirectoryA(folder))
         attempt.bFolderRemoved = true;
 
+    // A journal this run looked at before, or left itself, is told again only when something
+    // of it changed now.
+    if (m_bHeldBefore && attempt.removed.empty() && attempt.putBack.empty() && !attempt.bFolderRemoved)
+        return true;
     CString line;
-    line.Format("PutRight()-A download into %s did not end when Zentrova last ran: %d of its files removed, %d it "
-                "filed stay, %d of a document left unfiled stay, %d could not be removed, %d of the user's files got "
-                "their names back, %d stay set aside",
+    line.Format(m_bHeldBefore ? "PutRight()-A download into %s that Zentrova left earlier: %d of its files removed, %d it "
+                                "filed stay, %d of a document left unfiled stay, %d could not be removed, %d of the "
+                                "user's files got their names back, %d stay set aside"
+                              : "PutRight()-A download into %s did not end when Zentrova last ran: %d of its files "
+                                "removed, %d it filed stay, %d of a document left unfiled stay, %d could not be "
+                                "removed, %d of the user's files got their names back, %d stay set aside",
                 folder.GetString(), static_cast<int>(attempt.removed.size()),
                 static_cast<int>(attempt.recordFiles.size()), static_cast<int>(attempt.unfiled.size()),
                 static_cast<int>(attempt.notRemoved.size()), static_cast<int>(attempt.putBack.size()),

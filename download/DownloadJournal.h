@@ -91,6 +91,11 @@ public:
     static std::shared_ptr<CDownloadJournal> TakeUp(const CString& path);
     bool IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE; }
     const CString& FolderPath() const { return m_state.strFolder; }
+    // The document the attempt handed to the library (filed or being filed); empty when none.
+    CString Document() const { return m_state.bFiled ? m_state.strDocument : m_state.strFiling; }
+    // Whether this run of the program held the journal before (it began it, or took it up
+    // and let go of it); false of a journal a program that ended left.
+    bool HeldBefore() const { return m_bHeldBefore; }
 
     // ---- as the attempt writes (false: the journal could not say so, and the step is not taken)
     bool FolderMade();
@@ -108,6 +113,8 @@ public:
     void PutBack(const CString& path, const CString& keptName);
     void Removed(const CString& path);
 
+    // Whether files of a whole document left unfiled lie in the folder as the attempt wrote them.
+    bool HoldsUnfiled() const;
     // Whether the file at path is the journal's own, as written (the attempt may write over it).
     bool IsOwnFile(const CString& path) const;
     // The files the journal set aside that keep their kept names and were not told yet.
@@ -120,6 +127,13 @@ public:
     // Filed under a record that names those files (names in the folder); the files that stay
     // beside the document unnamed (names too) are no longer the journal's; its other files go.
     void Filed(const CString& document, const std::vector<CString>& names, const std::vector<CString>& besides);
+    // Filed (after Filed) under a record the library holds in memory only, its file not yet
+    // written (another program holds it): the journal does not end until RecordWritten, and
+    // should the program end before, the files count as a whole document left unfiled, never
+    // as the user's.
+    void FiledUnwritten();
+    // The library's file now holds the record given to Filed: the journal may end.
+    void RecordWritten();
     // The document stays whole and unfiled (the program closed, the user cancelled it while it
     // waited to be filed): its files stay the program's, for the next attempt to take over or
     // Recover Database to file.
@@ -131,7 +145,8 @@ public:
     void Told();
 
     // Ends the journal when it is settled (see above); true then. The files records name are
-    // those given to Filed, or those PutRight was given.
+    // those given to Filed, or those PutRight was given. A journal filed unwritten is not
+    // settled until its record is written.
     bool Settle();
     // Lets go of the journal as it is: a left journal from now on.
     void Abandon();
@@ -200,6 +215,8 @@ private:
     State m_state;
     File m_beforePlacing;  // what was known of the path being placed
     std::vector<CString> m_recordNames;  // the files records name in the folder
+    bool m_bUnwritten = false;  // filed in a library whose file does not hold the record yet
+    bool m_bHeldBefore = false; // HeldBefore
 };
 
 // The left journals of the document's folder (all of them when folder is empty), oldest

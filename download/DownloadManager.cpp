@@ -770,6 +770,21 @@ void CDownloadManager::HandOverRecord(DownloadJob& job)
         return;
     }
     DownloadJob* ended = Job(nDownloadID);
+    if (taken == kRecordUnwritten) {
+        // Filed in memory only: the journal says so and stays until the library's file holds
+        // the record; should the program end first, the document is left whole and unfiled.
+        if (ended && ended->journal) {
+            std::vector<CString> names;
+            if (RecordFileNames(ended->pThread->m_Status.m_strDocumentXml, ended->journal->FolderPath(), names)) {
+                ended->journal->Filed(ended->strKey, names, ended->pageCopies);
+                ended->journal->FiledUnwritten();
+                m_UnwrittenJournals.push_back(ended->journal);
+            }
+            ended->journal.reset();
+        }
+        CancelDownload(nDownloadID);
+        return;
+    }
     if (taken == kRecordHeld) {
         // The library read since the download began to wait holds the document: the download's
         // files go, and the number is answered as one the library holds.
@@ -799,7 +814,35 @@ void CDownloadManager::HandOverRecord(DownloadJob& job)
     }
 }
 
-void CDownloadManager::RecoverLeftDownloads()
+bool CDownloadManager::HoldsLeftUnfiled(const CString& folder) const
+{
+    for (const CString& path : LeftJournals(folder)) {
+        const std::shared_ptr<CDownloadJournal> journal = CDownloadJournal::TakeUp(path);
+        if (journal && journal->FolderPath().CompareNoCase(folder) == 0 && journal->HoldsUnfiled())
+            return true;
+    }
+    return false;
+}
+
+void CDownloadManager::LibraryWritten()
+{
+    std::vector<std::shared_ptr<CDownloadJournal>> written;
+    written.swap(m_UnwrittenJournals);
+    for (const std::shared_ptr<CDownloadJournal>& journal : written) {
+        journal->RecordWritten();
+        journal->Settle();
+    }
+}
+
+void CDownloadManager::LibraryReplaced()
+{
+    std::vector<std::shared_ptr<CDownloadJournal>> unwritten;
+    unwritten.swap(m_UnwrittenJournals);
+    for (const std::shared_ptr<CDownloadJournal>& journal : unwritten)
+        journal->LeftUnfiled();
+}
+
+void CDownloadManager::RecoverLeftDownloads(const CString& only)
 {
     if (!m_ppProjectDocument || !HoldsRecords(*m_ppProjectDocument))
         return;
@@ -821,12 +864,29 @@ void CDownloadManager::RecoverLeftDownloads()
     };
     std::vector<LeftAttempt> attempts;
     WaitingBox box{CString(), kKeptFilesCaption, MB_OK | MB_ICONINFORMATION, {}};
-    for (const CString& path : LeftJournals(CString())) {
+    for (const CString& path : LeftJournals(only)) {
         hold.Release();
         const std::shared_ptr<CDownloadJournal> journal = CDownloadJournal::TakeUp(path);
         LeftAttempt attempt;
         if (!journal || !journal->PutRight(recordFiles, attempt) || journal->Settle())
             continue;
+        // A document left whole and unfiled that the library holds already (filed by another
+        // download, or read since it was left) is not filed twice.
+        // Where records name some of its files (Recover Database filed it in place), those stay
+        // the library's and the rest go.
+        const CString document = journal->Document();
+        if (!attempt.unfiled.empty() && !document.IsEmpty() && !HeldDocumentName(document).IsEmpty()) {
+            WriteTraceLine("CDownloadManager::RecoverLeftDownloads()-The library holds " + document +
+                           " already; the files of its download left unfiled in " + journal->FolderPath() +
+                           " that no record names go");
+            if (attempt.recordFiles.empty())
+                journal->Discard();
+            else
+                journal->Filed(document, RecordFilesIn(*m_ppProjectDocument, journal->FolderPath()), {});
+            if (journal->Settle())
+                continue;
+            attempt.stillKept = journal->Untold();
+        }
         // What is still to be told holds the journal until the user has read it.
         if (!attempt.stillKept.empty()) {
             attempts.push_back(attempt);
@@ -841,8 +901,15 @@ void CDownloadManager::RecoverLeftDownloads()
 
 LRESULT CDownloadManager::OnRecoverLeftDownloads(WPARAM, LPARAM)
 {
-    if (!m_bClosing)
-        RecoverLeftDownloads();
+    std::vector<CString> folders;
+    folders.swap(m_FoldersToRecover);
+    if (m_bClosing)
+        return 0;
+    std::sort(folders.begin(), folders.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+    for (size_t i = 0; i < folders.size(); ++i) {
+        if (i == 0 || folders[i].CompareNoCase(folders[i - 1]) != 0)
+            RecoverLeftDownloads(folders[i]);
+    }
     return 0;
 }
 
@@ -955,11 +1022,14 @@ bool CDownloadManager::ReapStoppedThreads()
         const int row = RowOf(job->nDownloadID);
         if (row >= 0)
             m_List.DeleteItem(row);
+        const CString folder = job->strFolderName.IsEmpty() ? CString() : job->strSaveFolder + job->strFolderName;
         delete job->pThread;
         delete job;
         // Its folder is no download's now: what left journals hold of it can be put right.
-        if (!m_bClosing && m_hWnd)
+        if (!m_bClosing && m_hWnd && !folder.IsEmpty()) {
+            m_FoldersToRecover.push_back(folder);
             PostMessage(UM_RECOVER_LEFT_DOWNLOADS, 0, 0);
+        }
     }
     return bAllEnded;
 }

@@ -127,7 +127,24 @@ public:
     // names a folder outside the library is left as it is. The files they wrote and no record names go, the user's files they set
     // aside get their names back, and a box tells the user of those whose names are taken now;
     // their journals last until the user has pressed OK.
-    void RecoverLeftDownloads();
+    // With a folder (no trailing "\"), only the journals of that document's folder are looked
+    // at: a journal that cannot settle yet is looked at again at a start and when the work in
+    // its folder ends. A journal of a document left whole and unfiled that the library holds
+    // already is not filed twice: its files go, and the user's it set aside get their names back.
+    void RecoverLeftDownloads(const CString& folder = CString());
+
+    // Whether a download left a whole document unfiled in the document's folder (no trailing
+    // "\"), whose journal no download holds: Recover Database files it whatever else the
+    // folder holds.
+    bool HoldsLeftUnfiled(const CString& folder) const;
+
+    // The pane wrote the library's file: the journals of documents it filed while the file
+    // could not be written (kRecordUnwritten) end now, their records being on disk.
+    void LibraryWritten();
+    // The pane took up a library another program put in place: the records filed unwritten are
+    // not in it, so their documents stay whole and unfiled (the next download of the number or
+    // Recover Database files them).
+    void LibraryReplaced();
 
     // Begins stopping every download; IsStopped answers true once every thread has ended.
     void StopAllDownloads();
@@ -298,6 +315,11 @@ private:
     int m_nInitialized = 0;
     UINT_PTR m_nNextRetryTimerID = 100;
     std::vector<WaitingBox> m_WaitingBoxes;  // boxes waiting for UM_SHOW_WAITING_BOXES
+    // The journals of documents filed while the library's file could not be written, held
+    // until it is (LibraryWritten).
+    std::vector<std::shared_ptr<CDownloadJournal>> m_UnwrittenJournals;
+    // The folders whose work ended, whose left journals are looked at again (UM_RECOVER_LEFT_DOWNLOADS).
+    std::vector<CString> m_FoldersToRecover;
     CSameDocument m_SameDocument;    // the kinds the numbers alone stand for, as learnt
     CStartsOnHold m_StartsOnHold;    // the downloads waiting while the library moves
 

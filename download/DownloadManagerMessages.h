@@ -19,9 +19,10 @@ const UINT UM_CANCEL_DOWNLOAD = WM_APP + 4;
 // that is a document the project holds or another download fetches: it has then stopped the
 // download (the thread's quit flag is set). Else 0.
 const UINT UM_DOCUMENT_KIND_FOUND = WM_APP + 8;
-// Download thread -> download queue window, before each attempt: which files of the
-// document's folder records of the library name (the download never renames nor writes over
-// those); wParam the folder (const char*, without a trailing "\"), lParam a
+// Download thread -> download queue window, each time the download needs to know (before it
+// puts right left journals of its folder, and each time a file lies in its way): which files
+// of the document's folder records of the library name now (the download never renames nor
+// writes over those); wParam the folder (const char*, without a trailing "\"), lParam a
 // std::vector<CString>* that the window fills with their names. Answers 1 when the library's
 // records could be read, 0 when not (its file is held by another program).
 const UINT UM_RECORD_FILES_WANTED = WM_APP + 9;
@@ -49,6 +50,10 @@ const LRESULT kRecordWaits = 2;
 // The pane's answer to UM_ADD_DOCUMENT when the library, read since the download began to
 // wait, holds the document already: it is not filed twice, and the download's files go.
 const LRESULT kRecordHeld = 3;
+// The pane's answer to UM_ADD_DOCUMENT when it took the record but could not write the
+// library's file (another program holds Project.cfg): the download's journal lasts until the
+// pane tells the queue that the file is written (CDownloadManager::LibraryWritten).
+const LRESULT kRecordUnwritten = 4;
 // Download queue window -> project pane: a download failed, play the error sound; wParam and
 // lParam 0.
 const UINT UM_PLAY_ERROR_SOUND = WM_APP + 0xC9;

@@ -149,19 +149,21 @@ bool CPatentThread::PrepareJob(bool bHasFolder)
     }
     // A look-up works in the folder it was given. A document's folder may hold the user's
     // files beside the library's: the owner names the library's, which the job may write over.
+    // They are asked each time the job needs them, so that a library read meanwhile decides.
     if (bHasFolder && !m_bLookupMode) {
-        // No other work acts in the folder from here until the attempt's end: the records'
-        // files are asked for once it is the download's.
+        // No other work acts in the folder from here until the attempt's end.
         const CString document = m_strEnteredNumber.IsEmpty() ? m_strTempFolder.Mid(m_strTempFolder.ReverseFind('\\') + 1)
                                                                : m_strEnteredNumber;
         if (!m_DocumentFolder.TakeFolder(m_strTempFolder, document, [this] { return IsWorkStopped(); }))
             return false;
-        std::vector<CString> recordFiles;
-        const bool bKnown =
-            m_hOwner && ::SendMessageA(m_hOwner, UM_RECORD_FILES_WANTED,
-                                       reinterpret_cast<WPARAM>(m_strTempFolder.GetString()),
-                                       reinterpret_cast<LPARAM>(&recordFiles)) != 0;
-        m_DocumentFolder.SetRecordFiles(recordFiles, bKnown);
+        const HWND owner = m_hOwner;
+        if (owner)
+            m_DocumentFolder.AskRecordFiles([owner](const CString& folder, std::vector<CString>& names) {
+                return ::SendMessageA(owner, UM_RECORD_FILES_WANTED, reinterpret_cast<WPARAM>(folder.GetString()),
+                                      reinterpret_cast<LPARAM>(&names)) != 0;
+            });
+        else
+            m_DocumentFolder.SetRecordFiles({}, false);
         m_DocumentFolder.Prepare(m_strTempFolder, true);
     }
     return true;

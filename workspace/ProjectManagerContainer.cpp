@@ -88,6 +88,8 @@ const char kUnreadableReplacementCaption[] = "Project Not Read";
 // The look at a Project.cfg another program held open at the start, until it can be read.
 const UINT_PTR kHeldProjectTimer = 0x5251;
 const UINT kHeldProjectMilliseconds = 1000;
+// The look at Project.cfg while changes of the library could not be written into it.
+const UINT_PTR kUnwrittenChangesTimer = 0x5252;
 const char kWaitingDownloadCaption[] = "Download Waiting";
 const char kOpenFileSentence[] = "Please CLICK HERE to open this file or go to the appropriate folder to open this patent.";
 
@@ -142,6 +144,8 @@ CProjectManagerContainer::CProjectManagerContainer(CWnd* pParent)
         if (::IsWindow(m_hWnd))
             PostMessage(UM_PROJECT_FILE_REPLACED);
     });
+    // A download's journal lasts until Project.cfg holding its record is written.
+    m_Store.SetWrittenHandler([this] { m_DownloadManager.LibraryWritten(); });
 }
 
 CProjectManagerContainer::~CProjectManagerContainer()
@@ -267,12 +271,14 @@ bool CProjectManagerContainer::LoadProjectConfig(CString path)
 {
     m_Store.Load(path);
     FinishInterruptedMove();
-    // What downloads cut short by the program's end left is known once the records are.
-    if (m_Store.IsLoaded())
-        m_DownloadManager.RecoverLeftDownloads();
     if (m_Store.IsWaitingForHeldFile() && ::IsWindow(m_hWnd))
         SetTimer(kHeldProjectTimer, kHeldProjectMilliseconds, nullptr);
-    return ShowStore();
+    const bool bShown = ShowStore();
+    // What downloads cut short by the program's end left is known once the records are, and
+    // which documents the library holds once its index is made.
+    if (m_Store.IsLoaded())
+        m_DownloadManager.RecoverLeftDownloads();
+    return bShown;
 }
 
 bool CProjectManagerContainer::TakeUpHeldProject()
@@ -378,6 +384,15 @@ bool CProjectManagerContainer::ShowStore()
 void CProjectManagerContainer::SaveProjectConfig()
 {
     m_Store.Save();
+    WatchUnwrittenChanges();
+}
+
+void CProjectManagerContainer::WatchUnwrittenChanges()
+{
+    if (!m_Store.HasUnsavedChanges() || !::IsWindow(m_hWnd))
+        return;
+    m_UnwrittenChanges.Left(!m_Store.CanWriteNow());
+    SetTimer(kUnwrittenChangesTimer, CUnwrittenChanges::kLookMilliseconds, nullptr);
 }
 
 void CProjectManagerContainer::ShowLoadedProject()
@@ -428,6 +443,8 @@ bool CProjectManagerContainer::TakeReplacedProjectFile(int nOwnHandlers)
     m_unreadableReplacement = DataFileStamp();
     Log("TakeReplacedProjectFile", "Another program replaced Project.cfg; the project in it is shown");
     ShowLoadedProject();
+    // Records filed while the old file could not be written are not in the new one.
+    m_DownloadManager.LibraryReplaced();
     m_DownloadManager.FileWaitingDownloads();
     // What is shown is what the file holds.
     DataFileSaved(path);
@@ -477,6 +494,21 @@ void CProjectManagerContainer::OnTimer(UINT_PTR nIDEvent)
         // Set again while the look has to wait.
         KillTimer(kReplacedFileTimer);
         TakeReplacedProjectFile();
+        return;
+    }
+    if (nIDEvent == kUnwrittenChangesTimer) {
+        // A Project.cfg another program put in place is taken up as such, not written over.
+        if (!m_Store.HasUnsavedChanges() || m_Store.WasReplaced()) {
+            KillTimer(kUnwrittenChangesTimer);
+            return;
+        }
+        // A command waiting in a message loop goes on as it began: the write comes after it.
+        if (AfxGetHandlerDepth() <= 1 && m_UnwrittenChanges.WriteNow(!m_Store.CanWriteNow())) {
+            Log("OnTimer", "Project.cfg can be written again; what was not saved is written now");
+            m_Store.Save();
+            if (!m_Store.HasUnsavedChanges())
+                KillTimer(kUnwrittenChangesTimer);
+        }
         return;
     }
     if (nIDEvent == kHeldProjectTimer) {
@@ -542,10 +574,12 @@ LRESULT CProjectManagerContainer::OnStoreChanged(WPARAM, LPARAM)
 
 LRESULT CProjectManagerContainer::OnSaveProject(WPARAM wParam, LPARAM)
 {
-    if (wParam)
+    if (wParam) {
         m_Store.SaveChanged(reinterpret_cast<IXMLDOMNode*>(wParam));
-    else
+        WatchUnwrittenChanges();
+    } else {
         SaveProjectConfig();
+    }
     return 1;
 }
 
@@ -737,14 +771,24 @@ int CProjectManagerContainer::AddDownloadedDocument(CString strRecord, BOOL bLas
                                m_HeldProject.WaitingText(m_Store.IsWaitingForHeldFile()));
         return kRecordWaits;
     }
-    // The library read since a download began to wait may hold the document already.
-    CString name, uid;
-    if (m_HeldProject.TakeWaiting(strRecord, name) && m_mapNameToUID.Lookup(name, uid)) {
+    // The library as it is now decides: one read since the download began (it waited to be
+    // filed, or Project.cfg was let go while its pages came) may hold the document already.
+    // A record cleared for the download of its whole document waits for it and takes it.
+    CString name;
+    m_HeldProject.TakeWaiting(strRecord, name);
+    name = CHeldProject::RecordName(strRecord);
+    if (!name.IsEmpty() && !m_AwaitedRecords.Awaits(name) && !m_DownloadManager.HeldDocumentName(name).IsEmpty()) {
         Log("AddDownloadedDocument", "The library holds " + name + " already; the download is not filed again, and "
                                      "its files go");
         return kRecordHeld;
     }
-    return AddDocument(strRecord, bLast, true, "AddDownloadedDocument");
+    const int filed = AddDocument(strRecord, bLast, true, "AddDownloadedDocument");
+    // Filed, and on disk only once Project.cfg is written: until then the download's journal stays.
+    if (filed == 1 && m_Store.HasUnsavedChanges()) {
+        WatchUnwrittenChanges();
+        return kRecordUnwritten;
+    }
+    return filed;
 }
 
 LRESULT CProjectManagerContainer::OnWaitingDownloadCancelled(WPARAM wParam, LPARAM)

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "AwaitedRecords.h"
+#include "UnwrittenChanges.h"
 #include "CJComboBox.h"
 #include "ConSocket.h"
 #include "Dialog.h"
@@ -47,8 +48,14 @@ public:
     // Loads Project.cfg from the path and hands the document to the tree and the list;
     // true when both took it.
     bool LoadProjectConfig(CString path);
-    // Writes the whole store to the program folder's Project.cfg.
+    // Writes the whole store to the program folder's Project.cfg. What a write could not put
+    // there (another program holds the file) is written again once it can be
+    // (WatchUnwrittenChanges), without waiting for another change.
     void SaveProjectConfig();
+    // After a write: while the store holds changes no write put into Project.cfg, the pane
+    // looks every second and writes them once the file can be written; the download queue
+    // hears of every write that succeeds (CDownloadManager::LibraryWritten).
+    void WatchUnwrittenChanges();
     // After a load: the records of a move into another download folder that was not finished
     // name the files its journal moved for them, the saved reports it was cut short in are
     // moved on (LibraryMove), the store is written and the user told once.
@@ -337,6 +344,8 @@ protected:
     CProjectStore m_Store;
     // What is told while the store holds no library it can keep.
     CHeldProject m_HeldProject;
+    // When changes that no write could put into Project.cfg are written again.
+    CUnwrittenChanges m_UnwrittenChanges;
     // A Project.cfg that another program put in place and that holds no project, as it was
     // when the user was told.
     DataFileStamp m_unreadableReplacement;

@@ -339,7 +339,10 @@ void CProjectStore::WriteStoreFile()
     }
     m_stamp = written;
     m_bUnsaved = false;
+    ++m_nWrites;
     DataFileSaved(path);
+    if (m_fnWritten)
+        m_fnWritten();
 }
 
 CString CProjectStore::KeepAside()

@@ -119,6 +119,12 @@ public:
     // Called (on the store's thread) when a write found Project.cfg replaced by another
     // program and kept the project beside it instead.
     void SetReplacedHandler(std::function<void()> handler) { m_fnReplaced = std::move(handler); }
+    // Called (on the store's thread) after each write that put the whole document into
+    // Project.cfg: whatever the document held then is on disk now.
+    void SetWrittenHandler(std::function<void()> handler) { m_fnWritten = std::move(handler); }
+    // How many writes have put the document into Project.cfg since the store was made. A
+    // change made when the count was n is on disk once the count is above n.
+    ULONGLONG WriteCount() const { return m_nWrites; }
 
     IXMLDOMDocument2Ptr GetDocument() const { return m_pDoc; }
     // Where the document pointer lives, for readers that must see every later load.
@@ -179,4 +185,6 @@ private:
     CString m_strAside;
     bool m_bAsideCurrent = false;
     std::function<void()> m_fnReplaced;
+    std::function<void()> m_fnWritten;
+    ULONGLONG m_nWrites = 0;
 };

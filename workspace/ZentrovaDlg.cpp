@@ -1258,7 +1258,11 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
         const CString pdfPath = found.strPdf.IsEmpty() ? CString() : entryPath + found.strPdf;
         const CString htmlPath = found.strHtml.IsEmpty() ? CString() : entryPath + found.strHtml;
         const CString name = found.strName;
-        if (library.OwnsFolder(entries.GetFilePath()) || library.HoldsName(name)) {
+        // A document a download left whole and unfiled is filed whatever else its folder
+        // holds (a file of the user's an import names, say).
+        if (library.HoldsName(name) ||
+            (library.OwnsFolder(entries.GetFilePath()) &&
+             !m_ProjectPane.GetDownloadManager().HoldsLeftUnfiled(entries.GetFilePath()))) {
             ++counts.nHeld;
             continue;
         }
@@ -1295,6 +1299,9 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
         library.AddName(name);
         ++counts.nRecovered;
     }
+    // The downloads left unfiled that are filed now settle: their journals end.
+    if (counts.nRecovered)
+        m_ProjectPane.GetDownloadManager().RecoverLeftDownloads();
     CString summary = RecoverySummary(counts);
     if (!besideUsers.empty())
         summary += "\n\n" + RecoveredBesideText(besideUsers);

@@ -685,4 +685,118 @@ TEST_F(DocumentFolderTest, AFileTheUserImportsWhileTheDownloadHoldsTheFolderIsWr
     EXPECT_FALSE(CFolderKeeper::Library().IsClaimed(m_folder, "EP3100150.pdf"));
 }
 
+// What the download needs of the library is asked each time it acts, so the library as it is
+// then decides: a file in the way while the library is unread is written beside; once it is
+// read, a file a record names is still written beside and any other file of the user's is set
+// aside. A left journal of the folder waits while the library is unread and is put right by the
+// attempt as soon as it meets the library read.
+TEST_F(DocumentFolderTest, TheLibraryAsItIsWhenTheDownloadActsDecides)
+{
+    ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
+    ASSERT_TRUE(WriteBytes(File("EP3100150.pdf"), "the user's annotated copy"));
+    ASSERT_TRUE(WriteBytes(File("EP3100150.html"), "an imported file of the user's"));
+    ASSERT_TRUE(WriteBytes(File("EP3100150.txt"), "notes of the user's"));
+    {
+        CDocumentFolder killed;
+        killed.SetRecordFiles({});
+        ASSERT_TRUE(killed.Prepare(m_folder, true));
+        ASSERT_EQ(File("left.tif"), WriteAsDownload(killed, File("left.tif"), "left by a download that did not end"));
+        EndProgram(killed);
+    }
+    bool bRead = false;
+    int nAsked = 0;
+    m_documentFolder.AskRecordFiles([&](const CString& folder, std::vector<CString>& names) {
+        ++nAsked;
+        EXPECT_EQ(0, folder.CompareNoCase(m_folder));
+        if (bRead)
+            names = {"EP3100150.html"};
+        return bRead;
+    });
+    ASSERT_TRUE(m_documentFolder.Prepare(m_folder, true));
+    EXPECT_EQ("left by a download that did not end", Bytes("left.tif")) << "the left journal waits for the library";
+    EXPECT_EQ(File("EP3100150 (downloaded).pdf"),
+              WriteAsDownload(m_documentFolder, File("EP3100150.pdf"), "the downloaded PDF"));
+
+    // The library is read while the pages come.
+    bRead = true;
+    const int nBefore = nAsked;
+    EXPECT_EQ(File("EP3100150 (downloaded).html"),
+              WriteAsDownload(m_documentFolder, File("EP3100150.html"), "the downloaded page"));
+    EXPECT_EQ(File("EP3100150.txt"), WriteAsDownload(m_documentFolder, File("EP3100150.txt"), "the downloaded text"));
+    EXPECT_GT(nAsked, nBefore) << "asked again as the download acts";
+    EXPECT_FALSE(FileExists(File("left.tif"))) << "the left journal is put right once the library is read";
+    ASSERT_EQ(1u, m_documentFolder.Kept().size());
+    EXPECT_EQ(CString("EP3100150 (kept).txt"), m_documentFolder.Kept()[0].strKeptName);
+    EXPECT_EQ("the user's annotated copy", Bytes("EP3100150.pdf"));
+    EXPECT_EQ("an imported file of the user's", Bytes("EP3100150.html"));
+    EXPECT_EQ("notes of the user's", Bytes("EP3100150 (kept).txt"));
+
+    for (const char* name : {"EP3100150 (downloaded).pdf", "EP3100150 (downloaded).html", "EP3100150.txt"})
+        m_documentFolder.RemoveFile(File(name));
+    m_documentFolder.PutBackKept();
+    m_documentFolder.AttemptOver(false);
+    ASSERT_TRUE(m_documentFolder.Prepare(m_folder, true));
+    EXPECT_FALSE(FileExists(File("left.tif")));
+    m_documentFolder.AttemptOver(false);
+    EXPECT_EQ((std::vector<CString>{"ep3100150.html", "ep3100150.pdf", "ep3100150.txt"}), FileNamesIn(m_folder));
+    EXPECT_EQ("notes of the user's", Bytes("EP3100150.txt"));
+}
+
+// A document filed while the library's file cannot be written is known only in memory: its
+// journal does not end until the file is written. Should the program end before, the
+// document counts as left whole and unfiled at the next start, and the next download of the
+// number takes its files over: none of them is ever called the user's.
+TEST_F(DocumentFolderTest, AJournalFiledUnwrittenLastsUntilTheRecordIsOnDisk)
+{
+    const CString pdf = File("EP3100150.pdf"), html = File("EP3100150.html");
+    {
+        SCOPED_TRACE("written at last");
+        const auto journal = DownloadedWhole();
+        ASSERT_NE(nullptr, journal);
+        journal->Filed("EP3100150", {"EP3100150.pdf", "EP3100150.html"}, {});
+        journal->FiledUnwritten();
+        EXPECT_FALSE(journal->Settle()) << "the record is in memory only";
+        journal->Told();
+        EXPECT_FALSE(journal->Settle());
+        EXPECT_EQ(1u, FileNamesIn(m_journals.Path()).size());
+        journal->RecordWritten();
+        EXPECT_TRUE(journal->Settle());
+        EXPECT_TRUE(FileNamesIn(m_journals.Path()).empty());
+        ASSERT_TRUE(DeleteFileA(pdf) && DeleteFileA(html));
+    }
+    {
+        SCOPED_TRACE("the program ended before it was written");
+        const auto journal = DownloadedWhole();
+        ASSERT_NE(nullptr, journal);
+        journal->Filing("EP3100150");
+        journal->Filed("EP3100150", {"EP3100150.pdf", "EP3100150.html"}, {});
+        journal->FiledUnwritten();
+        journal->Abandon();
+        // The library on disk has no record of it.
+        std::vector<std::shared_ptr<CDownloadJournal>> held;
+        const std::vector<LeftAttempt> attempts = PutRightAtStart({}, &held);
+        ASSERT_EQ(1u, attempts.size());
+        EXPECT_EQ(2u, attempts[0].unfiled.size()) << "left whole and unfiled";
+        EXPECT_TRUE(attempts[0].removed.empty());
+        ASSERT_EQ(1u, held.size());
+        EXPECT_TRUE(held[0]->HoldsUnfiled());
+        EXPECT_EQ(CString("EP3100150"), held[0]->Document());
+        held.clear();
+        EXPECT_EQ("the downloaded PDF", Bytes("EP3100150.pdf"));
+
+        // The next download of the number writes over them as its own.
+        CDocumentFolder again;
+        again.SetRecordFiles({});
+        ASSERT_TRUE(again.Prepare(m_folder, true));
+        EXPECT_EQ(pdf, WriteAsDownload(again, pdf, "downloaded again"));
+        EXPECT_TRUE(again.Kept().empty()) << "the program's own first download is no file of the user's";
+        EXPECT_EQ((std::vector<CString>{"ep3100150.html", "ep3100150.pdf"}), FileNamesIn(m_folder));
+        again.AttemptOver(true);
+        const auto filed = again.TakeJournal();
+        filed->Filed("EP3100150", {"EP3100150.pdf", "EP3100150.html"}, {});
+        EXPECT_TRUE(filed->Settle());
+        EXPECT_TRUE(FileNamesIn(m_journals.Path()).empty());
+    }
+}
+
 } // namespace

@@ -1179,11 +1179,17 @@ TEST_F(DownloadQueueTest, ADownloadsJournalLastsAsLongAsWhatItKnowsIsNeeded)
     m_owner.m_nAnswer = 1;
     const CString busy = SaveFolder() + "US5555555";
     ASSERT_TRUE(CreateDirectoryA(busy, nullptr));
-    const CString left = busy + "\\~zdl1-1.tmp";
-    ASSERT_TRUE(WriteBytes(left, "left by a download that did not end"));
-    ASSERT_TRUE(WriteBytes(m_journals.File("00000000-1-1-1.txt"), std::string("Zentrova download journal\r\nF\t") +
-                                                                      busy.GetString() + "\r\nC\t" +
-                                                                      left.GetString() + "\r\n"));
+    {
+        // An attempt of that folder the program's end cut short.
+        CDocumentFolder killed;
+        killed.SetRecordFiles({});
+        ASSERT_TRUE(killed.Prepare(busy, true));
+        const CString own = killed.NewFile(busy + "\\left.tif");
+        ASSERT_TRUE(WriteBytes(own, "left by a download that did not end"));
+        ASSERT_EQ(busy + "\\left.tif", killed.PlaceFile(own, busy + "\\left.tif"));
+        killed.TakeJournal()->Abandon();
+    }
+    const CString left = busy + "\\left.tif";
     FixturePlan("/queue/5555555.html", kSlowPage);
     ASSERT_EQ(1, m_queue.AddDownload("US5555555"));
     m_queue.RecoverLeftDownloads();
@@ -1276,6 +1282,107 @@ TEST_F(DownloadQueueTest, ADownloadIntoAFullDriveIsNotTriedAgainAndSaysSoOnce)
     m_queue.RestartDownload(IdOf("US2222222"));
     ASSERT_TRUE(PumpUntil([&] { return g_queueBoxes.size() == 2; }, 30000));
     EXPECT_EQ(g_queueBoxes[0].text, g_queueBoxes[1].text);
+}
+
+// A document filed while the library's file cannot be written (another program holds it)
+// keeps its journal until the pane says the file is written: a look at left journals meanwhile
+// leaves it alone. A document left whole and unfiled (cancelled while it waited to be filed)
+// that the library holds once it is read is not filed twice at the next look: its files go.
+TEST_F(DownloadQueueTest, AJournalEndsOnlyOnceTheLibraryHoldingItsRecordIsWritten)
+{
+    QueueBoxes boxes;
+    TrashWatch trash(SaveFolder());
+    m_project = CreateDomDocument();
+    ASSERT_EQ(VARIANT_TRUE, m_project->loadXML(L"<Project><Documents/></Project>"));
+    m_queue.m_ppProjectDocument = std::addressof(m_project);
+    CMapStringToString index;
+    m_queue.m_pDocumentIndex = &index;
+    const auto journals = [this] { return FileNamesIn(m_journals.Path()).size(); };
+
+    m_owner.m_nAnswer = kRecordUnwritten;
+    ASSERT_EQ(1, m_queue.AddDownload("US2222222"));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 30000));
+    EXPECT_TRUE(WaitUntilGone("US2222222"));
+    PumpMessages(200);
+    EXPECT_EQ(1u, journals()) << "the record is in memory only";
+    m_queue.RecoverLeftDownloads();
+    EXPECT_EQ(1u, journals()) << "held by the queue, not left";
+    m_queue.LibraryWritten();
+    EXPECT_EQ(0u, journals()) << "the record is on disk";
+    EXPECT_EQ((std::vector<CString>{"us2222222.html", "us2222222.pdf"}), FileNamesIn(SaveFolder() + "US2222222"));
+
+    // Left unfiled, then held by the library.
+    m_owner.m_records.clear();
+    m_owner.m_nAnswer = kRecordWaits;
+    ASSERT_EQ(1, m_queue.AddDownload("US1111111"));
+    ASSERT_TRUE(PumpUntil([&] { return Cell("US1111111", 1) == "Download Complete -- Waiting To Be Filed"; }, 30000));
+    m_queue.CancelDownload(IdOf("US1111111"));
+    EXPECT_TRUE(WaitUntilGone("US1111111"));
+    PumpMessages(200);
+    EXPECT_EQ(1u, journals()) << "its files stay the program's";
+    EXPECT_EQ((std::vector<CString>{"us1111111.html", "us1111111.pdf"}), FileNamesIn(SaveFolder() + "US1111111"));
+    index.SetAt("US1111111", "DOCUID");
+    m_queue.RecoverLeftDownloads();
+    EXPECT_EQ(0u, journals());
+    EXPECT_EQ(std::vector<CString>{}, FileNamesIn(SaveFolder() + "US1111111")) << "not filed twice";
+    EXPECT_TRUE(g_queueBoxes.empty());
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// Benchmark (prints figures, asserts nothing): 20 documents left whole and unfiled, whose
+// journals cannot settle yet, in a library of 5,000 records. The look a finished download's
+// end makes (the journals of its own folder) against a look at every journal, which a start
+// makes ("FIGURE" lines, best of five).
+TEST_F(DownloadQueueTest, LeftJournalsThatCannotSettleCostAFinishedDownloadLittle)
+{
+    const int kRecords = 5000, kJournals = 20;
+    CString documents;
+    for (int i = 0; i < kRecords; ++i) {
+        CString record;
+        record.Format("<Document Name=\"US%07d\" UID=\"D%d\" ParentUID=\"1\"><XMLCatalog><CatalogItem FileType=\"PDF\" "
+                      "FilePath=\"%sUS%07d\\US%07d.pdf\"/></XMLCatalog></Document>",
+                      1000000 + i, i, SaveFolder().GetString(), 1000000 + i, 1000000 + i);
+        documents += record;
+    }
+    m_project = CreateDomDocument();
+    ASSERT_EQ(VARIANT_TRUE, m_project->loadXML(_bstr_t("<Project><Documents>" + documents + "</Documents></Project>")));
+    m_queue.m_ppProjectDocument = std::addressof(m_project);
+    for (int i = 0; i < kJournals; ++i) {
+        CString folder;
+        folder.Format("%sEP%07d", SaveFolder().GetString(), 3200000 + i);
+        CDocumentFolder attempt;
+        attempt.SetRecordFiles({});
+        ASSERT_TRUE(attempt.Prepare(folder, true));
+        for (const char* extension : {".pdf", ".html"}) {
+            const CString path = folder + "\\" + folder.Mid(folder.ReverseFind('\\') + 1) + extension;
+            const CString own = attempt.NewFile(attempt.MakeRoom(path));
+            ASSERT_TRUE(WriteBytes(own, "a whole document's file"));
+            ASSERT_EQ(path, attempt.PlaceFile(own, path));
+        }
+        attempt.AttemptOver(true);
+        attempt.TakeJournal()->LeftUnfiled();
+    }
+    m_queue.RecoverLeftDownloads();  // the start's look: nothing of them can settle yet
+    ASSERT_EQ(static_cast<size_t>(kJournals), FileNamesIn(m_journals.Path()).size());
+
+    const auto best = [](const std::function<void()>& look) {
+        double dBest = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            LARGE_INTEGER frequency, start, end;
+            QueryPerformanceFrequency(&frequency);
+            QueryPerformanceCounter(&start);
+            look();
+            QueryPerformanceCounter(&end);
+            dBest = std::min(dBest, 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart);
+        }
+        return dBest;
+    };
+    const double dEnd = best([&] { m_queue.RecoverLeftDownloads(SaveFolder() + "US1000001"); });
+    const double dAll = best([&] { m_queue.RecoverLeftDownloads(); });
+    std::printf("FIGURE %d left journals that cannot settle in a library of %d records: a finished download's end "
+                "looks at its own folder's in %.2f ms; a look at all of them (a start) takes %.1f ms\n",
+                kJournals, kRecords, dEnd, dAll);
+    EXPECT_EQ(static_cast<size_t>(kJournals), FileNamesIn(m_journals.Path()).size());
 }
 
 // What downloads cut short by the program's end left is put right at the start only in the

@@ -847,8 +847,9 @@ TEST_F(JournalProgramTest, WhileTheLibraryIsUnreadADownloadRenamesNothingAndFile
 // the number typed again; Project.cfg is let go while the second download waits for its second
 // page, so that the take-up's clear-up of the left journal meets a download of its folder. It
 // waits for that download: nothing of the killed attempt is touched while it runs, the
-// user's file is never written over, no box calls the killed attempt's files the user's, and
-// once the download has left the queue the killed attempt's files are gone. The killed
+// user's file is never written over (the library read by the time the download writes its
+// file of that name, it is set aside and told, alone), no box calls the killed attempt's files
+// the user's, and once the download has left the queue the killed attempt's files are gone. The killed
 // attempt: one that wrote beside the user's EP3100114.pdf while Project.cfg was held, killed
 // while it waited to be filed; and one that set the user's EP3100115.html aside (the library
 // read), killed the moment its own html took that name.
@@ -868,7 +869,7 @@ TEST_F(JournalProgramTest, ALeftJournalWaitsForTheDownloadOfItsFolder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const CString number = c.number, folder = m_save.File(c.number);
-        const std::vector<UsersFile> users = PutUsersFiles(folder, {number + c.usersFile, "notes.txt"});
+        std::vector<UsersFile> users = PutUsersFiles(folder, {number + c.usersFile, "notes.txt"});
         std::vector<CString> killedFiles;
         {
             std::unique_ptr<LockedFile> heldProject = c.bFirstHeld ? HoldProject() : nullptr;
@@ -923,16 +924,25 @@ TEST_F(JournalProgramTest, ALeftJournalWaitsForTheDownloadOfItsFolder)
             page.LetGo();
             ASSERT_TRUE(WaitForRecord(c.number)) << m_folder.Log();
             ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+            // The library is read when the download writes its file of the user's file's name:
+            // the user's is set aside, and the box tells of it alone.
+            const CString keptName = number + " (kept)" + c.usersFile;
+            HWND hKept = ShownWindow(pid, kKeptCaption, 20000);
+            ASSERT_NE(nullptr, hKept) << m_folder.Log();
+            EXPECT_EQ("The download of " + number + " did not write over a file of yours in " + folder +
+                          "\\ that had the name of one of its files. Yours was renamed and lies in the same "
+                          "folder:\n\n" + number + c.usersFile + " is now \"" + keptName + "\"\n",
+                      MessageBoxText(hKept));
+            PressButton(hKept, IDOK);
             // Once the download has left the queue, the left journal is put right: the killed
-            // attempt's files go, and the user's file set aside gets its name back.
+            // attempt's files go.
             EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 20000)) << m_folder.Log();
             ExpectSaysNothing(pid);
+            users[0] = Renamed(users[0], keptName);
             ExpectUsersFiles(users);
             const CString pdf = RecordFileName(c.number, ".pdf"), html = RecordFileName(c.number, ".html");
-            std::vector<CString> expected = {number + c.usersFile, "notes.txt", pdf, html};
+            std::vector<CString> expected = {keptName, "notes.txt", pdf, html};
             EXPECT_EQ(Lower(expected), FileNamesIn(folder)) << "the killed attempt's files are gone";
-            for (const CString& name : FileNamesIn(folder))
-                EXPECT_EQ(-1, name.Find("(kept")) << name.GetString();
             ExpectRecordsNameTheirFiles();
             ASSERT_TRUE(ShowsLibrary());
             SaveShot(c.bFirstHeld ? "journal-left-put-right-after-download.png" : nullptr);
@@ -940,5 +950,246 @@ TEST_F(JournalProgramTest, ALeftJournalWaitsForTheDownloadOfItsFolder)
         }
         ASSERT_NO_FATAL_FAILURE(ExpectQuietStart(users));
     }
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// ------------------------------------------------------------------ a record not yet on disk
+
+// Another program (a backup or sync tool) takes hold of Project.cfg once the library is read,
+// and a number is typed: the document is filed, but Project.cfg cannot be written ("Not
+// Saved"), and the download's journal stays while its record is only in memory. Killed then,
+// the restart finds the document left whole and unfiled: nothing is said, and the number typed
+// again takes its files over (no box calls them the user's, no "(kept)" file) and files it.
+// Let go instead, what was not saved is written at once, with no other change, the journal
+// ends, and a kill after that loses nothing.
+TEST_F(JournalProgramTest, ADownloadsJournalLastsUntilProjectCfgHoldingItsRecordIsWritten)
+{
+    const struct
+    {
+        const char* what;
+        const char* number;
+        bool bLetGo;
+    } cases[] = {
+        {"killed while Project.cfg is held", "EP3100140", false},
+        {"Project.cfg let go, then killed", "EP3100141", true},
+    };
+    TrashWatch trash(m_save.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString number = c.number, folder = m_save.File(c.number);
+        const std::vector<UsersFile> users = PutUsersFiles(folder, {"notes.txt"});
+        {
+            Started run;
+            StartProgram(run);
+            if (HasFatalFailure())
+                return;
+            const DWORD pid = run.pi.dwProcessId;
+            ASSERT_TRUE(ShowsLibrary());
+            std::unique_ptr<LockedFile> heldProject = HoldProject();
+            TypeNumber(m_hBox, c.number);
+            EXPECT_FALSE(TakeMessageBox(pid, "Not Saved", 60000).IsEmpty()) << m_folder.Log();
+            ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 60000)) << m_folder.Log();
+            EXPECT_TRUE(HandledPostedMessages());
+            EXPECT_EQ(1u, Journals().size()) << "the record is in memory only";
+            if (c.bLetGo) {
+                heldProject.reset();
+                EXPECT_TRUE(WaitForRecordAtOnce(c.number, 20000)) << "written with no other change\n" << m_folder.Log();
+                EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000));
+            }
+            Kill(run);
+        }
+        PrintJournals(c.what);
+        if (!c.bLetGo) {
+            EXPECT_EQ(nullptr, Record(c.number)) << "killed before Project.cfg held the record";
+            EXPECT_EQ(1u, Journals().size()) << "the document counts as left whole and unfiled";
+            const std::vector<CString> documentFiles = FileNamesIn(folder);
+            EXPECT_EQ(Lower({number + ".html", number + ".pdf", "notes.txt"}), documentFiles);
+            Started again;
+            StartProgram(again);
+            if (HasFatalFailure())
+                return;
+            const DWORD pid = again.pi.dwProcessId;
+            ExpectSaysNothing(pid);
+            EXPECT_EQ(documentFiles, FileNamesIn(folder)) << "the start leaves the unfiled document whole";
+            TypeNumber(m_hBox, c.number);
+            ASSERT_TRUE(WaitForRecord(c.number)) << m_folder.Log();
+            ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+            ExpectSaysNothing(pid);
+            EXPECT_EQ(documentFiles, FileNamesIn(folder)) << "no file of the program's is called the user's";
+            EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000));
+            SaveShot("journal-unwritten-record-taken-over.png");
+            ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectQuietStart(users, {}, [&] {
+            EXPECT_NE(nullptr, Record(c.number));
+            EXPECT_EQ(Lower({number + ".html", number + ".pdf", "notes.txt"}), FileNamesIn(folder));
+        }));
+    }
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// ------------------------------------------------------------------ the library read while a download runs
+
+// The library holds EP3100142, its PDF annotated by the user since; Project.cfg is held by
+// another program at the start, the number is typed, and Project.cfg is let go while the
+// download waits for its second page. The library as it is when the download acts decides: it
+// writes beside the library's files, and at the filing the document is not filed twice ("Document
+// Already Downloaded!"): its files go, the user's annotated PDF and the library's html stay,
+// one record. Nothing changes at the restart.
+TEST_F(JournalProgramTest, ALibraryReadWhileADownloadRunsDecidesAndNoDocumentIsFiledTwice)
+{
+    TrashWatch trash(m_save.Path());
+    const CString held = "EP3100142", heldFolder = m_save.File(held);
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        TypeNumber(m_hBox, held);
+        ASSERT_TRUE(WaitForRecord(held)) << m_folder.Log();
+        ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    const UsersFile annotated = {heldFolder + "\\" + held + ".pdf", "%PDF-1.4\n% annotated by the user since"};
+    ASSERT_TRUE(WriteBytes(annotated.path, annotated.bytes));
+    const UsersFile html = {heldFolder + "\\" + held + ".html", RawBytes(heldFolder + "\\" + held + ".html")};
+    const int nRecords = Records();
+    {
+        std::unique_ptr<LockedFile> heldProject = HoldProject();
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
+        HeldPage page(held);
+        TypeNumber(m_hBox, held);
+        ASSERT_TRUE(WaitUntil([&] { return page.Waits(); }, 60000)) << m_folder.Log();
+        heldProject.reset();
+        EXPECT_TRUE(WaitUntil([&] { return ShowsLibrary(); }, 20000)) << m_folder.Log();
+        page.LetGo();
+        EXPECT_TRUE(WaitUntil([&] { return BalloonShows(pid, "Document Already Downloaded!"); }, 60000))
+            << m_folder.Log();
+        EXPECT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+        EXPECT_TRUE(WaitUntil([&] { return FileNamesIn(heldFolder).size() == 2; }, 10000))
+            << "the download's files go";
+        EXPECT_EQ(Lower({held + ".html", held + ".pdf"}), FileNamesIn(heldFolder));
+        EXPECT_EQ(nRecords, Records()) << "not filed twice";
+        ExpectSaysNothing(pid);
+        SaveShot("journal-library-read-while-downloading.png");
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietStart({annotated, html}, {annotated}, [&] {
+        EXPECT_EQ(nRecords, Records());
+        EXPECT_EQ(held + ".pdf", RecordFileName(held, ".pdf"));
+    }));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// ------------------------------------------------------------------ every left document settles
+
+// The library holds EP3100143; Project.cfg is held by another program at the start, the
+// number is typed, and the download, waiting to be filed, is left so by File > Exit (Yes). At
+// the restart, the library read, the document left unfiled is one the library holds: it is
+// not filed twice, its files go and its journal ends, the library's own files stay, and
+// nothing is said. No journal is left that could settle.
+TEST_F(JournalProgramTest, ADocumentLeftUnfiledThatTheLibraryHoldsSettlesAtTheNextStart)
+{
+    TrashWatch trash(m_save.Path());
+    const CString held = "EP3100143", heldFolder = m_save.File(held);
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        TypeNumber(m_hBox, held);
+        ASSERT_TRUE(WaitForRecord(held)) << m_folder.Log();
+        ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    const UsersFile pdf = {heldFolder + "\\" + held + ".pdf", RawBytes(heldFolder + "\\" + held + ".pdf")};
+    const UsersFile html = {heldFolder + "\\" + held + ".html", RawBytes(heldFolder + "\\" + held + ".html")};
+    const int nRecords = Records();
+    {
+        std::unique_ptr<LockedFile> heldProject = HoldProject();
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
+        TypeNumber(m_hBox, held);
+        EXPECT_FALSE(TakeMessageBox(pid, "Download Waiting", 60000).IsEmpty());
+        ASSERT_TRUE(WaitUntil([&] { return RowReads(held, kWaitingRow); }, 60000));
+        EXPECT_EQ(Lower({held + " (downloaded).html", held + " (downloaded).pdf", held + ".html", held + ".pdf"}),
+                  FileNamesIn(heldFolder));
+        const CString notice = ExitProgram(run, true);
+        EXPECT_NE(-1, notice.Find("File > Recover Database brings them into the library")) << notice.GetString();
+    }
+    EXPECT_EQ(1u, Journals().size());
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietStart({pdf, html}, {}, [&] {
+        EXPECT_EQ(Lower({held + ".html", held + ".pdf"}), FileNamesIn(heldFolder)) << "not filed twice";
+        EXPECT_EQ(nRecords, Records());
+    }));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// The user's EP3100144.pdf imported with Import File To Folder ("My annotated copy"); Project.cfg
+// is held by another program at the start, the number is typed, and the download, waiting to be
+// filed beside the import, is left so by File > Exit (Yes), whose box promises that Recover
+// Database brings it into the library. At the restart it stays whole and unfiled; Recover
+// Database over the download folder files it, though a record names another file of its
+// folder, and its journal ends. The import keeps the user's bytes, and nothing is left that
+// could settle.
+TEST_F(JournalProgramTest, RecoverDatabaseFilesADocumentLeftUnfiledBesideAnImportedFile)
+{
+    TrashWatch trash(m_save.Path());
+    const CString number = "EP3100144", folder = m_save.File(number);
+    const std::vector<UsersFile> users = PutUsersFiles(folder, {number + ".pdf"});
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(ImportFileToFolder(run.pi.dwProcessId, users[0].path, "My annotated copy"));
+        ASSERT_TRUE(WaitUntil([&] { return Records() == 1; }, 10000));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    {
+        std::unique_ptr<LockedFile> heldProject = HoldProject();
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
+        TypeNumber(m_hBox, number);
+        EXPECT_FALSE(TakeMessageBox(pid, "Download Waiting", 60000).IsEmpty());
+        ASSERT_TRUE(WaitUntil([&] { return RowReads(number, kWaitingRow); }, 60000));
+        const CString notice = ExitProgram(run, true);
+        EXPECT_NE(-1, notice.Find("File > Recover Database brings them into the library")) << notice.GetString();
+    }
+    const std::vector<CString> leftFiles = FileNamesIn(folder);
+    EXPECT_EQ(1u, Journals().size());
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        ExpectSaysNothing(pid);
+        EXPECT_EQ(leftFiles, FileNamesIn(folder)) << "left whole and unfiled";
+        EXPECT_EQ(1u, Journals().size());
+        const CString summary = RecoverDatabase(pid, m_save.Path(), "journal-recover-left-unfiled.png");
+        EXPECT_EQ(0, summary.Find("1 document recovered")) << summary.GetString() << "\n" << m_folder.Log();
+        EXPECT_NE(nullptr, Record(number)) << m_folder.Log();
+        EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000)) << m_folder.Log();
+        ExpectUsersFiles(users);
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietStart(users, users, [&] {
+        EXPECT_NE(nullptr, Record(number));
+        EXPECT_EQ(2, Records());
+    }));
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
