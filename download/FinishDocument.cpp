@@ -7,7 +7,6 @@
 #include "DocumentThread.h"
 
 #include "DocumentRecord.h"
-#include "DownloadHold.h"
 #include "PdfMerge.h"
 #include "SafeNames.h"
 #include "TestHold.h"
@@ -59,13 +58,8 @@ int CDocumentThread::FinishDocument()
 {
     int nResult = 1;
     if (HasPagesToFinish()) {
-        if (!ConvertImagesToPdf()) {
+        if (!ConvertImagesToPdf() || !MergePagePdfs())
             nResult = 0;  // the pages stay as they are, nothing is merged
-        } else {
-            HoldDownloadForTest("merge");
-            if (!MergePagePdfs())
-                nResult = 0;
-        }
     }
     for (INT_PTR i = 0; i < m_CatalogFiles.GetSize(); ++i) {
         const CatalogFile* file = m_CatalogFiles[i];

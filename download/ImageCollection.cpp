@@ -7,7 +7,6 @@
 // Which pages a step fetches is the thread's plan (PlanPages).
 #include "DocumentThread.h"
 
-#include "DownloadHold.h"
 #include "FullDrive.h"
 #include "OpsTokenCache.h"
 #include "PageTransfer.h"
@@ -194,7 +193,6 @@ bool CDocumentThread::StorePage(const PageRun& run, int page, const CString& rep
                           run.type))
         return false;
     ++Fields().nFileCounter;
-    HoldDownloadForTest("page");
 
     if (run.plan.bFirstPages) {
         // The page as written, beside a record's file of its name where there was one.

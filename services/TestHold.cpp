@@ -11,6 +11,7 @@ const char kHoldMergeVariable[] = "ZENTROVA_TEST_HOLD_MERGE";
 const char kHoldSetAsideVariable[] = "ZENTROVA_TEST_HOLD_SET_ASIDE";
 const char kHoldPlacedVariable[] = "ZENTROVA_TEST_HOLD_PLACED";
 const char kHeldVariable[] = "ZENTROVA_TEST_HELD";
+const char kHoldGateVariable[] = "ZENTROVA_TEST_HOLD_GATE";
 
 namespace {
 
@@ -49,8 +50,13 @@ void HoldWhereTestEndsProgram(const char* variable, const CString& path)
     CString value;
     if (!Variable(variable, value) || (value != "*" && PathKey(value) != PathKey(path)))
         return;
+    CString gate;
+    const bool bGated = Variable(kHoldGateVariable, gate);
+    const auto open = [&] { return !bGated || ::GetFileAttributesA(gate) != INVALID_FILE_ATTRIBUTES; };
+    if (!open())
+        return;
     TellHeld(path);
     const DWORD began = ::GetTickCount();
-    while (::GetTickCount() - began < kLongestHold)
+    while (::GetTickCount() - began < kLongestHold && open())
         ::Sleep(50);
 }

@@ -3,8 +3,10 @@
 // the path the point is at, or "*" (any path), the program waits there for the test to end it
 // (ten minutes at most, then goes on); where ZENTROVA_TEST_HELD names a file as well, the
 // program first writes the held path into it, so that the test knows, without watching for a
-// file that may live a moment only, that the program waits there now. No user's environment
-// names one, and then nothing waits.
+// file that may live a moment only, that the program waits there now. Where
+// ZENTROVA_TEST_HOLD_GATE names a file too, the program waits only while that file is there and
+// then goes on (the test lets it go by removing it); a point met once the gate is gone holds
+// nowhere. No user's environment names one, and then nothing waits.
 #pragma once
 
 #include "String.h"
@@ -25,5 +27,7 @@ extern const char kHoldSetAsideVariable[];
 extern const char kHoldPlacedVariable[];
 // The file a hold writes the held path into before it waits.
 extern const char kHeldVariable[];
+// The file whose removal lets a held program go on.
+extern const char kHoldGateVariable[];
 
 void HoldWhereTestEndsProgram(const char* variable, const CString& path);

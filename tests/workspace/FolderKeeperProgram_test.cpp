@@ -1,8 +1,8 @@
 // The real program, with the recipe it ships against the fixture server's imitation of OPS, as
 // a user meets work on a document's folder while a download acts in it. The program holds the
-// download at the moment the test asks for (ZENTROVA_TEST_HOLD_DOWNLOAD: once a page lies in
-// the folder, or once the pages are converted and before they are merged) until the test lets
-// it go, so that the user's work comes exactly then:
+// download at the moment the test asks for (services/TestHold.h: as a page image is written, or
+// once the pages are merged and before the merged PDF has its name) until the test lets it go,
+// so that the user's work comes exactly then:
 // - the user saves EP3100140.pdf into the folder while the pages come and imports it: the
 //   import is refused with a word, the user's file keeps its name and bytes, the download
 //   writes its PDF beside it, and the import made once the download has ended names it;
@@ -13,8 +13,8 @@
 // every other start of it, so CTest runs it alone.
 #include "WorkspaceTest.h"
 
-#include "DownloadHold.h"
 #include "ProgramDownloadTest.h"
+#include "TestHold.h"
 #include "XmlHelpers.h"
 
 #include <gtest/gtest.h>
@@ -45,34 +45,14 @@ protected:
             return;
         m_folder.SetOption("RetryFailedDownloads", "0");
         WriteEnciphered(m_folder.File("Project.cfg"), kNoRecords);
-        m_gate = m_gates.File("gate");
     }
     void TearDown() override
     {
-        DeleteFileA(m_gate); // a download still held goes on
-        SetEnvironmentVariableA(kDownloadHoldVariable, nullptr);
-        SetEnvironmentVariableA(kDownloadHoldGateVariable, nullptr);
+        LetGo(); // a download still held goes on
         ShippedRecipeDownloadTest::TearDown();
     }
-
-    // Starts the program so that its download holds at the point (a download's "page" or
-    // "merge") until LetGo.
-    void StartHeldAt(const char* point, Started& run)
-    {
-        ASSERT_TRUE(WriteBytes(m_gate, "the download waits while this file is here"));
-        ASSERT_TRUE(SetEnvironmentVariableA(kDownloadHoldVariable, point));
-        ASSERT_TRUE(SetEnvironmentVariableA(kDownloadHoldGateVariable, m_gate));
-        StartProgram(run);
-        // For the program only.
-        SetEnvironmentVariableA(kDownloadHoldVariable, nullptr);
-        SetEnvironmentVariableA(kDownloadHoldGateVariable, nullptr);
-    }
     // Whether the download holds at its point now: it stays there until LetGo.
-    bool WaitUntilHeld() const
-    {
-        return WaitUntil([&] { return FileExists(m_gate + ".held"); }, 120000, 100);
-    }
-    void LetGo() const { DeleteFileA(m_gate); }
+    bool WaitUntilHeld() const { return !WaitsHeld(120000).IsEmpty(); }
 
     std::vector<CString> RecordNames() const
     {
@@ -108,9 +88,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    TempDir m_gates;
-    CString m_gate;
 };
 
 CString Lower(CString text)
@@ -130,7 +107,7 @@ TEST_F(FolderKeeperProgramTest, AFileImportedWhileItsNumberDownloadsKeepsItsName
     const CString users = folder + "\\EP3100140.pdf";
     TrashWatch trash(m_save.Path());
     Started run;
-    StartHeldAt("page", run);
+    StartHeldUntilLetGo(run, kHoldPageImageVariable, "*");
     if (HasFatalFailure())
         return;
     const DWORD pid = run.pi.dwProcessId;
@@ -186,7 +163,7 @@ TEST_F(FolderKeeperProgramTest, AFileImportedWhileItsNumberDownloadsKeepsItsName
 TEST_F(FolderKeeperProgramTest, RecoverDatabaseWhileADownloadMergesPassesItsFolderOver)
 {
     Started run;
-    StartHeldAt("merge", run);
+    StartHeldUntilLetGo(run, kHoldMergeVariable, "*");
     if (HasFatalFailure())
         return;
     const DWORD pid = run.pi.dwProcessId;

@@ -472,6 +472,20 @@ void ProgramDownloadTest::StartHeldProgram(Started& run, const char* variable, c
     SetEnvironmentVariableA(kHeldVariable, nullptr);
 }
 
+void ProgramDownloadTest::StartHeldUntilLetGo(Started& run, const char* variable, const CString& path)
+{
+    const CString gate = m_held.File("gate.txt");
+    ASSERT_TRUE(testsupport::WriteBytes(gate, "the program waits while this file is here"));
+    ASSERT_TRUE(SetEnvironmentVariableA(kHoldGateVariable, gate));
+    StartHeldProgram(run, variable, path);
+    SetEnvironmentVariableA(kHoldGateVariable, nullptr);
+}
+
+void ProgramDownloadTest::LetGo() const
+{
+    DeleteFileA(m_held.File("gate.txt"));
+}
+
 CString ProgramDownloadTest::WaitsHeld(DWORD ms) const
 {
     // The program writes the file once it waits, and waits until it is ended.

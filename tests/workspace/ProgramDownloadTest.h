@@ -105,6 +105,9 @@ protected:
     // the time), the path it holds at; empty when it did not come there.
     void StartHeldProgram(Started& run, const char* variable, const CString& path);
     CString WaitsHeld(DWORD ms) const;
+    // The same, held only until LetGo: the program then goes on from that point.
+    void StartHeldUntilLetGo(Started& run, const char* variable, const CString& path);
+    void LetGo() const;
 
     IXMLDOMDocument2Ptr Project() const;
     // The record of that name in NEW DOWNLOADS; null when there is none.
