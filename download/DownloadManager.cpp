@@ -391,6 +391,7 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
     job->strKey = key;
     job->strSaveFolder = m_strSaveFolder;
     job->strFolderName = folderName;
+    job->nBegunUnread = m_ppProjectDocument && HoldsRecords(*m_ppProjectDocument) ? 0 : 1;
     m_Jobs.AddHead(job);
     return 1;
 }
@@ -756,12 +757,19 @@ void CDownloadManager::HandOverRecord(DownloadJob& job)
     // Should the program end while the library files it, the journal tells which document it was.
     if (job.journal)
         job.journal->Filing(job.strKey);
+    // The library as it is now decides: one read since the download was queued (Project.cfg
+    // let go while its pages came) may hold the document already, which is not filed twice.
+    // (One that waited to be filed the owner asks itself.)
+    const bool bHeldNow = job.nBegunUnread && !job.nWaited && m_ppProjectDocument &&
+                          HoldsRecords(*m_ppProjectDocument) && !HeldName(job.strKey).IsEmpty();
     const LRESULT taken =
-        ::SendMessageA(m_hOwner, UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(record.GetString()), bLast);
+        bHeldNow ? kRecordHeld
+                 : ::SendMessageA(m_hOwner, UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(record.GetString()), bLast);
     if (taken == kRecordWaits) {
         // The job may have gone while the owner handled the record.
         if (DownloadJob* waiting = Job(nDownloadID)) {
             waiting->nWaiting = 1;
+            waiting->nWaited = 1;
             const int row = RowOf(nDownloadID);
             if (row >= 0)
                 m_List.SetItemText(row, colTitle, "Download Complete -- Waiting To Be Filed", kNormalText,

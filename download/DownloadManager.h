@@ -39,6 +39,8 @@ struct DownloadJob
     CString strKey;                    // normalised number followed by the kind code
     int nFailed = 0;                   // its last attempt failed and no other has begun: the thread is idle
     int nWaiting = 0;                  // finished, and the owner could not file its record yet (kRecordWaits)
+    int nBegunUnread = 0;              // queued while the library's records could not be read
+    int nWaited = 0;                   // the owner answered kRecordWaits once: it knows the download
     CString strSaveFolder;             // the folder its document's folder is written into
     CString strFolderName;             // the name of its document's folder in the save folder
     // The journal of its last whole attempt, taken from the thread at the attempt's end, held

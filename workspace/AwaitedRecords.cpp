@@ -28,10 +28,3 @@ CString CAwaitedRecords::Take(const CString& name)
     m_mapKeyToUid.RemoveKey(key);
     return uid;
 }
-
-bool CAwaitedRecords::Awaits(const CString& name) const
-{
-    const CString key = RequestedDocumentKey(name);
-    CString uid;
-    return !key.IsEmpty() && m_mapKeyToUid.Lookup(key, uid);
-}

@@ -21,8 +21,6 @@ public:
     // The UID of the record that waits for the document of that name, in whatever form of
     // its number; it no longer waits. Empty when none does.
     CString Take(const CString& name);
-    // Whether a record waits for the document of that name, in whatever form of its number.
-    bool Awaits(const CString& name) const;
     void Clear() { m_mapKeyToUid.RemoveAll(); }
 
 private:

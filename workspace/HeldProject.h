@@ -52,9 +52,6 @@ public:
     // stay where they are. A download of the same document that waits later waits again.
     void Cancelled(const CString& strRecord);
 
-    // The Name of the document a record text holds; empty when it holds none.
-    static CString RecordName(const CString& strRecord) { return DocumentOf(strRecord).name; }
-
     // At the close: the documents that were downloaded and never filed, why, and where their
     // files lie; empty when none. A cancelled download whose files are gone is not named.
     CString ClosingText(Library library) const;

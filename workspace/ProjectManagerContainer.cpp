@@ -771,13 +771,10 @@ int CProjectManagerContainer::AddDownloadedDocument(CString strRecord, BOOL bLas
                                m_HeldProject.WaitingText(m_Store.IsWaitingForHeldFile()));
         return kRecordWaits;
     }
-    // The library as it is now decides: one read since the download began (it waited to be
-    // filed, or Project.cfg was let go while its pages came) may hold the document already.
-    // A record cleared for the download of its whole document waits for it and takes it.
-    CString name;
-    m_HeldProject.TakeWaiting(strRecord, name);
-    name = CHeldProject::RecordName(strRecord);
-    if (!name.IsEmpty() && !m_AwaitedRecords.Awaits(name) && !m_DownloadManager.HeldDocumentName(name).IsEmpty()) {
+    // The library read since a download began to wait may hold the document already (the
+    // queue asks the same of a download queued while the library was unread).
+    CString name, uid;
+    if (m_HeldProject.TakeWaiting(strRecord, name) && m_mapNameToUID.Lookup(name, uid)) {
         Log("AddDownloadedDocument", "The library holds " + name + " already; the download is not filed again, and "
                                      "its files go");
         return kRecordHeld;

@@ -538,7 +538,8 @@ TEST_F(DocumentListTest, AProjectFileAnotherProgramPutInPlaceIsShownAndNothingIs
                                 nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, holder);
     CString first = DownloadedRecord("8100001", nullptr);
-    EXPECT_EQ(1, m_pPane->SendMessage(UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(first.GetString()), 0));
+    // Taken, but not on disk: the download's journal lasts until it is.
+    EXPECT_EQ(kRecordUnwritten, m_pPane->SendMessage(UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(first.GetString()), 0));
     CloseHandle(holder);
     ASSERT_EQ(1u, notices.Count());
     EXPECT_EQ(CString(kNotSavedCaption), notices.All()[0].caption);
@@ -753,7 +754,9 @@ TEST_F(DocumentListTest, AReplacementThatCannotBeReadIsToldAndNoLaterChangeIsLos
         for (int i = 0; i < 2; ++i) {
             const CString numberText = Number(++number);
             CString record = DownloadedRecord(numberText, nullptr);
-            EXPECT_EQ(1, m_pPane->SendMessage(UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(record.GetString()), 0));
+            // Kept beside the file, not in it: the download's journal lasts.
+            EXPECT_EQ(kRecordUnwritten,
+                      m_pPane->SendMessage(UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(record.GetString()), 0));
             testsupport::PumpMessages();
             filed.push_back("US" + numberText);
         }
