@@ -166,6 +166,17 @@ std::vector<CString> FileNamesIn(const CString& folder)
     return names;
 }
 
+std::vector<CString> FolderNamesIn(const CString& folder)
+{
+    std::vector<CString> names;
+    for (const FolderEntry& entry : EntriesIn(folder)) {
+        if (entry.bFolder)
+            names.push_back(CString(entry.name).MakeLower());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 LockedFile::LockedFile(const CString& path)
     : m_h(::CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
 {

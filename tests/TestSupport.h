@@ -84,6 +84,8 @@ int FilesIn(const CString& folder, const char* pattern = "*");
 
 // The names of the files (not folders) directly in the folder, lower case, sorted.
 std::vector<CString> FileNamesIn(const CString& folder);
+// The names of the folders directly in the folder, lower case, sorted.
+std::vector<CString> FolderNamesIn(const CString& folder);
 
 // What lies directly in a folder ("." and ".." left out), in the order the system lists it.
 struct FolderEntry

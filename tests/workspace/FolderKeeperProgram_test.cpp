@@ -78,16 +78,7 @@ protected:
         return paths;
     }
     // The names of the folders in the save folder, lower case, sorted.
-    std::vector<CString> SavedFolders() const
-    {
-        std::vector<CString> names;
-        for (const FolderEntry& entry : EntriesIn(m_save.Path())) {
-            if (entry.bFolder)
-                names.push_back(CString(entry.name).MakeLower());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<CString> SavedFolders() const { return FolderNamesIn(m_save.Path()); }
 };
 
 CString Lower(CString text)

@@ -308,6 +308,40 @@ protected:
         return held;
     }
 
+    // Starts the program while another program holds Project.cfg: it says so ("Not Read").
+    void StartWithProjectHeld(Started& run, std::unique_ptr<LockedFile>& held)
+    {
+        held = HoldProject();
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        EXPECT_FALSE(TakeMessageBox(run.pi.dwProcessId, "Not Read", 30000).IsEmpty());
+    }
+    // Types the number and waits until its document is filed and the queue is empty.
+    void DownloadAndFile(const char* number) const
+    {
+        TypeNumber(m_hBox, number);
+        ASSERT_TRUE(WaitForRecord(number)) << m_folder.Log();
+        ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+    }
+    // A run of its own that downloads the number into the library.
+    void DownloadIntoLibrary(const char* number)
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(DownloadAndFile(number));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    // Types the number while Project.cfg is held, and waits until its download waits to be filed.
+    void DownloadToWait(DWORD pid, const char* number) const
+    {
+        TypeNumber(m_hBox, number);
+        EXPECT_FALSE(TakeMessageBox(pid, "Download Waiting", 60000).IsEmpty());
+        ASSERT_TRUE(WaitUntil([&] { return RowReads(number, kWaitingRow); }, 60000));
+    }
+
     // Whether the program shows its library (NEW DOWNLOADS in the tree).
     bool ShowsLibrary() const { return SelectTreeFolder(m_hTree, "NEW DOWNLOADS"); }
 
@@ -1011,9 +1045,7 @@ TEST_F(JournalProgramTest, ADownloadsJournalLastsUntilProjectCfgHoldingItsRecord
             const DWORD pid = again.pi.dwProcessId;
             ExpectSaysNothing(pid);
             EXPECT_EQ(documentFiles, FileNamesIn(folder)) << "the start leaves the unfiled document whole";
-            TypeNumber(m_hBox, c.number);
-            ASSERT_TRUE(WaitForRecord(c.number)) << m_folder.Log();
-            ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+            ASSERT_NO_FATAL_FAILURE(DownloadAndFile(c.number));
             ExpectSaysNothing(pid);
             EXPECT_EQ(documentFiles, FileNamesIn(folder)) << "no file of the program's is called the user's";
             EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000));
@@ -1040,28 +1072,18 @@ TEST_F(JournalProgramTest, ALibraryReadWhileADownloadRunsDecidesAndNoDocumentIsF
 {
     TrashWatch trash(m_save.Path());
     const CString held = "EP3100142", heldFolder = m_save.File(held);
-    {
-        Started run;
-        StartProgram(run);
-        if (HasFatalFailure())
-            return;
-        TypeNumber(m_hBox, held);
-        ASSERT_TRUE(WaitForRecord(held)) << m_folder.Log();
-        ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
-        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
-    }
+    ASSERT_NO_FATAL_FAILURE(DownloadIntoLibrary(held));
     const UsersFile annotated = {heldFolder + "\\" + held + ".pdf", "%PDF-1.4\n% annotated by the user since"};
     ASSERT_TRUE(WriteBytes(annotated.path, annotated.bytes));
     const UsersFile html = {heldFolder + "\\" + held + ".html", RawBytes(heldFolder + "\\" + held + ".html")};
     const int nRecords = Records();
     {
-        std::unique_ptr<LockedFile> heldProject = HoldProject();
+        std::unique_ptr<LockedFile> heldProject;
         Started run;
-        StartProgram(run);
+        StartWithProjectHeld(run, heldProject);
         if (HasFatalFailure())
             return;
         const DWORD pid = run.pi.dwProcessId;
-        EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
         HeldPage page(held);
         TypeNumber(m_hBox, held);
         ASSERT_TRUE(WaitUntil([&] { return page.Waits(); }, 60000)) << m_folder.Log();
@@ -1097,30 +1119,18 @@ TEST_F(JournalProgramTest, ADocumentLeftUnfiledThatTheLibraryHoldsSettlesAtTheNe
 {
     TrashWatch trash(m_save.Path());
     const CString held = "EP3100143", heldFolder = m_save.File(held);
-    {
-        Started run;
-        StartProgram(run);
-        if (HasFatalFailure())
-            return;
-        TypeNumber(m_hBox, held);
-        ASSERT_TRUE(WaitForRecord(held)) << m_folder.Log();
-        ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
-        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
-    }
+    ASSERT_NO_FATAL_FAILURE(DownloadIntoLibrary(held));
     const UsersFile pdf = {heldFolder + "\\" + held + ".pdf", RawBytes(heldFolder + "\\" + held + ".pdf")};
     const UsersFile html = {heldFolder + "\\" + held + ".html", RawBytes(heldFolder + "\\" + held + ".html")};
     const int nRecords = Records();
     {
-        std::unique_ptr<LockedFile> heldProject = HoldProject();
+        std::unique_ptr<LockedFile> heldProject;
         Started run;
-        StartProgram(run);
+        StartWithProjectHeld(run, heldProject);
         if (HasFatalFailure())
             return;
         const DWORD pid = run.pi.dwProcessId;
-        EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
-        TypeNumber(m_hBox, held);
-        EXPECT_FALSE(TakeMessageBox(pid, "Download Waiting", 60000).IsEmpty());
-        ASSERT_TRUE(WaitUntil([&] { return RowReads(held, kWaitingRow); }, 60000));
+        ASSERT_NO_FATAL_FAILURE(DownloadToWait(pid, held));
         EXPECT_EQ(Lower({held + " (downloaded).html", held + " (downloaded).pdf", held + ".html", held + ".pdf"}),
                   FileNamesIn(heldFolder));
         const CString notice = ExitProgram(run, true);
@@ -1156,16 +1166,13 @@ TEST_F(JournalProgramTest, RecoverDatabaseFilesADocumentLeftUnfiledBesideAnImpor
         ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
     }
     {
-        std::unique_ptr<LockedFile> heldProject = HoldProject();
+        std::unique_ptr<LockedFile> heldProject;
         Started run;
-        StartProgram(run);
+        StartWithProjectHeld(run, heldProject);
         if (HasFatalFailure())
             return;
         const DWORD pid = run.pi.dwProcessId;
-        EXPECT_FALSE(TakeMessageBox(pid, "Not Read", 30000).IsEmpty());
-        TypeNumber(m_hBox, number);
-        EXPECT_FALSE(TakeMessageBox(pid, "Download Waiting", 60000).IsEmpty());
-        ASSERT_TRUE(WaitUntil([&] { return RowReads(number, kWaitingRow); }, 60000));
+        ASSERT_NO_FATAL_FAILURE(DownloadToWait(pid, number));
         const CString notice = ExitProgram(run, true);
         EXPECT_NE(-1, notice.Find("File > Recover Database brings them into the library")) << notice.GetString();
     }

@@ -50,18 +50,6 @@ void WriteFiles(const Files& files)
     }
 }
 
-// The names of the folders directly in a folder, lower case, sorted.
-std::vector<CString> FolderNamesIn(const CString& folder)
-{
-    std::vector<CString> names;
-    for (const FolderEntry& entry : EntriesIn(folder)) {
-        if (entry.bFolder)
-            names.push_back(CString(entry.name).MakeLower());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 CString Lower(CString text)
 {
     return text.MakeLower();
