@@ -140,6 +140,17 @@ void FixturePlan(const char* path, const char* query, int count)
     Control(request);
 }
 
+void FixtureHold(const char* path, const char* word, int count)
+{
+    FixturePlan(path, CString("after=") + word, count);
+}
+
+void FixtureLetGo(const char* word)
+{
+    // An ordinary request, logged and answered (404): held requests wait for its answer.
+    Control(CString("/let-go?") + Encode(word));
+}
+
 void FixtureExpireTokens()
 {
     Control("/_expire");

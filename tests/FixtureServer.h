@@ -44,6 +44,15 @@ void FixtureReset();
 // The next count requests for the path behave as if the query text were added to theirs.
 void FixturePlan(const char* path, const char* query, int count = 1);
 
+// The next count requests for the path wait, before they are answered, until the test lets
+// the word go (at most a minute): the program is held in the middle of a transfer for as long
+// as the test wants it there, however fast or slow the machine is.
+void FixtureHold(const char* path, const char* word, int count = 1);
+
+// Lets every request held for the word go on, and those held for it later too (until the
+// next FixtureReset).
+void FixtureLetGo(const char* word);
+
 // Every token issued so far has expired.
 void FixtureExpireTokens();
 

@@ -727,6 +727,10 @@ TEST_F(DataFilesProgramTest, AWaitingDownloadCancelledIsNamedAsCancelledWhenTheL
 TEST_F(DataFilesProgramTest, ADamagedOptionsFileHeldOpenIsToldAndKeptOnceInTheRun)
 {
     InstallQueueRecipe();
+    // The options unread, the program downloads into its default folder, which a run of this
+    // test ended early may have left documents in.
+    for (const char* name : {"US1111111", "US2222222"})
+        RunShellFileOperation(nullptr, FO_DELETE, CString("C:\\Patent Downloads\\") + name);
     const CString options = m_folder.File("config2.cfg"), aside = options + ".unreadable";
     const std::string damaged = RandomBytes(4096, 63);
     ASSERT_TRUE(WriteBytes(options, damaged));

@@ -22,8 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wininet.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -95,25 +93,6 @@ std::vector<CString> Lower(std::vector<CString> names)
     return names;
 }
 
-// A plain GET on the fixture server, answered before it returns: the request a held reply
-// waits for (FixturePlan with "after=").
-void RequestFromFixture(const CString& pathAndQuery)
-{
-    HINTERNET session = InternetOpenA("journal-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
-    ASSERT_NE(nullptr, session);
-    HINTERNET file = InternetOpenUrlA(session, FixtureUrl(pathAndQuery), nullptr, 0,
-                                      INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0);
-    EXPECT_NE(nullptr, file) << pathAndQuery.GetString();
-    if (file) {
-        char buffer[4096];
-        DWORD n = 0;
-        while (InternetReadFile(file, buffer, sizeof buffer, &n) && n > 0) {
-        }
-        InternetCloseHandle(file);
-    }
-    InternetCloseHandle(session);
-}
-
 // A page image of a document (its second), which the fixture server holds until the test lets
 // it go: the download waits there, in the middle of its attempt (the first page written), for
 // as long as the test wants. The pages come before the rest of the document's files.
@@ -126,7 +105,7 @@ public:
         m_word = "journal-test-let-go-" + m_number;
         if (page > 1)
             FixturePlan(m_path, "", page - 1);
-        FixturePlan(m_path, "after=" + m_word);
+        FixtureHold(m_path, m_word);
     }
     ~HeldPage() { LetGo(); }
     HeldPage(const HeldPage&) = delete;
@@ -144,7 +123,7 @@ public:
     void LetGo()
     {
         if (!m_bLetGo)
-            RequestFromFixture("/pages/small.html?" + m_word);
+            FixtureLetGo(m_word);
         m_bLetGo = true;
     }
 

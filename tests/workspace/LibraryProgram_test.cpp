@@ -736,14 +736,15 @@ TEST_F(LibraryProgramTest, TheBalloonsOfALongRequestOfHeldNumbersStayOnTheScreen
     ASSERT_TRUE(WaitUntil([&] { return !BalloonShows(pid, "Document Already Downloaded!"); }, 10000));
 
     // The program handles one request after the other: once the "Sorry...." balloon of a
-    // second request (no number in it) shows, every balloon of the first one does.
+    // second request (no number in it) shows, every balloon of the first one has shown; they
+    // are looked at at once, before the first of them closes by itself.
     RequestFromToolbar("1;2;3;4;5;6;7;8;9;10");
     RequestFromToolbar("X");
     ASSERT_TRUE(WaitUntil([&] { return BalloonShows(pid, "Sorry...."); }, 5000));
+    expectOnScreen("Download Complete", "held-10-toolbar.png");
     for (HWND h : ProgramBalloons(pid, "Sorry...."))
         PostMessageA(h, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !BalloonShows(pid, "Sorry...."); }, 3000));
-    expectOnScreen("Download Complete", "held-10-toolbar.png");
     EXPECT_EQ(0, RowCount(m_hQueue)) << "nothing downloaded";
     EXPECT_TRUE(ProgramFolder::Close(m_hMain, run));
 }

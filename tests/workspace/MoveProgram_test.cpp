@@ -502,10 +502,10 @@ TEST_F(MoveProgramTest, AMoveWhileDownloadsRunWaitsForThemAndLeavesNothingBehind
     InstallQueueRecipe();
     if (HasFatalFailure())
         return;
-    // Pages that come in slowly: each download takes a few seconds.
-    CString recipe = ReadDeciphered(m_folder.File("Download.cfg"));
-    ASSERT_GT(recipe.Replace("page=[CURRENTPAGE]</Url>", "page=[CURRENTPAGE]&amp;slow=120&amp;chunk=200</Url>"), 0);
-    WriteEnciphered(m_folder.File("Download.cfg"), recipe);
+    // Each download waits for its first page until the user has been told: they run, however
+    // slow the machine is.
+    const char* const letGo = "move-test-downloads-go-on";
+    FixtureHold("/engine/images/p1.tif", letGo, 3);
     TempDir moved;
     const CString target = moved.Path() + "\\Library";
     Started run;
@@ -535,6 +535,7 @@ TEST_F(MoveProgramTest, AMoveWhileDownloadsRunWaitsForThemAndLeavesNothingBehind
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
     EXPECT_EQ(Save(), m_folder.Option("SavePath")) << "OK keeps the folder the library lies in";
     // The downloads end and are filed into the folder in use.
+    FixtureLetGo(letGo);
     const auto filed = [&] {
         IXMLDOMDocument2Ptr project = Project();
         return project && SelectNodes(project, L"/Project/Documents/Document").size() == 8;

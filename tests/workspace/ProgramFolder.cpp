@@ -39,8 +39,12 @@ CString BuiltFile(const char* name)
 Started::~Started()
 {
     if (pi.hProcess) {
-        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT)
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
+            // Gone before the next test starts one: a program still ending would hold its
+            // single-instance mark and the next start would end at once.
             TerminateProcess(pi.hProcess, 1);
+            WaitForSingleObject(pi.hProcess, 10000);
+        }
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
     }

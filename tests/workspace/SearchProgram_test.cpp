@@ -271,7 +271,10 @@ TEST_F(SearchProgramTest, AReportRidesOutPassingFaultsAndASessionOfAThousandDocu
     EXPECT_FALSE(FileExists(CString(temp) + "patbmp.bmp"));
     EXPECT_FALSE(FileExists(CString(temp) + "pattif.tif"));
     WIN32_FIND_DATAA found;
-    HANDLE hFind = FindFirstFileA(CString(temp) + "zrep*", &found);
+    // The program's own report folders (other tests' programs make theirs there meanwhile).
+    CString ownFolders;
+    ownFolders.Format("%szrep%lx-*", temp, run.pi.dwProcessId);
+    HANDLE hFind = FindFirstFileA(ownFolders, &found);
     EXPECT_EQ(hFind, INVALID_HANDLE_VALUE) << found.cFileName;
     if (hFind != INVALID_HANDLE_VALUE)
         FindClose(hFind);

@@ -348,11 +348,12 @@ TEST_F(ShippedRecipeProgramTest, ADocumentTypedWithAndWithoutItsKindCodeIsFiledO
     };
 
     // The A1 is still fetching its bibliography when the number alone hears which it is: its
-    // bibliography is answered only once both searches of the number were, and a second later.
-    FixturePlan((CString(kPublished) + "publication/docdb/EP.1000000.A1/biblio").GetString(),
-                "after=search?q=pn%3DEP1000000&aftercount=2&delay=1000");
+    // bibliography is answered only once the user was told.
+    const char* const told = "shipped-test-number-alone-told";
+    FixtureHold((CString(kPublished) + "publication/docdb/EP.1000000.A1/biblio").GetString(), told);
     TypeNumber(hBox, "EP1000000A1, EP1000000");
     EXPECT_TRUE(heldAnswer("Sorry....")) << "EP1000000 is currently being downloaded";
+    FixtureLetGo(told);
     ASSERT_TRUE(WaitForRecord("EP1000000A1")) << m_folder.Log();
     EXPECT_TRUE(WaitUntil([&] { return RowCount(hQueue) == 0; }, 15000));
     EXPECT_EQ(1, Records());
