@@ -16,7 +16,6 @@
 #include "SearchPaneMessages.h"
 #include "SearchThread.h"
 #include "SessionExport.h"
-#include "TraceLine.h"
 #include "TestSupport.h"
 #include "WindowBench.h"
 #include "WorkspaceTest.h"
@@ -29,7 +28,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -257,41 +255,6 @@ CString FirstPage(int n)
     return path;
 }
 
-// The lines the program writes to its trace while it lives, from any thread.
-class TraceLines
-{
-public:
-    TraceLines() { s_pCurrent = this, m_kept = SetTraceSink(&Keep); }
-    ~TraceLines()
-    {
-        SetTraceSink(m_kept);
-        s_pCurrent = nullptr;
-    }
-    std::vector<CString> Containing(const char* text)
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        std::vector<CString> found;
-        for (const CString& line : m_lines)
-            if (line.Find(text) >= 0)
-                found.push_back(line);
-        return found;
-    }
-
-private:
-    static void Keep(const CString& line)
-    {
-        if (TraceLines* self = s_pCurrent) {
-            std::lock_guard<std::mutex> hold(self->m_lock);
-            self->m_lines.push_back(line);
-        }
-    }
-    static TraceLines* s_pCurrent;
-    TraceSink m_kept;
-    std::mutex m_lock;
-    std::vector<CString> m_lines;
-};
-TraceLines* TraceLines::s_pCurrent = nullptr;
-
 class ShippedReportPaneTest : public ReportPaneTest
 {
 protected:
@@ -357,7 +320,7 @@ TEST_F(ShippedReportPaneTest, APassingFaultOnTheWayToEachDocumentLeavesEveryFirs
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FixtureReset();
-        TraceLines trace;
+        reporttest::TraceLines trace;
         for (int i = 0; i < 3; ++i)
             FixturePlan(c.path[i], c.as[i], c.count[i]);
         CaptionAnswerer answers({{"Save Search Report?", IDYES}, {"First Pages Not Fetched", IDOK}});
@@ -398,7 +361,7 @@ TEST_F(ShippedReportPaneTest, ADocumentRefusedForGoodOrSentWithoutEndIsNamedAndN
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FixtureReset();
-        TraceLines trace;
+        reporttest::TraceLines trace;
         FixturePlan(c.path, c.as, 40);
         CaptionAnswerer answers({{"Save Search Report?", IDNO}, {"First Pages Not Fetched", IDOK}});
         const DWORD start = GetTickCount();
@@ -423,7 +386,7 @@ TEST_F(ShippedReportPaneTest, ADocumentRefusedForGoodOrSentWithoutEndIsNamedAndN
 // sat out, and the document is not asked for again.
 TEST_F(ShippedReportPaneTest, StopDuringTheWaitBeforeAnotherAttemptEndsTheRunAtOnce)
 {
-    TraceLines trace;
+    reporttest::TraceLines trace;
     FixturePlan(Images(1), "opsfault=503", 40);
     CaptionAnswerer answers({{"Save Search Report?", IDNO}});
     Generate();

@@ -100,4 +100,36 @@ LRESULT CALLBACK ThreadOwner::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+TraceLines* TraceLines::s_pCurrent = nullptr;
+
+TraceLines::TraceLines()
+{
+    s_pCurrent = this;
+    m_kept = SetTraceSink(&Keep);
+}
+
+TraceLines::~TraceLines()
+{
+    SetTraceSink(m_kept);
+    s_pCurrent = nullptr;
+}
+
+std::vector<CString> TraceLines::Containing(const char* text)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<CString> found;
+    for (const CString& line : m_lines)
+        if (line.Find(text) >= 0)
+            found.push_back(line);
+    return found;
+}
+
+void TraceLines::Keep(const CString& line)
+{
+    if (TraceLines* self = s_pCurrent) {
+        std::lock_guard<std::mutex> hold(self->m_lock);
+        self->m_lines.push_back(line);
+    }
+}
+
 } // namespace reporttest

@@ -1,11 +1,13 @@
 // The report tests' side of report threads: the report recipe (tests/data/reports/recipe.xml)
 // installed as the test program's Download.cfg with the fixture server's address put in, the
-// shipped recipe in its place for a while, and an owner window that starts report threads the way the report run does and records
-// their answers.
+// shipped recipe in its place for a while, an owner window that starts report threads the way the report run does and records
+// their answers, and the program's trace lines gathered while a test waits for one.
 #pragma once
 
 #include "ReportThread.h"
+#include "TraceLine.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,25 @@ private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     HWND m_hWnd = nullptr;
     std::vector<CReportThread*> m_threads;
+};
+
+// The lines the program writes to its trace while it lives, from any thread.
+class TraceLines
+{
+public:
+    TraceLines();
+    ~TraceLines();
+    TraceLines(const TraceLines&) = delete;
+    TraceLines& operator=(const TraceLines&) = delete;
+
+    std::vector<CString> Containing(const char* text);
+
+private:
+    static void Keep(const CString& line);
+    static TraceLines* s_pCurrent;
+    TraceSink m_kept;
+    std::mutex m_lock;
+    std::vector<CString> m_lines;
 };
 
 } // namespace reporttest

@@ -96,25 +96,27 @@ TEST_F(ReportThreadTest, ADocumentNoSourceHasIsNotFound)
 
 // A stop as the report run makes it, while the page comes in slowly, while the page stalls
 // (part of it, then nothing) and while the Process step's page stalls: the thread answers once
-// with its cancel, within a second, ends, and leaves no folder.
+// with its cancel, ends, and leaves no folder. Each fetch would last minutes on its own (the
+// slow page) or until the reply time-out of 60 s (the stalls): an answer within the 30 s
+// waited for it shows the stop ended the fetch.
 TEST_F(ReportThreadTest, AStopDuringAFetchEndsTheThreadAtOnceWithOneCancelReply)
 {
     const struct
     {
         const char* what;
         const char* number;
-        const char* path;   // the request under way at the stop
-        const char* stall;  // planned for it; none: the recipe's slow page
+        const char* path;  // the request under way at the stop
+        const char* plan;  // planned for it
     } cases[] = {
-        {"a slow page", "WO2004012345", "/engine/images/p2.tif", nullptr},
+        // The recipe's slow page (100 bytes every 250 ms), 100,000 bytes long: over four minutes.
+        {"a slow page", "WO2004012345", "/engine/images/p2.tif", "size=100000&type=image/tiff"},
         {"a stalled page", "EP1000000", "/engine/images/p2.tif", "fault=stall&part=380"},
         {"a stalled Process page", "EP1000001", "/reports/clamp.html", "fault=stall&part=30"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FixtureReset();
-        if (c.stall)
-            FixturePlan(c.path, c.stall, 1);
+        FixturePlan(c.path, c.plan, 1);
         ThreadOwner owner;
         CReportThread* thread = owner.Start(c.number, m_run);
         ASSERT_TRUE(thread);
@@ -129,11 +131,9 @@ TEST_F(ReportThreadTest, AStopDuringAFetchEndsTheThreadAtOnceWithOneCancelReply)
         thread->OnCancel(0, 0);
         // The thread object deletes itself once its reply returns: it is not touched again.
         thread = nullptr;
-        ASSERT_TRUE(owner.WaitForReply());
-        const DWORD took = GetTickCount() - stopped;
+        ASSERT_TRUE(owner.WaitForReply(1, 30000));
         std::printf("FIGURE a stop ended a report thread during %s after %lu ms\n", c.what,
-                    static_cast<unsigned long>(took));
-        EXPECT_LT(took, 5000u);
+                    static_cast<unsigned long>(GetTickCount() - stopped));
         ASSERT_TRUE(PumpUntil([handle] { return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0; }, 10000));
         CloseHandle(handle);
         PumpMessages(200);

@@ -56,14 +56,15 @@ private:
     std::string m_saved;
 };
 
-// A connection to the toolbar port with plain blocking calls that give up after 10 s.
+// A connection to the toolbar port with plain blocking calls that give up after 10 s, or after
+// the given time.
 class Toolbar
 {
 public:
-    Toolbar()
+    explicit Toolbar(DWORD timeoutMs = 10000)
     {
         m_s = ::socket(AF_INET, SOCK_STREAM, 0);
-        DWORD timeout = 10000;
+        DWORD timeout = timeoutMs;
         ::setsockopt(m_s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
