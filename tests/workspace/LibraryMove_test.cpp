@@ -1572,7 +1572,9 @@ TEST_F(LibraryMoveTest, AnErrorInTheProgramStopsTheMoveWithEveryRecordNamingItsF
         EXPECT_TRUE(repair.records.empty()) << "every record was written";
         ExpectEveryRecordNamesItsFile(New());
         EXPECT_TRUE(Move().bComplete);
-        EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+        EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()))
+            << ToAnsi(m_doc->Getxml()) << "\nleft in " << Old().GetString() << ":\n"
+            << Listing(m_old->Path()) << "in " << New().GetString() << ":\n" << Listing(m_new->Path());
         EXPECT_EQ("%PDF report one", RawBytes(New() + "Reports\\Report one.pdf"));
     }
 }
