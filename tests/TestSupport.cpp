@@ -78,6 +78,28 @@ bool WaitUntil(const std::function<bool()>& pred, unsigned long ms, unsigned lon
     return true;
 }
 
+bool StartProgram(const CString& commandLine, const CString& folder, PROCESS_INFORMATION& pi, CString& seen)
+{
+    const DWORD begin = GetTickCount();
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        CString line = commandLine;
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        if (CreateProcessA(nullptr, line.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr,
+                           folder.IsEmpty() ? nullptr : static_cast<const char*>(folder), &si, &pi))
+            return true;
+        const DWORD error = GetLastError();
+        CString one;
+        one.Format("%s%lu after %lu ms", seen.IsEmpty() ? "" : ", ", error, GetTickCount() - begin);
+        seen += one;
+        if (error != ERROR_INTERNAL_ERROR && error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+            error != ERROR_LOCK_VIOLATION)
+            return false;
+        Sleep(500u * (attempt + 1));
+    }
+    return false;
+}
+
 bool WriteBytes(const CString& path, const std::string& bytes)
 {
     std::ofstream out(path.GetString(), std::ios::binary | std::ios::trunc);

@@ -4,6 +4,8 @@
 #include "Exception.h"
 #include "String.h"
 
+#include <windows.h>
+
 #include <functional>
 #include <string>
 #include <thread>
@@ -35,6 +37,13 @@ private:
 // Checks pred() every stepMs milliseconds (without handling messages) until it holds or ms
 // have passed; answers pred(). For state that another program or thread changes.
 bool WaitUntil(const std::function<bool()>& pred, unsigned long ms, unsigned long stepMs = 50);
+
+// Starts a program as CreateProcessA does (the folder may be empty: the test's own). A program
+// copied a moment ago, or started on a loaded machine, is now and then refused by Wine with a
+// passing error (an internal error, or its file still held by the copy): such a start is made
+// again, up to six times over about ten seconds. Answers whether it started; seen gets the
+// error of each refused attempt ("1359 after 0 ms, ...") for the test's message.
+bool StartProgram(const CString& commandLine, const CString& folder, PROCESS_INFORMATION& pi, CString& seen);
 
 bool WriteBytes(const CString& path, const std::string& bytes);
 bool ReadBytes(const CString& path, std::string& bytes);

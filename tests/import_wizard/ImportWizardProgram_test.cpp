@@ -357,11 +357,10 @@ protected:
     void StartWizard(Started& run, const char* args = nullptr)
     {
         CString line = m_folder.Path() + "\\Skelvane.exe " + (args ? CString(args) : "VORTEMAP" + m_folder.Path());
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        ASSERT_TRUE(::CreateProcessA(nullptr, line.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, m_folder.Path(),
-                                     &si, &run.pi))
-            << ::GetLastError();
+        CString seen;
+        ASSERT_TRUE(testsupport::StartProgram(line, m_folder.Path(), run.pi, seen)) << "Skelvane.exe was not started: " << static_cast<const char*>(seen);
+        if (!seen.IsEmpty())
+            std::printf("Skelvane.exe started after refused attempts: %s\n", static_cast<const char*>(seen));
     }
     // Answers the confirmation with Yes; answers the wizard's window.
     HWND ConfirmAndFindWizard(const Started& run)

@@ -1,5 +1,7 @@
 #include "ProgramFolder.h"
 
+#include <cstdio>
+
 namespace workspacetest {
 
 namespace {
@@ -71,22 +73,10 @@ void ProgramFolder::Start(Started& started, const char* args)
     CString line = "\"" + m_path + "\\Zentrova.exe\"";
     if (args && *args)
         line += CString(" ") + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    // Wine now and then fails to bring up a new process with an internal error, before any of
-    // the program runs: that start is made once more.
-    BOOL bStarted = FALSE;
-    DWORD error = 0;
-    for (int attempt = 0; attempt < 2 && !bStarted; ++attempt) {
-        bStarted = CreateProcessA(nullptr, line.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, m_path, &si,
-                                  &started.pi);
-        error = bStarted ? 0 : GetLastError();
-        if (!bStarted && error != ERROR_INTERNAL_ERROR)
-            break;
-        if (!bStarted)
-            Sleep(500);
-    }
-    ASSERT_TRUE(bStarted) << error;
+    CString seen;
+    ASSERT_TRUE(testsupport::StartProgram(line, m_path, started.pi, seen)) << "Zentrova.exe was not started: " << static_cast<const char*>(seen);
+    if (!seen.IsEmpty())
+        std::printf("Zentrova.exe started after refused attempts: %s\n", static_cast<const char*>(seen));
 }
 
 HWND ProgramFolder::MainWindow(const Started& started, DWORD timeoutMs, DWORD* pShownAt)
