@@ -354,7 +354,8 @@ void CDocumentFolder::PutBackKept()
         // A kept file the user took away meanwhile is no longer the download's to tell of.
         if (!Exists(keptPath))
             continue;
-        if (::MoveFileA(keptPath, file.strPath)) {
+        // A name a record of the library names is that record's, also when its file is gone.
+        if (!IsRecordFile(NameOf(file.strPath)) && ::MoveFileA(keptPath, file.strPath)) {
             if (m_journal)
                 m_journal->PutBack(file.strPath, file.strKeptName);
         } else {

@@ -1,6 +1,7 @@
 #include "DownloadJournal.h"
 
 #include "DataFiles.h"
+#include "MarkedNames.h"
 #include "TraceLine.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -105,6 +107,67 @@ bool IsOwnTemporaryName(CString name)
     return name.Left(3) == "zpm" && IsHex(name.Mid(3), 4);
 }
 
+// Whether the name is one the program gives its journals ("<8 hex>-<process>-<thread>-<n>.txt",
+// Begin): a file of any other name in the journals' folder is no journal of the program's and
+// is neither read nor removed.
+bool IsJournalName(const CString& name)
+{
+    if (name.GetLength() < 4 || name.Right(4).CompareNoCase(".txt") != 0)
+        return false;
+    const std::vector<CString> parts = [&] {
+        std::vector<CString> split;
+        const CString stem = name.Left(name.GetLength() - 4);
+        int start = 0;
+        for (int dash = stem.Find('-'); dash >= 0; dash = stem.Find('-', start)) {
+            split.push_back(stem.Mid(start, dash - start));
+            start = dash + 1;
+        }
+        split.push_back(stem.Mid(start));
+        return split;
+    }();
+    if (parts.size() != 4 || parts[0].GetLength() != 8 || !IsHex(parts[0], 8))
+        return false;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        if (parts[i].IsEmpty() || parts[i].GetLength() > 10 || parts[i].SpanIncluding("0123456789") != parts[i])
+            return false;
+    }
+    return true;
+}
+
+// Whether the kept name is the very name the program gives a file of that name when it sets it
+// aside (KeptFileName: "EP3100150 (kept).pdf", "EP3100150 (kept 2).pdf" of "EP3100150.pdf").
+bool IsKeptFormOf(const CString& keptName, const CString& name)
+{
+    const MarkedName read = ReadMarkedFileName(keptName);
+    return read.mark == FileMark::Kept && read.strName == name;
+}
+
+// Whether a plain file lies at the path: not a folder, and no link that leads elsewhere.
+bool IsPlainFile(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+// The names in a folder as they lie there now (long and short), in lower case: a journal of
+// many lines asks the file system only of the files it names that are there.
+std::unordered_set<std::string> NamesIn(const CString& folder)
+{
+    std::unordered_set<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE h = ::FindFirstFileA(folder + "\\*", &data);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        names.insert(Key(data.cFileName));
+        if (data.cAlternateFileName[0])
+            names.insert(Key(data.cAlternateFileName));
+    } while (::FindNextFileA(h, &data));
+    ::FindClose(h);
+    return names;
+}
+
 // The journals of a folder share the first part of their names: a download looks only at
 // those of its own folder and never holds up another's.
 CString FolderTag(const CString& folder)
@@ -169,6 +232,10 @@ bool CDownloadJournal::Begin(const CString& folder, DWORD& error)
 {
     Abandon();
     m_state = State();
+    m_fileIndex.clear();
+    m_keptIndex.clear();
+    m_touched.clear();
+    m_nToldUpTo = 0;
     m_recordNames.clear();
     error = 0;
     const CString journals = Folder();
@@ -202,6 +269,10 @@ bool CDownloadJournal::Begin(const CString& folder, DWORD& error)
 
 std::shared_ptr<CDownloadJournal> CDownloadJournal::TakeUp(const CString& path)
 {
+    // Only a file of the name the program gives its journals is read (and may go once settled):
+    // whatever else lies in the journals' folder is the user's or another program's.
+    if (!IsJournalName(NameOf(path)))
+        return nullptr;
     auto journal = std::make_shared<CDownloadJournal>();
     journal->m_hFile = OpenJournal(path, OPEN_EXISTING);
     if (!journal->IsOpen())
@@ -284,51 +355,61 @@ bool CDownloadJournal::WriteLine(const CString& line)
     return true;
 }
 
+CDownloadJournal::File& CDownloadJournal::FileAt(const CString& path)
+{
+    // Found by a map, not by a look through every file: a journal of many lines is read in time
+    // that grows with its length, not with its square.
+    const auto found = m_fileIndex.emplace(Key(path), m_state.files.size());
+    if (found.second) {
+        m_state.files.push_back(File{path});
+        m_touched.push_back(found.first->second);
+    } else if (!m_state.files[found.first->second].bTouched) {
+        m_touched.push_back(found.first->second);
+    }
+    File& file = m_state.files[found.first->second];
+    file.bTouched = true;
+    return file;
+}
+
 void CDownloadJournal::Apply(const CString& line)
 {
     const std::vector<CString> f = Fields(line);
     const CString& kind = f[0];
-    const auto file = [this](const CString& path) -> File& {
-        for (File& known : m_state.files) {
-            if (known.strPath.CompareNoCase(path) == 0)
-                return known;
-        }
-        m_state.files.push_back(File{path});
-        return m_state.files.back();
-    };
     if (kind == "F" && f.size() == 2) {
         m_state.strFolder = f[1];
     } else if (kind == "M" && f.size() == 1) {
         m_state.bMade = true;
     } else if (kind == "N" && f.size() == 2) {
-        File& making = file(f[1]);
-        making = File{making.strPath};
+        File& making = FileAt(f[1]);
+        making = File{making.strPath, true};
         making.bMaking = true;
     } else if (kind == "C" && f.size() == 2) {
-        File& made = file(f[1]);
-        made = File{made.strPath};
+        File& made = FileAt(f[1]);
+        made = File{made.strPath, true};
         made.bExclusive = true;
     } else if ((kind == "D" || kind == "U") && f.size() == 4) {
-        File& whole = file(f[3]);
-        whole = File{whole.strPath};
+        File& whole = FileAt(f[3]);
+        whole = File{whole.strPath, true};
         whole.bWhole = true;
         whole.nSize = std::strtoull(f[1], nullptr, 10);
         whole.nWritten = std::strtoull(f[2], nullptr, 16);
         whole.bUnfiled = kind == "U";
     } else if (kind == "W" && f.size() == 3) {
         // Meant to be written: no proof of anything.
-        File& meant = file(f[2]);
-        meant = File{meant.strPath};
+        File& meant = FileAt(f[2]);
+        meant = File{meant.strPath, true};
     } else if (kind == "X" && f.size() == 2) {
-        file(f[1]).bRemoved = true;
+        FileAt(f[1]).bRemoved = true;
     } else if (kind == "P" && f.size() == 2) {
-        file(f[1]).bLeft = true;
+        FileAt(f[1]).bLeft = true;
     } else if (kind == "K" && f.size() == 3) {
+        m_keptIndex[Key(f[1]) + '\t' + Key(f[2])].push_back(m_state.kept.size());
         m_state.kept.push_back({f[1], f[2]});
     } else if (kind == "B" && f.size() == 3) {
-        for (Kept& kept : m_state.kept) {
-            if (kept.strPath.CompareNoCase(f[1]) == 0 && kept.strKeptName.CompareNoCase(f[2]) == 0)
-                kept.bBack = true;
+        const auto found = m_keptIndex.find(Key(f[1]) + '\t' + Key(f[2]));
+        if (found != m_keptIndex.end()) {
+            for (const size_t index : found->second)
+                m_state.kept[index].bBack = true;
         }
     } else if (kind == "O" && f.size() == 3 && f[1] == "filing") {
         m_state.strFiling = f[2];
@@ -336,11 +417,17 @@ void CDownloadJournal::Apply(const CString& line)
         m_state.bFiled = true;
         m_state.strDocument = f[2];
     } else if (kind == "O" && f.size() == 2 && f[1] == "unfiled") {
-        for (File& known : m_state.files)
+        // Every file known is of the document left unfiled unless it is removed; those not
+        // touched since the last such line are so already.
+        for (const size_t index : m_touched) {
+            File& known = m_state.files[index];
             known.bUnfiled = !known.bRemoved;
+            known.bTouched = false;
+        }
+        m_touched.clear();
     } else if (kind == "T" && f.size() == 1) {
-        for (Kept& kept : m_state.kept)
-            kept.bTold = true;
+        for (; m_nToldUpTo < m_state.kept.size(); ++m_nToldUpTo)
+            m_state.kept[m_nToldUpTo].bTold = true;
     }
 }
 
@@ -364,7 +451,15 @@ bool CDownloadJournal::IsOurs(const File& file) const
 
 bool CDownloadJournal::IsKeptHere(const Kept& kept) const
 {
-    return IsFileOf(kept.strPath, m_state.strFolder) && IsPlainName(kept.strKeptName);
+    return IsFileOf(kept.strPath, m_state.strFolder) && IsPlainName(kept.strKeptName) &&
+           IsKeptFormOf(kept.strKeptName, NameOf(kept.strPath));
+}
+
+bool CDownloadJournal::MayPutBack(const Kept& kept) const
+{
+    const CString keptPath = FolderOf(kept.strPath) + "\\" + kept.strKeptName;
+    return !kept.bBack && IsKeptHere(kept) && IsPlainFile(keptPath) && !IsRecordFile(keptPath) &&
+           !Exists(kept.strPath) && !IsRecordFile(kept.strPath);
 }
 
 bool CDownloadJournal::IsRecordFile(const CString& path) const
@@ -464,7 +559,9 @@ std::vector<KeptFile> CDownloadJournal::Untold() const
 {
     std::vector<KeptFile> untold;
     for (const Kept& kept : m_state.kept) {
-        if (IsKeptHere(kept) && !kept.bBack && !kept.bTold && Exists(FolderOf(kept.strPath) + "\\" + kept.strKeptName))
+        const CString keptPath = FolderOf(kept.strPath) + "\\" + kept.strKeptName;
+        // A file a record names is the record's, whatever name it had before.
+        if (IsKeptHere(kept) && !kept.bBack && !kept.bTold && IsPlainFile(keptPath) && !IsRecordFile(keptPath))
             untold.push_back({kept.strPath, kept.strKeptName});
     }
     return untold;
@@ -528,8 +625,7 @@ void CDownloadJournal::Discard()
     for (auto it = m_state.kept.rbegin(); it != m_state.kept.rend(); ++it) {
         const Kept kept = *it;
         const CString keptPath = FolderOf(kept.strPath) + "\\" + kept.strKeptName;
-        if (IsKeptHere(kept) && !kept.bBack && Exists(keptPath) && !Exists(kept.strPath) &&
-            ::MoveFileA(keptPath, kept.strPath))
+        if (MayPutBack(kept) && ::MoveFileA(keptPath, kept.strPath))
             PutBack(kept.strPath, kept.strKeptName);
     }
 }
@@ -545,8 +641,10 @@ bool CDownloadJournal::Settle()
         return true;
     if (m_bUnwritten)
         return false;
+    const std::unordered_set<std::string> there = NamesIn(m_state.strFolder);
     for (const File& file : m_state.files) {
-        if (IsFileOf(file.strPath, m_state.strFolder) && IsOurs(file) && !IsRecordFile(file.strPath))
+        if (IsFileOf(file.strPath, m_state.strFolder) && there.count(Key(NameOf(file.strPath))) && IsOurs(file) &&
+            !IsRecordFile(file.strPath))
             return false;
     }
     if (!Untold().empty())
@@ -600,7 +698,7 @@ std::vector<CString> LeftJournals(const CString& folder)
     HANDLE h = ::FindFirstFileA(pattern, &data);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsJournalName(data.cFileName))
                 found.push_back({Ticks(data.ftCreationTime), journals + "\\" + data.cFileName});
         } while (::FindNextFileA(h, &data));
         ::FindClose(h);
@@ -619,7 +717,9 @@ bool CDownloadJournal::PutRight(const RecordFilesOf& recordFiles, LeftAttempt& a
     // A journal is read as any file handed over: it reaches no further than one document's
     // folder, a folder of its own (not a link that leads elsewhere), and the files in it.
     const DWORD attributes = ::GetFileAttributesA(folder);
-    if (!IsPlainName(NameOf(folder)) || FolderOf(folder).IsEmpty() ||
+    // The saved reports' folder ("Reports", beside the documents' folders) holds no document and
+    // no download writes into it.
+    if (!IsPlainName(NameOf(folder)) || FolderOf(folder).IsEmpty() || NameOf(folder).CompareNoCase("Reports") == 0 ||
         (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
         Trace("PutRight()-" + m_strPath + " names " + folder + ", which is no document's folder; it was left as it is");
         return false;
@@ -633,9 +733,11 @@ bool CDownloadJournal::PutRight(const RecordFilesOf& recordFiles, LeftAttempt& a
     if (m_state.bFiled)
         attempt.strDocument = m_state.strDocument;
 
+    const std::unordered_set<std::string> there = NamesIn(folder);
     for (auto it = m_state.files.rbegin(); it != m_state.files.rend(); ++it) {
         const File file = *it;
-        if (!IsFileOf(file.strPath, folder) || file.bRemoved || file.bLeft || !Exists(file.strPath))
+        if (!IsFileOf(file.strPath, folder) || file.bRemoved || file.bLeft || !there.count(Key(NameOf(file.strPath))) ||
+            !Exists(file.strPath))
             continue;
         if (IsRecordFile(file.strPath)) {
             attempt.recordFiles.push_back(file.strPath);
@@ -652,12 +754,25 @@ bool CDownloadJournal::PutRight(const RecordFilesOf& recordFiles, LeftAttempt& a
             attempt.notRemoved.push_back(file.strPath);
         }
     }
+    // A file set aside gets its name back only where the journal proves the program set it aside:
+    // its kept name is the one the program gives that name, in the journal's folder, a plain
+    // file no record names, and its old name is free and no record's. What is not proved stays
+    // as it is, told in one line for the whole journal.
+    int nUnproved = 0;
+    CString firstUnproved;
     for (auto it = m_state.kept.rbegin(); it != m_state.kept.rend(); ++it) {
         const Kept kept = *it;
         const CString keptPath = FolderOf(kept.strPath) + "\\" + kept.strKeptName;
-        if (kept.bBack || !IsKeptHere(kept) || !Exists(keptPath))
+        if (kept.bBack)
             continue;
-        if (!Exists(kept.strPath) && !IsRecordFile(kept.strPath) && ::MoveFileA(keptPath, kept.strPath)) {
+        if (!IsKeptHere(kept) || (Exists(keptPath) && (!IsPlainFile(keptPath) || IsRecordFile(keptPath)))) {
+            if (!nUnproved++)
+                firstUnproved = kept.strPath + " as \"" + kept.strKeptName + "\"";
+            continue;
+        }
+        if (!Exists(keptPath))
+            continue;
+        if (MayPutBack(kept) && ::MoveFileA(keptPath, kept.strPath)) {
             PutBack(kept.strPath, kept.strKeptName);
             attempt.putBack.push_back({kept.strPath, kept.strKeptName});
         } else if (!kept.bTold) {
@@ -665,6 +780,14 @@ bool CDownloadJournal::PutRight(const RecordFilesOf& recordFiles, LeftAttempt& a
         }
     }
     std::reverse(attempt.stillKept.begin(), attempt.stillKept.end());
+    if (nUnproved) {
+        CString line;
+        line.Format("PutRight()-%s says %d file%s set aside by a download, which Zentrova cannot show (one: %s); "
+                    "%s renamed",
+                    m_strPath.GetString(), nUnproved, nUnproved == 1 ? " was" : "s were", firstUnproved.GetString(),
+                    nUnproved == 1 ? "it was not" : "none of them was");
+        Trace(line);
+    }
     // Handed to the library, and a record names what it wrote: the document was filed, though
     // the program ended before the journal could say so.
     if (attempt.strDocument.IsEmpty() && !m_state.strFiling.IsEmpty() && !attempt.recordFiles.empty())

@@ -43,6 +43,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // A file set aside: where it lay, and the name it has now in the same folder.
@@ -172,6 +174,7 @@ public:
     struct File
     {
         CString strPath;
+        bool bTouched = false;    // changed by a line since the last "O unfiled" (reading only)
         bool bExclusive = false;  // made new under a name of the attempt's own
         bool bMaking = false;     // about to be made so: the attempt's only while empty
         bool bWhole = false;      // size and last write below were recorded once it was whole
@@ -202,10 +205,17 @@ public:
 private:
     bool WriteLine(const CString& line);
     void Apply(const CString& line);
+    // The file the journal knows at path, known from now on when it was not.
+    File& FileAt(const CString& path);
     bool IsOurs(const File& file) const;
     // Whether a file set aside lay in the journal's folder and keeps a plain name there: a
     // journal is read as any file handed over, and no other kept name is used.
+    // It holds only where the kept name is the very name the program gives the file's name when
+    // it sets it aside (KeptFileName): no other line proves a file was set aside.
     bool IsKeptHere(const Kept& kept) const;
+    // Whether the file set aside may get its name back now: it is proved, still a plain file
+    // no record names, and its old name is free and named by no record.
+    bool MayPutBack(const Kept& kept) const;
     bool IsRecordFile(const CString& path) const;
     void RemoveOwnFiles(bool bNamedToo);
     void End();
@@ -213,6 +223,12 @@ private:
     HANDLE m_hFile = INVALID_HANDLE_VALUE;
     CString m_strPath;
     State m_state;
+    // Where each file and each file set aside stands in m_state, by path in lower case (kept
+    // files by path and kept name), so that each line is read in the same short time.
+    std::unordered_map<std::string, size_t> m_fileIndex;
+    std::unordered_map<std::string, std::vector<size_t>> m_keptIndex;
+    std::vector<size_t> m_touched;  // the files a line changed since the last "O unfiled"
+    size_t m_nToldUpTo = 0;         // the files set aside before the last "T" line
     File m_beforePlacing;  // what was known of the path being placed
     std::vector<CString> m_recordNames;  // the files records name in the folder
     bool m_bUnwritten = false;  // filed in a library whose file does not hold the record yet

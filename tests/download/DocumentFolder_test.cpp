@@ -7,11 +7,13 @@
 #include "DownloadJournal.h"
 #include "TestSupport.h"
 #include "TextHelpers.h"
+#include "TraceCapture.h"
 #include "XmlHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -616,6 +618,207 @@ TEST_F(DocumentFolderTest, AJournalsLinesProveNoFileButTheAttemptsOwnInItsFolder
             }
             EXPECT_TRUE(FileNamesIn(dir.File("journals")).empty()) << "nothing more to know";
         }
+    }
+}
+
+// How many trace lines hold the text.
+int LinesSaying(const char* text)
+{
+    const std::vector<CString>& lines = TraceCapture::Lines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const CString& line) { return line.Find(text) >= 0; }));
+}
+
+// A "K" line gives a file its name back only where the journal proves the program set it aside:
+// its kept name is the very name the program gives that name (KeptFileName) in the journal's
+// folder, it is a plain file no record names, and the old name is free and no record's. So a
+// journal the program did not write renames no file of the user's, no record's file (a
+// download's or an import's), no saved report and no folder, whether the start puts it right or
+// the next download in the folder takes it over; what it cannot prove is left as it is and said
+// in one line of the progress log for the whole journal, however many lines it has.
+TEST_F(DocumentFolderTest, AKeptLineRenamesOnlyAFileItProvesTheProgramSetAside)
+{
+    const std::vector<std::pair<const char*, const char*>> nine = {
+        {"summary.pdf", "notes.txt"},       {"claim chart.docx", "EP3100140.pdf"}, {"copy.pdf", "annotated.pdf"},
+        {"drafts.zip", "drafts"},           {"drafts", "drafts (kept)"},           {"imported.pdf", "imported (kept).pdf"},
+        {"x.pdf", "notes (kept 1).txt"},    {"notes.pdf", "notes (kept).txt"},     {"EP3100140.pdf", "EP3100140 (kept).html"},
+    };
+    // What becomes of the files the lines name: left as they are and said in one line, proved and
+    // told as keeping their kept names (the old name is a record's), or proved and named again.
+    enum Outcome { Left, Told, Back };
+    const struct
+    {
+        const char* what;
+        const char* folder;                                     // the journal's, in the download folder
+        std::vector<std::pair<const char*, const char*>> kept;  // "K" lines: the file's name, its kept name
+        Outcome outcome;
+    } cases[] = {
+        {"the user's notes named as a PDF", "EP3100140", {{"summary.pdf", "notes.txt"}}, Left},
+        {"a record's PDF", "EP3100140", {{"claim chart.docx", "EP3100140.pdf"}}, Left},
+        {"an import's PDF", "EP3100140", {{"copy.pdf", "annotated.pdf"}}, Left},
+        {"an import of a file once set aside, by its kept name", "EP3100140", {{"imported.pdf", "imported (kept).pdf"}}, Left},
+        {"the user's folders", "EP3100140", {{"drafts.zip", "drafts"}, {"drafts", "drafts (kept)"}}, Left},
+        {"saved reports", "Reports", {{"x.pdf", "Report.pdf"}, {"Report.pdf", "Report (kept).pdf"}}, Left},
+        {"nine lines of one journal", "EP3100140", nine, Left},
+        {"a file set aside whose old name a record names", "EP3100140", {{"gone.pdf", "gone (kept).pdf"}}, Told},
+        {"a file the program set aside", "EP3100140", {{"EP3100140.html", "EP3100140 (kept).html"}}, Back},
+    };
+    // The library's records name its download's PDF, the user's annotated copy and kept file they
+    // imported, and a file that is gone.
+    const std::vector<CString> records = {"EP3100140.pdf", "annotated.pdf", "imported (kept).pdf", "gone.pdf"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool bTakenOver : {false, true}) {
+            SCOPED_TRACE(bTakenOver ? "taken over by the next download in the folder" : "put right at a start");
+            TempDir dir;
+            const CString folder = dir.File("EP3100140"), reports = dir.File("Reports");
+            for (const CString& made : {folder, folder + "\\drafts", folder + "\\drafts (kept)", reports})
+                ASSERT_TRUE(CreateDirectoryA(made, nullptr));
+            std::vector<std::pair<CString, std::string>> files = {
+                {folder + "\\EP3100140.pdf", "%PDF the download's, filed"},
+                {folder + "\\annotated.pdf", "%PDF the user's annotated copy, imported"},
+                {folder + "\\imported (kept).pdf", "%PDF set aside once, then imported"},
+                {folder + "\\gone (kept).pdf", "the user's"},
+                {folder + "\\notes.txt", "the user's notes"},
+                {folder + "\\notes (kept).txt", "the user's, though its name has a mark"},
+                {folder + "\\drafts\\one.txt", "the user's draft"},
+                {folder + "\\drafts (kept)\\two.txt", "the user's draft"},
+                {reports + "\\Report.pdf", "%PDF a saved report"},
+                {reports + "\\Report (kept).pdf", "%PDF another saved report"},
+                {folder + "\\EP3100140 (kept).html", "the user's page, set aside by a download"},
+            };
+            for (const auto& file : files)
+                ASSERT_TRUE(WriteBytes(file.first, file.second));
+            // Written under the name a journal of that folder has, so that the next download in the
+            // folder finds it too.
+            const CString at = dir.File(c.folder);
+            CDownloadJournal::SetFolder(dir.File("journals"));
+            {
+                CDownloadJournal stranger;
+                DWORD error = 0;
+                ASSERT_TRUE(stranger.Begin(at, error));
+                for (const auto& kept : c.kept)
+                    ASSERT_TRUE(stranger.SettingAside(at + "\\" + kept.first, kept.second));
+                stranger.Abandon();
+            }
+
+            TraceCapture trace;
+            if (bTakenOver) {
+                CDocumentFolder next;
+                next.SetRecordFiles(records);
+                ASSERT_TRUE(next.Prepare(at, true));
+                EXPECT_EQ(c.outcome == Told ? 1u : 0u, next.Kept().size());
+                next.PutBackKept();
+                EXPECT_EQ(c.outcome == Told ? 1u : 0u, next.Kept().size()) << "a record's name is not given to it";
+                next.AttemptOver(false);
+                if (c.outcome == Told)
+                    next.Journal()->Told();
+            } else {
+                const std::vector<LeftAttempt> attempts = PutRightAtStart(records);
+                for (const LeftAttempt& attempt : attempts) {
+                    EXPECT_EQ(c.outcome == Back ? 1u : 0u, attempt.putBack.size());
+                    EXPECT_EQ(c.outcome == Told ? 1u : 0u, attempt.stillKept.size());
+                }
+            }
+            if (c.outcome == Back)
+                files.back().first = folder + "\\EP3100140.html";
+            for (const auto& file : files) {
+                std::string bytes;
+                EXPECT_TRUE(ReadBytes(file.first, bytes) && bytes == file.second) << file.first.GetString();
+            }
+            EXPECT_EQ(7u, FileNamesIn(folder).size()) << "nothing else renamed";
+            EXPECT_EQ(2u, FolderNamesIn(folder).size());
+            EXPECT_EQ(2u, FileNamesIn(reports).size());
+            // Said once: the journal of a document's folder is settled and goes with its word; one
+            // that names the saved reports' folder is no journal of a document's folder, and stays.
+            const bool bReports = CString(c.folder) == "Reports";
+            EXPECT_EQ(c.outcome == Left && !bReports ? 1 : 0, LinesSaying("which Zentrova cannot show"))
+                << [] {
+                       std::string all;
+                       for (const CString& line : TraceCapture::Lines())
+                           all += std::string(line.GetString()) + "\n";
+                       return all;
+                   }();
+            EXPECT_EQ(bReports ? 1 : 0, LinesSaying("which is no document's folder"));
+            // A journal that tells a file kept stays until the user has read it.
+            EXPECT_EQ(bReports || (c.outcome == Told && !bTakenOver) ? 1u : 0u, FileNamesIn(dir.File("journals")).size());
+            CDownloadJournal::SetFolder(m_journals.Path());
+        }
+    }
+}
+
+// Only the program's own journals are read and removed in the journals' folder: files of the
+// user's there, of other names (empty, holding the journal's heading, or a whole journal's
+// lines), stay as they are and are not read, whatever their lines say; a journal of the
+// program's name that ended before its first line goes.
+TEST_F(DocumentFolderTest, OnlyTheProgramsOwnJournalsAreReadOrRemovedInTheirFolder)
+{
+    ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
+    ASSERT_TRUE(WriteBytes(File("EP3100150 (kept).pdf"), "the user's"));
+    const std::string journal = std::string("Zentrova download journal\r\nF\t") + m_folder.GetString() + "\r\nK\t" +
+                                File("EP3100150.pdf").GetString() + "\tEP3100150 (kept).pdf\r\n";
+    const std::vector<std::pair<const char*, std::string>> users = {
+        {"notes.txt", ""},
+        {"todo.txt", "Zentrova"},
+        {"copy of a journal.txt", journal},
+        {"0000abcd-1-1-1.txt.txt", journal},
+        {"0000abcd-1-1.txt", ""},
+        {"0000abcdef-1-1-1.txt", ""},
+        {"0000abcd-1-1-x.txt", "Zentrova download journal"},
+    };
+    for (const auto& user : users)
+        ASSERT_TRUE(WriteBytes(m_journals.File(user.first), user.second));
+    ASSERT_TRUE(WriteBytes(m_journals.File("0000abcd-7-7-7.txt"), "Zentrova down"));
+
+    PutRightAtStart();
+    CDocumentFolder next;
+    next.SetRecordFiles({});
+    ASSERT_TRUE(next.Prepare(m_folder, true));
+    next.AttemptOver(false);
+
+    for (const auto& user : users) {
+        std::string bytes;
+        EXPECT_TRUE(ReadBytes(m_journals.File(user.first), bytes) && bytes == user.second) << user.first;
+    }
+    EXPECT_EQ(users.size(), FileNamesIn(m_journals.Path()).size()) << "the one of the program's own that ended at once went";
+    EXPECT_EQ("the user's", Bytes("EP3100150 (kept).pdf")) << "no line of a file of the user's was read";
+}
+
+// Reading a journal costs time in proportion to its length. Journals of 1, 2 and 5 MB, left by
+// an attempt that wrote, placed and removed many files, set aside and put back many of the
+// user's, and was told and left unfiled again and again (the lines of a journal that lived
+// long), are taken up and put right as a start does: the time of each is printed. The figures
+// go in docs/benchmarks.md; nothing here judges them.
+TEST_F(DocumentFolderTest, ReadingAJournalCostsTimeInProportionToItsSize)
+{
+    ASSERT_TRUE(CreateDirectoryA(m_folder, nullptr));
+    for (const int megabytes : {1, 2, 5}) {
+        std::string text = std::string("Zentrova download journal\r\nF\t") + m_folder.GetString() + "\r\n";
+        const size_t size = static_cast<size_t>(megabytes) << 20;
+        char line[512];
+        int nLines = 0;
+        for (int n = 1; text.size() < size; ++n) {
+            const std::string own = std::string(m_folder.GetString()) + "\\~zdl1f-" + std::to_string(n) + ".tmp";
+            const std::string page = std::string(m_folder.GetString()) + "\\ep3100150_" + std::to_string(n) + "_0.tiff";
+            std::snprintf(line, sizeof(line),
+                          "N\t%s\r\nC\t%s\r\nD\t%d\t1db2f3a4c5d6e7f\t%s\r\nX\t%s\r\nK\t%s\tep3100150_%d_0 (kept).tiff\r\n"
+                          "B\t%s\tep3100150_%d_0 (kept).tiff\r\nO\tunfiled\r\nT\r\n",
+                          own.c_str(), own.c_str(), n * 7, page.c_str(), page.c_str(), page.c_str(), n, page.c_str(), n);
+            text += line;
+            nLines += 8;
+        }
+        const CString path = m_journals.File("0000abcd-1-1-1.txt");
+        ASSERT_TRUE(WriteBytes(path, text));
+
+        LARGE_INTEGER frequency, start, end;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        const std::vector<LeftAttempt> attempts = PutRightAtStart();
+        QueryPerformanceCounter(&end);
+        const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+        std::printf("FIGURE a left journal of %d MB (%d lines) taken up and put right in %.0f ms (%.2f us a line)\n",
+                    megabytes, nLines, ms, 1000.0 * ms / nLines);
+        EXPECT_EQ(1u, attempts.size());
+        EXPECT_TRUE(FileNamesIn(m_journals.Path()).empty()) << "settled: nothing of it lies in the folder";
     }
 }
 
