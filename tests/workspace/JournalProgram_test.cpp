@@ -5,10 +5,10 @@
 // by Cancel, then the number typed again; a left file that the start cannot remove; a journal
 // folder that cannot be written; a file the user saves where a killed download was writing;
 // downloads while Project.cfg is held, beside a file Import File To Folder filed and over a
-// document the library holds; a left journal of a folder whose download runs. After each
-// restart every file of the user's lies under its name with its bytes or is named in a box,
-// every record names files that hold what it recorded, nothing is in the Recycle Bin, and the
-// "Download Journals" folder holds only what must still be known. Lines starting "JOURNAL"
+// document the library holds; a left journal of a folder whose download runs; a journal the
+// program did not write. After each restart every file of the user's lies under its name with
+// its bytes or is named in a box, every record names files that hold what it recorded, nothing
+// is in the Recycle Bin, and the "Download Journals" folder holds only what must still be known. Lines starting "JOURNAL"
 // give what a journal held when the program was killed. The program shares its mutex and
 // registry key with every other start of it, so CTest runs it alone.
 #include "WorkspaceTest.h"
@@ -1177,5 +1177,73 @@ TEST_F(JournalProgramTest, RecoverDatabaseFilesADocumentLeftUnfiledBesideAnImpor
         EXPECT_NE(nullptr, Record(number));
         EXPECT_EQ(2, Records());
     }));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// A journal in "Download Journals" that the program did not write, of the name and heading of
+// its own, with "K" lines that would give the user's notes.txt another name, and the names of
+// the download's PDF a record names, the user's PDF an Import File To Folder record names and a
+// folder of the user's to other files; files of the user's lie beside it there. The start
+// renames nothing, shows no box and says it once, in one line of the progress log; the journal
+// goes with its word, the user's files in that folder stay, every record names its file, and
+// the restart says nothing more.
+TEST_F(JournalProgramTest, AJournalTheProgramDidNotWriteRenamesNothing)
+{
+    TrashWatch trash(m_save.Path());
+    const CString number = "EP3100146", folder = m_save.File(number);
+    const std::vector<UsersFile> users = PutUsersFiles(folder, {"notes.txt", "annotated.pdf"});
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(DownloadAndFile(number));
+        ASSERT_TRUE(ImportFileToFolder(run.pi.dwProcessId, users[1].path, "My annotated copy"));
+        ASSERT_TRUE(WaitUntil([&] { return Records() == 2; }, 10000));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    ASSERT_TRUE(CreateDirectoryA(folder + "\\drafts", nullptr));
+    const std::vector<UsersFile> drafts = PutUsersFiles(folder + "\\drafts", {"one.txt"});
+    const UsersFile pdf = {folder + "\\" + number + ".pdf", RawBytes(folder + "\\" + number + ".pdf")};
+    const std::vector<CString> names = FileNamesIn(folder);
+
+    ASSERT_TRUE(CreateDirectoryA(JournalFolder(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    std::string journal = std::string("Zentrova download journal\r\nF\t") + folder.GetString() + "\r\n";
+    for (const char* line : {"summary.pdf\tnotes.txt", "claim chart.docx\tEP3100146.pdf", "copy.pdf\tannotated.pdf",
+                             "drafts.zip\tdrafts", "notes.pdf\tnotes (kept).txt"})
+        journal += std::string("K\t") + folder.GetString() + "\\" + line + "\r\n";
+    ASSERT_TRUE(WriteBytes(JournalFolder() + "\\0000abcd-1-1-1.txt", journal));
+    const std::vector<UsersFile> theirs = PutUsersFiles(JournalFolder(), {"list.txt"});
+    ASSERT_TRUE(WriteBytes(JournalFolder() + "\\empty.txt", ""));
+    const auto said = [&] {
+        const std::string log = m_folder.Log();
+        int count = 0;
+        for (size_t at = log.find("which Zentrova cannot show"); at != std::string::npos;
+             at = log.find("which Zentrova cannot show", at + 1))
+            ++count;
+        return count;
+    };
+    for (const int start : {1, 2}) {
+        SCOPED_TRACE(start == 1 ? "the start that finds the journal" : "the restart");
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        ExpectSaysNothing(run.pi.dwProcessId);
+        ASSERT_TRUE(ShowsLibrary());
+        if (start == 1)
+            SaveShot("journals-stranger-journal-renamed-nothing.png");
+        EXPECT_EQ(names, FileNamesIn(folder)) << "nothing renamed";
+        EXPECT_EQ(std::vector<CString>{"one.txt"}, FileNamesIn(folder + "\\drafts"));
+        ExpectUsersFiles(users);
+        ExpectUsersFiles(drafts);
+        ExpectUsersFiles({pdf});
+        ExpectUsersFiles(theirs);
+        ExpectRecordsNameTheirFiles({users[1]});
+        EXPECT_EQ(2, Records());
+        EXPECT_EQ((std::vector<CString>{"empty.txt", "list.txt"}), Journals()) << "the user's files there stay";
+        EXPECT_EQ(1, said()) << m_folder.Log();
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
