@@ -15,7 +15,12 @@
 // recorded once it was whole, or a name the attempt made for it exclusively (a new file of
 // that name could not have been there before), which is one of the attempt's own temporary
 // names in the document's folder ("~zdl….tmp", the merge's "zpm….tmp"). A path the attempt only
-// meant to write proves nothing, and neither does an "N" or "C" line of any other name.
+// meant to write proves nothing, and neither does an "N" or "C" line of any other name. Of a
+// file set aside, a "K" line proves only the program's own kept name of the file's name in the
+// same folder ("EP3100150 (kept).pdf" of "EP3100150.pdf"); such a file gets its name back only
+// while it is a plain file no record names and its old name is free and no record's. Only
+// files of the name journals are given ("<8 hex>-<process>-<thread>-<n>.txt") are read as
+// journals, and only they ever go from the journals' folder.
 //
 // One line a happening, tab-separated (no file name holds a tab); a line without its end was
 // being written when the program ended and is not read:
@@ -208,10 +213,9 @@ private:
     // The file the journal knows at path, known from now on when it was not.
     File& FileAt(const CString& path);
     bool IsOurs(const File& file) const;
-    // Whether a file set aside lay in the journal's folder and keeps a plain name there: a
-    // journal is read as any file handed over, and no other kept name is used.
-    // It holds only where the kept name is the very name the program gives the file's name when
-    // it sets it aside (KeptFileName): no other line proves a file was set aside.
+    // Whether a "K" line proves a file set aside: it lay in the journal's folder, and its kept
+    // name is the very name the program gives that name when it sets it aside (KeptFileName),
+    // a plain name there. A journal is read as any file handed over: no other line is used.
     bool IsKeptHere(const Kept& kept) const;
     // Whether the file set aside may get its name back now: it is proved, still a plain file
     // no record names, and its old name is free and named by no record.
