@@ -1340,10 +1340,11 @@ void CLibraryMove::LookAtNames()
 
 void CLibraryMove::FindSharedFiles()
 {
-    // Catalog items by the name and size of the file they name as it lies on disk: only items
-    // alike in both can name one file, and only those are asked of the file system.
+    // Catalog items by the name of the file they name (a short name asked of the disk for the
+    // long one): only items alike in it can name one file, and only those are asked of the
+    // file system, so a library of files of their own names costs no look at the disk.
     std::map<std::string, int> items;                       // spelling: how many items name it
-    std::map<std::string, std::vector<CString>> candidates; // name and size: spellings
+    std::map<std::string, std::vector<CString>> candidates; // file name: spellings
     for (IXMLDOMNodePtr record : Records(m_pDoc)) {
         for (IXMLDOMNodePtr item : Items(record)) {
             CString path;
@@ -1353,16 +1354,16 @@ void CLibraryMove::FindSharedFiles()
             const std::string key = PathKey(path);
             if (items[key]++)
                 continue;
-            WIN32_FIND_DATAA found;
-            HANDLE h = ::FindFirstFileA(path, &found);
-            if (h == INVALID_HANDLE_VALUE)
-                continue;
-            ::FindClose(h);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                continue;
-            CString alike;
-            alike.Format("%s|%lu|%lu", found.cFileName, found.nFileSizeHigh, found.nFileSizeLow);
-            candidates[PathKey(alike)].push_back(path);
+            CString name = path.Mid(path.ReverseFind('\\') + 1);
+            if (name.Find('~') >= 0) {
+                WIN32_FIND_DATAA found;
+                HANDLE h = ::FindFirstFileA(path, &found);
+                if (h == INVALID_HANDLE_VALUE)
+                    continue;
+                ::FindClose(h);
+                name = found.cFileName;
+            }
+            candidates[PathKey(name)].push_back(path);
         }
     }
     for (const auto& candidate : candidates) {
