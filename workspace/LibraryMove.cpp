@@ -427,33 +427,41 @@ bool LeftByMove(IXMLDOMDocument2Ptr pDoc, IXMLDOMNodePtr pRecord, const CString&
 
 // Records whose file is missing at its path and which the journal moved name the file it
 // moved for them, when that is still the file moved and lies where their file may lie;
-// answers those records and their Names.
+// answers those records and their Names. Then the records the journal says followed a file
+// moved for another record (another spelling of it) name it where it went, when that lies in
+// a folder the move made.
 void PutRightFromJournal(IXMLDOMDocument2Ptr pDoc, const CMoveJournal& journal, ULONGLONG nBegan,
                          std::vector<IXMLDOMNodePtr>& records, std::vector<CString>& names)
 {
     if (journal.Entries().empty())
         return;
-    for (IXMLDOMNodePtr record : Records(pDoc)) {
-        const CString uid = UidOf(record);
-        bool bChanged = false;
-        for (IXMLDOMNodePtr item : Items(record)) {
-            CString path;
-            if (uid.IsEmpty() || !GetXmlAttribute(item, "FilePath", path) || path.IsEmpty() || Exists(path))
-                continue;
-            const CString to = journal.MovedTo(uid, path);
-            if (to.IsEmpty())
-                continue;
-            if (!IsPlaceOfRecord(pDoc, record, path, to, nBegan)) {
-                LibraryMoveLog("The journal names " + to + " for " + NameOf(record) +
-                               ", where no file of that record lies; the record is left as it is");
-                continue;
+    std::set<std::string> told; // UIDs of records put right
+    for (const bool bFollowers : {false, true}) {
+        for (IXMLDOMNodePtr record : Records(pDoc)) {
+            const CString uid = UidOf(record);
+            bool bChanged = false;
+            for (IXMLDOMNodePtr item : Items(record)) {
+                CString path;
+                if (uid.IsEmpty() || !GetXmlAttribute(item, "FilePath", path) || path.IsEmpty() || Exists(path))
+                    continue;
+                bool bFollowed = false;
+                const CString to = journal.MovedTo(uid, path, &bFollowed);
+                if (to.IsEmpty() || bFollowed != bFollowers)
+                    continue;
+                const CString folder = to.Left(std::max(to.ReverseFind('\\'), 0));
+                if (bFollowed ? !MadeSince(folder, nBegan) || IsSystemFolder(folder)
+                              : !IsPlaceOfRecord(pDoc, record, path, to, nBegan)) {
+                    LibraryMoveLog("The journal names " + to + " for " + NameOf(record) +
+                                   ", where no file of that record lies; the record is left as it is");
+                    continue;
+                }
+                SetXmlAttribute(item, "FilePath", to);
+                bChanged = true;
             }
-            SetXmlAttribute(item, "FilePath", to);
-            bChanged = true;
-        }
-        if (bChanged) {
-            records.push_back(record);
-            names.push_back(NameOf(record));
+            if (bChanged && told.insert(std::string(uid.GetString())).second) {
+                records.push_back(record);
+                names.push_back(NameOf(record));
+            }
         }
     }
 }
@@ -894,6 +902,7 @@ void CLibraryMove::RunMove(LibraryMoveOutcome& outcome)
         }
         m_journal.RunBegins(m_strTarget);
         LookAtNames();
+        FindSharedFiles();
         m_nTotal = static_cast<int>(pending.size());
         Progress();
         MoveAll(sources, pending, outcome);
@@ -1194,6 +1203,11 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
             Stop(outcome, LibraryMoveStop::NotJudged, name, false, place.from, place.to, 0);
             return false;
         }
+        if (place.to.GetLength() >= MAX_PATH) {
+            // Longer than a path the program's file functions take: nothing of it moves.
+            Stop(outcome, LibraryMoveStop::Failed, name, false, place.from, place.to, ERROR_FILENAME_EXCED_RANGE);
+            return false;
+        }
         const bool bThere = Exists(place.to);
         const bool bFrom = IsFile(place.from);
         if (!bFrom && bThere && IsFile(place.to) &&
@@ -1235,22 +1249,44 @@ bool CLibraryMove::MoveRecord(IXMLDOMNodePtr pRecord, LibraryMoveOutcome& outcom
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         const Place& place = item.place;
+        CString now;
+        if (GetXmlAttribute(item.node, "FilePath", now) && PathKey(now) != PathKey(place.from)) {
+            // It followed a file of this record moved by another spelling just now.
+            bChanged = true;
+            continue;
+        }
         DWORD error = 0;
         const CString resolved = item.kind == Item::Record ? CString() : ResolvedFilePath(place.from);
+        // Every other record naming this file follows it the moment it moves, noted in the
+        // journal with its line.
+        const std::vector<Follower> followers =
+            item.kind == Item::Record ? std::vector<Follower>() : FollowersOf(uid, place.from);
         if (item.kind == Item::Move) {
             if (!made.Make(place.newFolder))
                 error = ::GetLastError();
             if (!error)
-                error = NoteMove(false, uid, place.from, place.to, place.from);
+                error = NoteMove(false, uid, place.from, place.to, place.from, false, followers);
             if (!error)
                 error = MoveFile(place.from, place.to);
         } else if (item.kind == Item::Drop) {
-            error = NoteMove(false, uid, place.from, place.to, place.to);
+            error = NoteMove(false, uid, place.from, place.to, place.to, false, followers);
             if (!error)
                 error = m_files.Remove(place.from, place.to, CopyCheck::SameBytes);
         }
         if (!error && !resolved.IsEmpty())
             m_movedFiles[PathKey(resolved)] = place.to;
+        if (!error && !followers.empty()) {
+            // The record the file moved for goes to the store no later than those that follow
+            // it: at the start a record naming the place would keep the file from its own record.
+            SetXmlAttribute(item.node, "FilePath", place.to);
+            Changed(pRecord, false);
+            for (const Follower& follower : followers) {
+                SetXmlAttribute(follower.item, "FilePath", place.to);
+                Changed(follower.record, false);
+                LibraryMoveLog(NameOf(follower.record) + " names " + follower.strPath + ", the file moved for " + name +
+                               ": it names it at " + place.to + " now");
+            }
+        }
         if (!error) {
             try {
                 SetXmlAttribute(item.node, "FilePath", place.to);
@@ -1302,6 +1338,86 @@ void CLibraryMove::LookAtNames()
     }
 }
 
+void CLibraryMove::FindSharedFiles()
+{
+    // Catalog items by the name of the file they name (a short name asked of the disk for the
+    // long one): only items alike in it can name one file, and only those are asked of the
+    // file system, so a library of files of their own names costs no look at the disk.
+    std::map<std::string, int> items;                       // spelling: how many items name it
+    std::map<std::string, std::vector<CString>> candidates; // file name: spellings
+    for (IXMLDOMNodePtr record : Records(m_pDoc)) {
+        for (IXMLDOMNodePtr item : Items(record)) {
+            CString path;
+            if (!GetXmlAttribute(item, "FilePath", path) || path.IsEmpty() || path.FindOneOf("*?") >= 0)
+                continue;
+            path.Replace('/', '\\');
+            const std::string key = PathKey(path);
+            if (items[key]++)
+                continue;
+            CString name = path.Mid(path.ReverseFind('\\') + 1);
+            if (name.Find('~') >= 0) {
+                WIN32_FIND_DATAA found;
+                HANDLE h = ::FindFirstFileA(path, &found);
+                if (h == INVALID_HANDLE_VALUE)
+                    continue;
+                ::FindClose(h);
+                name = found.cFileName;
+            }
+            candidates[PathKey(name)].push_back(path);
+        }
+    }
+    for (const auto& candidate : candidates) {
+        const std::vector<CString>& paths = candidate.second;
+        // Joined into one file where the file system shows two spellings to be one.
+        std::vector<size_t> fileOf(paths.size());
+        for (size_t i = 0; i < paths.size(); ++i) {
+            fileOf[i] = i;
+            for (size_t j = 0; j < i && fileOf[i] == i; ++j)
+                if (fileOf[j] == j && CompareFiles(paths[j], paths[i]) == FileRelation::One)
+                    fileOf[i] = j;
+        }
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (fileOf[i] != i)
+                continue;
+            std::set<std::string> spellings;
+            int nItems = 0;
+            for (size_t j = i; j < paths.size(); ++j) {
+                if (fileOf[j] == i) {
+                    spellings.insert(PathKey(paths[j]));
+                    nItems += items[PathKey(paths[j])];
+                }
+            }
+            if (nItems < 2)
+                continue;
+            for (const std::string& spelling : spellings)
+                m_sharedFileOf[spelling] = m_sharedFiles.size();
+            m_sharedFiles.push_back(spellings);
+        }
+    }
+}
+
+std::vector<CLibraryMove::Follower> CLibraryMove::FollowersOf(const CString& strUid, const CString& strFrom) const
+{
+    std::vector<Follower> followers;
+    const std::string from = PathKey(strFrom);
+    const auto shared = m_sharedFileOf.find(from);
+    if (shared == m_sharedFileOf.end())
+        return followers;
+    const std::set<std::string>& spellings = m_sharedFiles[shared->second];
+    for (IXMLDOMNodePtr record : Records(m_pDoc)) {
+        const CString uid = UidOf(record);
+        for (IXMLDOMNodePtr item : Items(record)) {
+            CString path;
+            if (!GetXmlAttribute(item, "FilePath", path) || !spellings.count(PathKey(path)) ||
+                (uid == strUid && PathKey(path) == from))
+                continue;
+            path.Replace('/', '\\');
+            followers.push_back({record, item, uid, path});
+        }
+    }
+    return followers;
+}
+
 CString CLibraryMove::OnDisk(const CString& path)
 {
     const std::string key = PathKey(path);
@@ -1329,7 +1445,7 @@ bool CLibraryMove::FollowsMovedFile(const CString& strFrom, CString& strTo) cons
 }
 
 DWORD CLibraryMove::NoteMove(bool bReport, const CString& strRecord, const CString& strFrom, const CString& strTo,
-                             const CString& strAs, bool bDropped)
+                             const CString& strAs, bool bDropped, const std::vector<Follower>& followers)
 {
     MoveJournalEntry entry;
     entry.bReport = bReport;
@@ -1339,7 +1455,15 @@ DWORD CLibraryMove::NoteMove(bool bReport, const CString& strRecord, const CStri
     entry.strTo = strTo;
     if (!FileSizeAndTime(strAs, entry.nSize, entry.nLastWrite))
         return ERROR_FILE_NOT_FOUND;
-    const DWORD error = m_journal.Moving(entry);
+    std::vector<MoveJournalEntry> following;
+    for (const Follower& follower : followers) {
+        MoveJournalEntry line = entry;
+        line.bFollows = true;
+        line.strRecord = follower.strUid;
+        line.strFrom = follower.strPath;
+        following.push_back(line);
+    }
+    const DWORD error = m_journal.Moving(entry, following);
     m_bJournalFailed = error != 0;
     return error;
 }
@@ -1469,7 +1593,7 @@ DWORD CLibraryMove::MoveFile(const CString& strFrom, const CString& strTo, CopyC
 
 DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo, bool bKeepFrom, CopyCheck check)
 {
-    const CString temporary = strTo + kMoveTemporarySuffix;
+    const CString temporary = MoveTemporaryPath(strTo);
     const DWORD attributes = ::GetFileAttributesA(strFrom);
     FileHandle hFrom = OpenToRead(strFrom);
     if (!hFrom)
@@ -1567,7 +1691,7 @@ bool CLibraryMove::Changed(IXMLDOMNodePtr pRecord, bool bNow)
 {
     if (pRecord)
         m_bMovedAny = true;
-    if (pRecord && (m_changed.empty() || m_changed.back() != pRecord))
+    if (pRecord && std::find(m_changed.begin(), m_changed.end(), pRecord) == m_changed.end())
         m_changed.push_back(pRecord);
     const DWORD now = ::GetTickCount();
     if (m_changed.empty() || (!bNow && m_dwLastSave && now - m_dwLastSave < kSaveMilliseconds))

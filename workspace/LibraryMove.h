@@ -193,6 +193,14 @@ public:
 
 private:
     struct Item;
+    // Another record's catalog item that names the file a record is about to move.
+    struct Follower
+    {
+        IXMLDOMNodePtr record;
+        IXMLDOMNodePtr item;
+        CString strUid;
+        CString strPath;
+    };
     void RunMove(LibraryMoveOutcome& outcome);
     // The note and journal of the move the library shows under way, read; false when the move
     // cannot begin (the outcome says why).
@@ -243,14 +251,22 @@ private:
     // Notes in the journal that a file moves from strFrom to strTo, where it is to have the
     // size and time of strAs now; 0 or the system's error code.
     // bDropped: a saved report whose old file goes because a file of its bytes lies at strTo.
+    // followers: the other records naming that file, noted in the same write (they follow it).
     DWORD NoteMove(bool bReport, const CString& strRecord, const CString& strFrom, const CString& strTo,
-                   const CString& strAs, bool bDropped = false);
+                   const CString& strAs, bool bDropped = false, const std::vector<Follower>& followers = {});
     // The path of a record's file that is there as it lies on disk (OnDiskPath), and as the file
     // system resolves it; kept, so that a path spelled by short names is known once its folder
     // went. Empty when the file is not there and was not seen before.
     CString OnDisk(const CString& path);
     // Asks the disk, before any file moves, of every record's path spelled by short names.
     void LookAtNames();
+    // Finds, before any file moves, the files that more than one catalog item names (by one
+    // spelling or by several: another drive letter, short names, other letters' case), as the
+    // file system shows them to be one file (FileIdentity).
+    void FindSharedFiles();
+    // The catalog items, other than the record's own of that path, that name the file at strFrom
+    // (FindSharedFiles).
+    std::vector<Follower> FollowersOf(const CString& strUid, const CString& strFrom) const;
     // Whether this run of the move may end having moved no document: the first run of the move,
     // and no record changed. Its stop is noted in the journal only with its put-back, so that a
     // program ended in between leaves a run cut short, whose reports the next start puts back.
@@ -300,6 +316,10 @@ private:
         CString strResolved;
     };
     std::map<std::string, OnDiskName> m_onDisk;
+    // The files more than one catalog item names, found before the first file moved: each
+    // spelling (PathKey) of one of them, and the spellings of each such file.
+    std::map<std::string, size_t> m_sharedFileOf;
+    std::vector<std::set<std::string>> m_sharedFiles;
     std::vector<IXMLDOMNodePtr> m_changed;
     DWORD m_dwLastSave = 0;
     int m_nDone = 0;

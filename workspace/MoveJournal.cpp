@@ -3,7 +3,9 @@
 #include "DataFiles.h"
 #include "FileIdentity.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 const char kMoveTemporarySuffix[] = ".~moving";
 
@@ -53,7 +55,31 @@ bool Matches(const MoveJournalEntry& entry)
     return apart <= kTimeSlack;
 }
 
+// The longest path the program's file functions take (MAX_PATH with its closing zero).
+const int kLongestPath = MAX_PATH - 1;
+
 } // namespace
+
+CString MoveTemporaryPath(const CString& path)
+{
+    const CString whole = path + kMoveTemporarySuffix;
+    const int slash = path.ReverseFind('\\');
+    if (whole.GetLength() <= kLongestPath || path.GetLength() > kLongestPath || slash < 0)
+        return whole;
+    const CString folder = path.Left(slash + 1);
+    const CString name = path.Mid(slash + 1);
+    const int room = kLongestPath - folder.GetLength();
+    const int suffix = static_cast<int>(std::strlen(kMoveTemporarySuffix));
+    if (room > suffix)
+        return folder + name.Left(room - suffix) + kMoveTemporarySuffix;
+    // Too little room for the suffix: "~" and letters made from the whole path, as many as fit.
+    unsigned long hash = 2166136261u;
+    for (const char* c = path.GetString(); *c; ++c)
+        hash = (hash ^ static_cast<unsigned long>(std::toupper(static_cast<unsigned char>(*c)))) * 16777619u;
+    CString letters;
+    letters.Format("~%08lx", hash);
+    return folder + letters.Left(room);
+}
 
 CString MovedPlace(CString path, const CString& target)
 {
@@ -139,6 +165,7 @@ void CMoveJournal::Forget()
     m_entries.clear();
     m_byFrom.clear();
     m_byTo.clear();
+    m_byTemporary.clear();
     m_temporaries.clear();
     m_runTargets.clear();
     m_strRunTarget.Empty();
@@ -236,9 +263,11 @@ MoveJournalState CMoveJournal::Read(const CString& strId)
             m_bPutBackOpen = true;
         } else if (fields.size() == 2 && fields[0] == "T" && !fields[1].IsEmpty()) {
             m_temporaries.push_back(fields[1]);
-        } else if (fields.size() == 6 && (fields[0] == "F" || fields[0] == "R" || fields[0] == "D")) {
+        } else if (fields.size() == 6 &&
+                   (fields[0] == "F" || fields[0] == "R" || fields[0] == "D" || fields[0] == "A")) {
             MoveJournalEntry entry;
-            entry.bReport = fields[0] != "F";
+            entry.bFollows = fields[0] == "A";
+            entry.bReport = fields[0] == "R" || fields[0] == "D";
             entry.bDropped = fields[0] == "D";
             entry.strRecord = fields[1];
             entry.strFrom = fields[4];
@@ -321,10 +350,24 @@ DWORD CMoveJournal::Append(const CString& line)
     return ::FlushFileBuffers(m_hFile) ? 0 : ::GetLastError();
 }
 
-void CMoveJournal::Take(const MoveJournalEntry& entry)
+void CMoveJournal::Take(const MoveJournalEntry& given)
 {
+    MoveJournalEntry entry = given;
+    const std::string to = PathKey(entry.strTo);
+    if (entry.bFollows) {
+        // Only a record following a file that a line a move writes moved there.
+        entry.bFollowsMove = false;
+        const auto range = m_byTo.equal_range(to);
+        for (auto it = range.first; it != range.second && !entry.bFollowsMove; ++it) {
+            const MoveJournalEntry& moved = m_entries[it->second];
+            entry.bFollowsMove = !moved.bReport && !moved.bFollows && IsMovePlace(moved) &&
+                                 moved.nSize == entry.nSize && moved.nLastWrite == entry.nLastWrite;
+        }
+    } else {
+        m_byTemporary.emplace(PathKey(MoveTemporaryPath(entry.strTo)), m_entries.size());
+    }
     m_byFrom.emplace(PathKey(entry.strFrom), m_entries.size());
-    m_byTo.emplace(PathKey(entry.strTo), m_entries.size());
+    m_byTo.emplace(to, m_entries.size());
     m_entries.push_back(entry);
     if (entry.bReport)
         m_bRunMovedReports = true;
@@ -368,16 +411,28 @@ DWORD CMoveJournal::PutBackBegins(const std::vector<PutBackEntry>& plan)
     return 0;
 }
 
-DWORD CMoveJournal::Moving(const MoveJournalEntry& given)
+DWORD CMoveJournal::Moving(const MoveJournalEntry& given, const std::vector<MoveJournalEntry>& followers)
 {
-    MoveJournalEntry entry = given;
-    entry.strRunTarget = m_strRunTarget;
-    CString line;
-    line.Format("%s\t%s\t%llu\t%016llx\t%s\t%s", !entry.bReport ? "F" : entry.bDropped ? "D" : "R", entry.strRecord.GetString(), entry.nSize,
-                entry.nLastWrite, entry.strFrom.GetString(), entry.strTo.GetString());
-    const DWORD error = Append(line);
+    // One write for the file and the records that follow it: a program ended in the middle of
+    // it leaves a last line cut short, which counts for nothing.
+    std::vector<MoveJournalEntry> entries{given};
+    entries.insert(entries.end(), followers.begin(), followers.end());
+    CString text;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        MoveJournalEntry& entry = entries[i];
+        entry.strRunTarget = m_strRunTarget;
+        entry.bFollows = i > 0;
+        CString line;
+        line.Format("%s\t%s\t%llu\t%016llx\t%s\t%s",
+                    entry.bFollows ? "A" : !entry.bReport ? "F" : entry.bDropped ? "D" : "R",
+                    entry.strRecord.GetString(), entry.nSize, entry.nLastWrite, entry.strFrom.GetString(),
+                    entry.strTo.GetString());
+        text += (i ? "\r\n" : "") + line;
+    }
+    const DWORD error = Append(text);
     if (!error)
-        Take(entry);
+        for (const MoveJournalEntry& entry : entries)
+            Take(entry);
     return error;
 }
 
@@ -397,6 +452,8 @@ bool CMoveJournal::IsMovePlace(const MoveJournalEntry& entry)
 {
     if (entry.strRunTarget.IsEmpty())
         return false;
+    if (entry.bFollows)
+        return entry.bFollowsMove;
     if (entry.bReport) {
         // A saved report goes from a Reports folder into the run's folder's Reports.
         const int slash = entry.strFrom.ReverseFind('\\');
@@ -407,7 +464,7 @@ bool CMoveJournal::IsMovePlace(const MoveJournalEntry& entry)
     return IsMovedPlace(entry.strFrom, entry.strTo, entry.strRunTarget);
 }
 
-CString CMoveJournal::MovedTo(const CString& strRecord, const CString& strFrom) const
+CString CMoveJournal::MovedTo(const CString& strRecord, const CString& strFrom, bool* pbFollowed) const
 {
     std::string key = PathKey(strFrom);
     for (int hop = 0; hop < kMostMoves; ++hop) {
@@ -421,6 +478,8 @@ CString CMoveJournal::MovedTo(const CString& strRecord, const CString& strFrom) 
         }
         if (!last)
             return CString();
+        if (pbFollowed)
+            *pbFollowed = last->bFollows;
         if (::GetFileAttributesA(last->strTo) != INVALID_FILE_ATTRIBUTES)
             return Matches(*last) ? last->strTo : CString();
         key = PathKey(last->strTo);
@@ -453,10 +512,7 @@ bool CMoveJournal::MovedInThisRun(const CString& strFrom, const CString& strTo) 
 
 const MoveJournalEntry* CMoveJournal::EntryOfTemporary(const CString& strTemporary) const
 {
-    const CString suffix = kMoveTemporarySuffix;
-    if (strTemporary.GetLength() <= suffix.GetLength() || strTemporary.Right(suffix.GetLength()) != suffix)
-        return nullptr;
-    const auto range = m_byTo.equal_range(PathKey(strTemporary.Left(strTemporary.GetLength() - suffix.GetLength())));
+    const auto range = m_byTemporary.equal_range(PathKey(strTemporary));
     for (auto it = range.first; it != range.second; ++it)
         if (IsMovePlace(m_entries[it->second]))
             return &m_entries[it->second];
@@ -465,12 +521,9 @@ const MoveJournalEntry* CMoveJournal::EntryOfTemporary(const CString& strTempora
 
 const PutBackEntry* CMoveJournal::PutBackOfTemporary(const CString& strTemporary) const
 {
-    const CString suffix = kMoveTemporarySuffix;
-    if (strTemporary.GetLength() <= suffix.GetLength() || strTemporary.Right(suffix.GetLength()) != suffix)
-        return nullptr;
-    const std::string key = PathKey(strTemporary.Left(strTemporary.GetLength() - suffix.GetLength()));
+    const std::string key = PathKey(strTemporary);
     for (const PutBackEntry& entry : m_putBack)
-        if (PathKey(entry.strTo) == key)
+        if (PathKey(MoveTemporaryPath(entry.strTo)) == key)
             return &entry;
     return nullptr;
 }

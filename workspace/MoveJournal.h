@@ -12,8 +12,11 @@
 // itself would have written. An entry vouches for a file only when it names the record (its
 // UID and the path the record names) and a place the move into its run's folder gives that
 // path (MovedPlace), and the file there still has the size and time the journal gives:
-// never a file that lay there before, never the file of another record of the same name. The
-// caller checks the rest against the records and the disk (LibraryMove).
+// never a file that lay there before, never the file of another record of the same name. A
+// file that other records name too (by the same spelling or another) is noted with a line for
+// each of them in the same write: such a line vouches only together with the line of the
+// record the file moved for, of the same place, size and time. The caller checks the rest
+// against the records and the disk (LibraryMove).
 //
 // One line an entry, fields separated by tabs, each line written and flushed on its own:
 // the journal costs one small write per file moved. The last line cut short (the program
@@ -42,6 +45,11 @@ struct MoveJournalEntry
     CString strFrom;
     CString strTo;
     CString strRunTarget;   // the folder the run that wrote it moved into (empty: none named)
+    // Another record naming the file that the line before it (of the record the file moved for)
+    // moves, by this or another spelling: it follows the file to strTo. It counts only where a
+    // line of that move, one a move writes, names strTo (bFollowsMove, found when read).
+    bool bFollows = false;
+    bool bFollowsMove = false;
 };
 
 // A saved report that a move which moved no document puts back where it lay.
@@ -126,8 +134,10 @@ public:
     void RunBegins(const CString& strTarget);
     void RunStopped();
     // Before a file moves from strFrom to strTo; the file at strTo is to have nSize and
-    // nLastWrite. 0 or the system's error code (the file must not move then).
-    DWORD Moving(const MoveJournalEntry& entry);
+    // nLastWrite. The other records that name the same file (followers: bFollows, the same
+    // strTo, size and time) are noted in the same write. 0 or the system's error code (the file
+    // must not move then).
+    DWORD Moving(const MoveJournalEntry& entry, const std::vector<MoveJournalEntry>& followers = {});
     // The temporary file of a copy is to be made: noted before it is, so that a program ended
     // at any moment leaves none the journal does not name (where the journal can be written).
     void MakingTemporary(const CString& strPath);
@@ -143,8 +153,9 @@ public:
     static bool IsMovePlace(const MoveJournalEntry& entry);
     // Where the file of the record (its UID) that lay at strFrom went by this move, when the
     // file there now is the one the journal names (followed over further moves of it); empty
-    // when it is not.
-    CString MovedTo(const CString& strRecord, const CString& strFrom) const;
+    // when it is not. pbFollowed: the last line of it is one of a record that followed a file
+    // moved for another record.
+    CString MovedTo(const CString& strRecord, const CString& strFrom, bool* pbFollowed = nullptr) const;
     // Whether the file at strTo is the one the journal moved there for the record from strFrom.
     bool Vouches(const CString& strRecord, const CString& strFrom, const CString& strTo) const;
     // Whether this program moved the file at strFrom to strTo since it opened the journal, and
@@ -169,6 +180,7 @@ private:
     std::vector<MoveJournalEntry> m_entries;
     std::multimap<std::string, size_t> m_byFrom; // upper-case path: entries in order
     std::multimap<std::string, size_t> m_byTo;
+    std::multimap<std::string, size_t> m_byTemporary; // the temporary name of a copy to its place: entry
     std::vector<CString> m_temporaries;
     std::vector<CString> m_runTargets;
     CString m_strRunTarget; // of the run under way (read or written)
@@ -189,6 +201,12 @@ JournalWriteFault SetJournalWriteFault(JournalWriteFault fault);
 
 // The suffix of the temporary name a copy across volumes is written under.
 extern const char kMoveTemporarySuffix[];
+// The temporary name a copy to the path is written under: the path with kMoveTemporarySuffix,
+// or where that would be longer than a path may be while the path itself is not, a shorter name
+// in the same folder (the file's name cut short before the suffix; for a very short name, "~"
+// and letters made from it). The same path always gets the same name, so that the next start
+// knows the copy by the line of its file.
+CString MoveTemporaryPath(const CString& path);
 
 // What the file system says of a file now: its size and last-write time; false when it is no
 // file.

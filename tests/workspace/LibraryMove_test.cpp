@@ -370,6 +370,13 @@ public:
                                                     "']/XMLCatalog/CatalogItem[@FileType='" + type + "']")),
                     "FilePath");
     }
+    // The path the record of that UID names (its one file).
+    CString PathOf(const char* uid)
+    {
+        return Attr(m_doc->selectSingleNode(_bstr_t(CString("/Project/Documents/Document[@UID='") + uid +
+                                                    "']/XMLCatalog/CatalogItem")),
+                    "FilePath");
+    }
     // Files left in a folder, for a readable failure ("name" per line, with the folders on the
     // way; with bBytes "name|bytes").
     static std::string Listing(const CString& folder, bool bBytes = false, const CString& prefix = CString())
@@ -2086,4 +2093,210 @@ TEST_F(LibraryMoveTest, AMoveDoesNotBeginWhileADownloadActsInADocumentsFolder)
     const LibraryMoveOutcome outcome = Move();
     EXPECT_TRUE(outcome.bComplete);
     EXPECT_EQ(0, CFolderKeeper::Library().CountHolds());
+}
+
+// Three of the library's own files imported again by other spellings (through the drive whose
+// root the library is, in short names, in lower case), after a paper of the user's that the
+// move stops at (held by another program, or its name too long in the new folder), or the
+// program killed once documents moved. Each import names its file where it went from the moment
+// it moved: in the store's writes (the restart reads them), or from the journal at the start,
+// which passes no line over. Only the paper is counted among those that stay, and Move again
+// completes.
+TEST_F(LibraryMoveTest, EveryRecordOfAMovedFileNamesItWhereItWentWhereverTheMoveStops)
+{
+    LinkedDrive rooted('n', "C:\\zentrova-move-n");
+    ASSERT_TRUE(rooted.Ready()) << "the test's drive n: is not linked (tools/wine-drive.sh)";
+    std::unique_ptr<LockedFile> locked;
+    const auto draft = [](LibraryMoveTest& t) { return t.User() + "Drafts\\draft.doc"; };
+    const auto target = [](LibraryMoveTest& t) { return t.New() + "Library\\"; };
+    const struct
+    {
+        const char* what;
+        std::function<void(LibraryMoveTest&)> cause; // before the move
+        std::function<void(LibraryMoveTest&)> mend;  // before Move again
+        bool bKilled;
+        LibraryMoveStop stop; // where it is not killed
+        int nInFolder;        // documents in the new folder after the stop, or after the restart
+    } cases[] = {
+        {"the paper held by another program",
+         [&](LibraryMoveTest& t) { locked.reset(new LockedFile(draft(t))); }, [&](LibraryMoveTest&) { locked.reset(); },
+         false, LibraryMoveStop::Held, 6},
+        {"the paper across volumes held by another program",
+         [&](LibraryMoveTest& t) {
+             t.m_files.bAcrossVolumes = true;
+             locked.reset(new LockedFile(draft(t)));
+         },
+         [&](LibraryMoveTest&) { locked.reset(); }, false, LibraryMoveStop::Held, 6},
+        {"the paper's name too long in the new folder",
+         [&](LibraryMoveTest& t) {
+             // Its own path in the new folder one letter longer than a path may be.
+             const int nName = MAX_PATH - (target(t) + "Drafts\\").GetLength();
+             const CString longer = t.User() + "Drafts\\" + CString('d', nName - 4) + ".doc";
+             ASSERT_TRUE(MoveFileA(draft(t), longer));
+             SetXmlAttribute(t.m_doc->selectSingleNode(L"//Document[@UID='AOF5']/XMLCatalog/CatalogItem"), "FilePath",
+                             longer);
+         },
+         [](LibraryMoveTest& t) {
+             // The user takes the paper out of the library; its file stays where it is.
+             IXMLDOMNodePtr paper = t.m_doc->selectSingleNode(L"//Document[@UID='AOF5']");
+             paper->GetparentNode()->removeChild(paper);
+         },
+         false, LibraryMoveStop::Failed, 6},
+        {"killed once the last document moved", [](LibraryMoveTest& t) { t.m_files.nKillAfterRename = 5; },
+         [](LibraryMoveTest&) {}, true, LibraryMoveStop::None, 6},
+        {"killed once the first document's PDF moved", [](LibraryMoveTest& t) { t.m_files.nKillAfterRename = 2; },
+         [](LibraryMoveTest&) {}, true, LibraryMoveStop::None, 1},
+        {"killed once the first document's PDF was copied across volumes",
+         [](LibraryMoveTest& t) {
+             t.m_files.bAcrossVolumes = true;
+             t.m_files.nKillAfterRemove = 2;
+         },
+         [](LibraryMoveTest&) {}, true, LibraryMoveStop::None, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshIn(rooted.Folder());
+        if (HasFatalFailure())
+            return;
+        ::CreateDirectoryA(User() + "Drafts", nullptr);
+        Put(draft(*this), "draft.doc|OTHER");
+        const struct
+        {
+            const char* name;
+            const char* uid;
+            CString path;
+            const char* type;
+            const char* moved; // where it lies once moved, in the new folder
+        } records[] = {
+            {"draft.doc", "AOF5", draft(*this), "OTHER", "Drafts\\draft.doc"},
+            {"US1000001", "AOF6", ShortPathOf(Old() + "US1000001\\US1000001.pdf"), "PDF", "US1000001\\US1000001.pdf"},
+            {"US1000001", "AOF7", Old() + "us1000001\\us1000001.html", "HTML", "US1000001\\US1000001.html"},
+            {"US1000002", "AOF8", rooted.Root() + "US1000002\\US1000002.pdf", "PDF", "US1000002\\US1000002.pdf"},
+        };
+        ASSERT_EQ(-1, records[1].path.Find("US1000001")) << records[1].path.GetString();
+        IXMLDOMNodePtr documents = m_doc->selectSingleNode(L"/Project/Documents");
+        for (const auto& record : records) {
+            IXMLDOMDocument2Ptr imported = CreateDomDocument();
+            ASSERT_EQ(VARIANT_TRUE,
+                      imported->loadXML(_bstr_t(CString("<Document Name=\"") + record.name + "\" ParentUID=\"1\" UID=\"" +
+                                                record.uid + "\"><XMLCatalog><CatalogItem Title=\"\" FilePath=\"" +
+                                                record.path + "\" DownloadSourceName=\"x\" FileSize=\"1\" FileType=\"" +
+                                                record.type + "\"/></XMLCatalog></Document>")));
+            documents->appendChild(imported->GetdocumentElement()->cloneNode(VARIANT_TRUE));
+        }
+        ASSERT_TRUE(::CreateDirectoryA(target(*this), nullptr));
+        c.cause(*this);
+        if (HasFatalFailure())
+            return;
+        m_stored = ToAnsi(m_doc->Getxml());
+
+        if (c.bKilled) {
+            EXPECT_THROW(Move(target(*this), Old()), Killed);
+        } else {
+            const LibraryMoveOutcome stopped = Move(target(*this), Old());
+            locked.reset(); // let go, so that its bytes can be read
+            EXPECT_EQ(c.stop, stopped.stop) << LibraryMoveStopText(stopped).GetString();
+            EXPECT_EQ("draft.doc", stopped.strWhat);
+            EXPECT_EQ(7, stopped.nDocuments);
+            EXPECT_EQ(c.nInFolder, stopped.nInFolder);
+            EXPECT_NE(-1, LibraryMoveStopText(stopped).Find("; 1 stay where they were."))
+                << LibraryMoveStopText(stopped).GetString();
+            ExpectEveryRecordNamesItsFile(target(*this));
+        }
+        // The program started again: the store as written, the journal read.
+        m_files = CSeamFiles();
+        const LibraryMoveRepair repair = Restart();
+        const CString told = InterruptedMoveText(repair);
+        EXPECT_EQ(0, repair.nLinesPassedOver) << told.GetString();
+        EXPECT_EQ(std::vector<CString>(), repair.pointingNowhere);
+        EXPECT_EQ(std::vector<CString>(), repair.leftInTarget);
+        EXPECT_EQ(c.nInFolder, repair.nInFolder) << told.GetString();
+        EXPECT_EQ(c.nInFolder, ExpectEveryRecordNamesItsFile(target(*this)));
+        for (const auto& record : records) {
+            if (c.nInFolder == 6 && CString(record.uid) != "AOF5") {
+                EXPECT_EQ(target(*this) + record.moved, PathOf(record.uid)) << record.uid;
+            }
+        }
+
+        c.mend(*this);
+        const LibraryMoveOutcome again = Move(target(*this), Old());
+        EXPECT_TRUE(again.bComplete) << LibraryMoveStopText(again).GetString();
+        EXPECT_EQ(again.nDocuments, ExpectEveryRecordNamesItsFile(target(*this)));
+        for (const auto& record : records) {
+            if (m_doc->selectSingleNode(_bstr_t(CString("//Document[@UID='") + record.uid + "']"))) {
+                EXPECT_EQ(target(*this) + record.moved, PathOf(record.uid)) << record.uid;
+            }
+        }
+        EXPECT_EQ("", InterruptedMoveText(Restart())) << "the move is complete";
+        EXPECT_EQ(again.nDocuments, ExpectEveryRecordNamesItsFile(target(*this)));
+    }
+}
+
+// A file whose own path in the new folder fits, while the name of its temporary copy across
+// volumes (the path and ".~moving") would be too long: it is copied under a shorter temporary
+// name, also where the program is killed in the middle of that copy (the start takes the copy
+// away, and Move again moves the file). Only a file whose own path in the new folder is too long
+// stops the move, and it stays where it was.
+TEST_F(LibraryMoveTest, ANameIsTooLongOnlyWhereItsOwnPathInTheNewFolderIs)
+{
+    const CString papers = "C:\\zentrova-long\\Papers\\";
+    ::CreateDirectoryA("C:\\zentrova-long", nullptr);
+    const struct
+    {
+        const char* what;
+        int nLength; // of its path in the new folder
+        bool bKilled;
+        bool bFits;
+    } cases[] = {
+        {"four letters to spare", MAX_PATH - 5, false, true},
+        {"the longest path there is", MAX_PATH - 1, false, true},
+        {"killed in the middle of its copy", MAX_PATH - 3, true, true},
+        {"one letter too long", MAX_PATH, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        RemoveTree("C:\\zentrova-long\\Papers");
+        ::CreateDirectoryA(papers.Left(papers.GetLength() - 1), nullptr);
+        const int nName = c.nLength - (New() + "Papers\\").GetLength();
+        ASSERT_GT(nName, 12);
+        const CString name = CString('p', nName - 4) + ".doc";
+        Put(papers + name, "paper.doc|OTHER");
+        IXMLDOMDocument2Ptr imported = CreateDomDocument();
+        ASSERT_EQ(VARIANT_TRUE,
+                  imported->loadXML(_bstr_t("<Document Name=\"paper.doc\" ParentUID=\"1\" UID=\"AOF5\"><XMLCatalog>"
+                                            "<CatalogItem Title=\"\" FilePath=\"" + papers + name +
+                                            "\" DownloadSourceName=\"x\" FileSize=\"1\" FileType=\"OTHER\"/>"
+                                            "</XMLCatalog></Document>")));
+        m_doc->selectSingleNode(L"/Project/Documents")->appendChild(imported->GetdocumentElement()->cloneNode(VARIANT_TRUE));
+        m_stored = ToAnsi(m_doc->Getxml());
+        m_files.bAcrossVolumes = true;
+        if (c.bKilled) {
+            m_files.nKillInWrite = 6; // the saved report, the four files of the documents, then the paper
+            EXPECT_THROW(Move(), Killed);
+            ASSERT_EQ(papers + name, PathOf("AOF5"));
+            EXPECT_NE(std::string::npos, Listing(m_new->Path()).find(".~moving")) << Listing(m_new->Path());
+            m_files = CSeamFiles();
+            m_files.bAcrossVolumes = true;
+            const LibraryMoveRepair repair = Restart();
+            EXPECT_EQ(0, repair.nLinesPassedOver);
+            EXPECT_EQ(std::string::npos, Listing(m_new->Path()).find("ppp"))
+                << "the copy cut short is taken away\n" << Listing(m_new->Path());
+        }
+        const LibraryMoveOutcome outcome = Move();
+        EXPECT_EQ(c.bFits, outcome.bComplete) << LibraryMoveStopText(outcome).GetString();
+        if (c.bFits) {
+            EXPECT_EQ(New() + "Papers\\" + name, PathOf("AOF5"));
+            EXPECT_FALSE(FileExists(papers + name));
+        } else {
+            EXPECT_EQ("paper.doc", outcome.strWhat);
+            EXPECT_EQ(New() + "Papers\\" + name, outcome.strDestination);
+            EXPECT_EQ(papers + name, PathOf("AOF5"));
+            EXPECT_EQ("paper.doc|OTHER", RawBytes(papers + name));
+            std::printf("A path one letter too long in the new folder: %s\n", LibraryMoveStopText(outcome).GetString());
+        }
+        EXPECT_EQ(std::string::npos, Listing(m_new->Path()).find("~")) << Listing(m_new->Path());
+        ExpectEveryRecordNamesItsFile(New());
+    }
+    RemoveTree("C:\\zentrova-long");
 }

@@ -521,3 +521,129 @@ TEST_F(RecordSpellingProgramTest, DownloadEntirePatentOnAnImportChangesNothingAn
     EXPECT_EQ(usersBytes, RawBytes(annotated));
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
 }
+
+// The download's own PDFs of three documents imported again, through q:, in lower case and by
+// their short names, after a paper of the user's ("Draft claims") that another program holds.
+// A Move of the library stops at that paper, after the documents and before those imports: the
+// box counts only the paper among the documents that stay, and each import names its file where
+// it went, in Project.cfg and after a restart, which has nothing to say of the move. The paper
+// let go, Move again completes, and a restart finds every record naming its own bytes.
+TEST_F(RecordSpellingProgramTest, AMoveThatStopsLeavesEveryImportOfAMovedFileNamingItWhereItWent)
+{
+    const CString notes = Library() + "Client Notes";
+    ASSERT_TRUE(CreateDirectoryA(notes, nullptr));
+    const CString paper = notes + "\\Draft claims.pdf";
+    const std::string paperBytes = "%PDF-1.4 the user's draft claims";
+    ASSERT_TRUE(WriteBytes(paper, paperBytes));
+    TempDir targets;
+    const CString moved = targets.Path() + "\\Moved Library";
+    TrashWatch trash(m_drive.Folder()), targetTrash(targets.Path());
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    const DWORD pid = run.pi.dwProcessId;
+    const char* const numbers[] = {"EP3100137", "EP3100138", "EP3100139"};
+    std::vector<std::string> pdfBytes;
+    for (const char* number : numbers) {
+        TypeNumber(m_hBox, number);
+        ASSERT_TRUE(WaitForRecord(number)) << m_folder.Log();
+        pdfBytes.push_back(RawBytes(FileOf(Record(number), "PDF")));
+        ASSERT_EQ(0u, pdfBytes.back().find("%PDF-"));
+    }
+    CString lower = FileOf(Record("EP3100138"), "PDF");
+    lower.MakeLower();
+    const CString shortPdf = ShortPathOf(FileOf(Record("EP3100139"), "PDF"));
+    ASSERT_EQ(-1, shortPdf.Find("EP3100139")) << shortPdf.GetString();
+    const struct
+    {
+        const char* title;
+        CString path;
+        CString moved;
+    } imports[] = {
+        {"Through q", ThroughDrive("EP3100137\\EP3100137.pdf"), moved + "\\EP3100137\\EP3100137.pdf"},
+        {"In lower case", lower, moved + "\\EP3100138\\EP3100138.pdf"},
+        {"By short names", shortPdf, moved + "\\EP3100139\\EP3100139.pdf"},
+    };
+    ASSERT_TRUE(ImportFile(pid, paper, "Draft claims"));
+    for (const auto& import : imports)
+        ASSERT_TRUE(ImportFile(pid, import.path, import.title)) << import.title;
+    const auto importsFollow = [&] {
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(imports[i].moved, FileOf(Titled(imports[i].title))) << imports[i].title;
+            EXPECT_EQ(imports[i].moved, FileOf(Record(numbers[i]), "PDF"));
+            EXPECT_EQ(pdfBytes[i], RawBytes(imports[i].moved));
+        }
+    };
+
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+
+    // Started again (its windows fresh for the screenshots), the paper held by another program.
+    Started moving;
+    StartProgram(moving);
+    if (HasFatalFailure())
+        return;
+    const DWORD movingPid = moving.pi.dwProcessId;
+    std::unique_ptr<LockedFile> held(new LockedFile(paper));
+    HWND hPreferences = ShowPreferences(m_hMain, movingPid);
+    ASSERT_NE(nullptr, hPreferences);
+    const std::vector<HWND> earlier = ProgramBalloons(movingPid, kMoveCaption);
+    HWND hQuestion = AskToMove(hPreferences, movingPid, moved);
+    ASSERT_NE(nullptr, hQuestion);
+    PressButton(hQuestion, IDYES);
+    EXPECT_TRUE(WaitUntil([&] { return NewMoveBalloonShows(movingPid, earlier); }, 120000, 20)) << m_folder.Log();
+    HWND hBox = SystemBox(movingPid, kMoveCaption, 10000);
+    ASSERT_NE(nullptr, hBox) << "no word of the stop";
+    const CString told = ControlText(hBox, 0xFFFF);
+    EXPECT_NE(-1, told.Find(paper + "\r\nis open in another program.")) << told.GetString();
+    EXPECT_NE(-1, told.Find("6 of 7 documents are in " + moved + "\\ now; 1 stay where they were.")) << told.GetString();
+    Shot("records-move-stops-at-a-held-paper.png");
+    PressButton(hBox, IDOK);
+    WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000);
+    PostMessageA(GetDlgItem(hPreferences, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
+    importsFollow();
+    EXPECT_EQ(paper, FileOf(Titled("Draft claims")));
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, moving));
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(nullptr, ShownWindow(again.pi.dwProcessId, kMoveCaption, 2000)) << "nothing to put right";
+    importsFollow();
+    EXPECT_EQ(10u, NamedFiles().size()); // each download's PDF and HTML, the paper, the imports
+    held.reset(); // the other program lets the paper go
+    // Move again: the balloon says the documents were moved, and no box shows.
+    hPreferences = ShowPreferences(m_hMain, again.pi.dwProcessId);
+    ASSERT_NE(nullptr, hPreferences);
+    const std::vector<HWND> before = ProgramBalloons(again.pi.dwProcessId, kMoveCaption);
+    hQuestion = AskToMove(hPreferences, again.pi.dwProcessId, moved);
+    ASSERT_NE(nullptr, hQuestion);
+    PressButton(hQuestion, IDYES);
+    EXPECT_TRUE(WaitUntil([&] { return NewMoveBalloonShows(again.pi.dwProcessId, before); }, 120000, 20))
+        << m_folder.Log();
+    HWND hStopped = SystemBox(again.pi.dwProcessId, kMoveCaption, 3000);
+    EXPECT_EQ(nullptr, hStopped) << (hStopped ? ControlText(hStopped, 0xFFFF).GetString() : "");
+    Shot("records-move-again-after-the-held-paper.png");
+    if (hStopped)
+        PressButton(hStopped, IDOK);
+    PostMessageA(GetDlgItem(hPreferences, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hPreferences); }, 10000));
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+
+    Started third;
+    StartProgram(third);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(nullptr, ShownWindow(third.pi.dwProcessId, kMoveCaption, 2000)) << "the move is complete";
+    importsFollow();
+    EXPECT_EQ(moved + "\\Client Notes\\Draft claims.pdf", FileOf(Titled("Draft claims")));
+    EXPECT_EQ(paperBytes, RawBytes(moved + "\\Client Notes\\Draft claims.pdf"));
+    for (const CString& path : NamedFiles())
+        EXPECT_EQ(0, path.Left(moved.GetLength() + 1).CompareNoCase(moved + "\\")) << path.GetString();
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, third));
+    EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.journal")));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+    EXPECT_EQ(std::vector<CString>{}, targetTrash.Added());
+}
