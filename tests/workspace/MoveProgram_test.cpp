@@ -545,6 +545,47 @@ TEST_F(MoveProgramTest, AMoveKilledWhileItCopiesTheSavedReportsLeavesThemWithThe
     EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
 }
 
+// A complete move, and the program ended while Preferences is still open (the balloon up, before
+// OK): the download folder stays as stored, and the next start puts the saved reports back with
+// it, says where once, and Saved Reports lists each there.
+TEST_F(MoveProgramTest, AProgramEndedAfterAMoveBeforeOKFindsEverySavedReportAtTheNextStart)
+{
+    MakeLibrary(10);
+    if (HasFatalFailure())
+        return;
+    const std::vector<CString> reports = {"Gears", "Bearings", "Shafts"};
+    ListReports(reports);
+    TempDir targets;
+    const CString target = targets.Path() + "\\Moved";
+    Started run;
+    ASSERT_TRUE(StartAndMove(run, target));
+    ASSERT_TRUE(WaitUntil([&] { return MoveBalloonShows(run); }, 60000, 20)) << m_folder.Log();
+    TerminateProcess(run.pi.hProcess, 1);
+    WaitForSingleObject(run.pi.hProcess, 10000);
+    EXPECT_EQ(3, ReportsIn(target)) << "the reports went with the documents";
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    const CString text = TakeMessageBox(again.pi.dwProcessId, kMoveCaption, 30000,
+                                        "reports-back-at-the-start-after-a-move-ended-before-ok.png");
+    EXPECT_EQ("The 3 saved reports that lay in\r\n" + target + "\\Reports\\\r\nare back with the download folder "
+              "in use, in\r\n" + Save() + "Reports\\\r\nwhere Saved Reports opens them.",
+              text);
+    ExpectListedReportsOpen(reports);
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ(10, RecordsIn(target));
+    EXPECT_EQ(Save(), m_folder.Option("SavePath"));
+
+    Started third;
+    StartProgram(third);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(nullptr, ShownWindow(third.pi.dwProcessId, kMoveCaption, 2000)) << "told once";
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, third));
+}
+
 // Move, then Cancel (the move is not undone, the download folder stays as stored): the saved
 // reports the move took go back to the download folder in use once the dialog ends, the box says
 // where, and Saved Reports opens each, after a restart too. With OK after a Move they stay with
