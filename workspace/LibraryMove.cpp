@@ -2110,6 +2110,8 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
     }
     // Cut short while it moved the saved reports: they would stay split between two folders.
     // Without its journal: when the new folder holds saved reports of the library already.
+    // Only where the new folder is the download folder in use: otherwise the saved reports
+    // belong where they were, and those the move took go back there (SavedReportsHome).
     bool bFinishReports = false;
     if (bJournal) {
         bFinishReports = repair.bCutShort && journal.LastRunMovedReports();
@@ -2117,7 +2119,8 @@ LibraryMoveRepair RepairInterruptedMove(IXMLDOMDocument2Ptr pDoc, const CString&
         const ReportSource into{target.Full(), false};
         bFinishReports = !ReportsOf(into, savedReports, journal).empty();
     }
-    if (bFinishReports && ReportsLeft(sources, target.Full(), savedReports, journal)) {
+    if (bFinishReports && target.Compare(stored.Full()) == FileRelation::One &&
+        ReportsLeft(sources, target.Full(), savedReports, journal)) {
         journal.Close();
         CLibraryMove move(pDoc, mark.strTarget, storedFolder);
         repair.reports = move.FinishReports(sources, mark.strId, repair.nReportsMoved);

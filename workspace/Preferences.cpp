@@ -525,6 +525,7 @@ void CPreferences::OnMoveDocuments()
     // The downloads that waited begin, where the library lies now (a complete move named it
     // to the queue).
     held.Release();
+    m_strMovedTo = folder;
     // A move that did not end complete leaves no folder it made that holds nothing; one that
     // moved nothing leaves the download folder where the library is.
     if (!moved)

@@ -33,6 +33,9 @@ public:
     // user reads why Move waits for it; empty when nothing does. Asked once the user said Yes
     // to the move; the move is refused meanwhile.
     std::function<CString()> m_fnLibraryBusy;
+    // The folder the last Move of this dialog moved into (empty when none ran): the saved
+    // reports may lie there when the dialog ends.
+    const CString& MovedTo() const { return m_strMovedTo; }
 
     // The largest retry count and wait (in seconds) the dialog takes.
     static const int kMaxCount = 99999;
@@ -60,6 +63,7 @@ protected:
     // keeps it; and the words that tell the user so.
     void ShowFolderInUse();
     CString FolderInUseText() const;
+    CString m_strMovedTo;
     // The text beside Move: its own, or how far a move is.
     void ShowMoveLabel(const CString& strText);
     // The sound file the open-file dialog gives, into the edit.

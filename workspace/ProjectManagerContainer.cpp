@@ -13,6 +13,7 @@
 #include "ProjectMessages.h"
 #include "RecordFolderHolds.h"
 #include "RequestedNumbers.h"
+#include "SavedReportsHome.h"
 #include "StageClock.h"
 #include "StepGuard.h"
 #include "TextHelpers.h"
@@ -349,15 +350,19 @@ void CProjectManagerContainer::FinishInterruptedMove()
 {
     if (!m_Store.IsLoaded())
         return;
-    const LibraryMoveRepair repair =
-        RepairInterruptedMove(m_Store.GetDocument(), CProgramOptions().GetOptionValue("SavePath"));
+    const CString savePath = CProgramOptions().GetOptionValue("SavePath");
+    const LibraryMoveRepair repair = RepairInterruptedMove(m_Store.GetDocument(), savePath);
     if (!repair.records.empty() || repair.bMarkChanged)
         m_Store.Save();
     // The note and journal of a move go only once the records naming every new place are
     // written, or the library without the mark of a move that moved nothing and is undone.
     if ((repair.bComplete || repair.bUndone) && !m_Store.HasUnsavedChanges())
         RemoveLibraryMoveNote();
-    const CString text = InterruptedMoveText(repair);
+    // The saved reports belong with the download folder in use: those a move took along while
+    // the download folder stayed (Cancel, a move stopped or cut short) go back to it, told with
+    // what the start did of the move.
+    const SavedReportsHome home = BringSavedReportsHome(m_Store.GetDocument(), savePath);
+    const CString text = MoveNoticeWithReports(InterruptedMoveText(repair), repair, home);
     if (!text.IsEmpty())
         TellDataFileNotice(CString(), "Move Documents...", text);
 }

@@ -18,6 +18,7 @@
 #include "Preferences.h"
 #include "RecipeFile.h"
 #include "RecoveredFiles.h"
+#include "SavedReportsHome.h"
 #include "StepGuard.h"
 #include "TechSupport.h"
 #include "TextHelpers.h"
@@ -939,6 +940,12 @@ void CZentrovaDlg::OnPreferences()
     // go where the option says again.
     m_ProjectPane.GetDownloadManager().SetLibraryFolder(CString());
     LoadDefaultConfigurations(m_Options, FALSE);
+    // A Move takes the saved reports along at once, and the download folder changes only with
+    // OK: those that lie apart from the download folder in use now go back to it.
+    const SavedReportsHome home = BringSavedReportsHome(m_ProjectPane.GetDocument(), m_Options.GetOptionValue("SavePath"),
+                                                        preferences.MovedTo());
+    if (home.AnyToTell())
+        ::MessageBoxA(m_hWnd, SavedReportsHomeText(home), "Move Documents...", MB_OK | MB_ICONINFORMATION);
 }
 
 void CZentrovaDlg::OnWebLink(UINT nID)

@@ -14,6 +14,7 @@
 #include "OwnedFiles.h"
 #include "PathForms.h"
 #include "ReportFiles.h"
+#include "SavedReportsHome.h"
 #include "TextHelpers.h"
 #include "WizardTestSupport.h"
 #include "WorkspaceTest.h"
@@ -1469,9 +1470,11 @@ TEST_F(LibraryMoveTest, ANoteOrJournalIsReadAsAFileThatMayBeDamagedOrComeFromEls
     }
 }
 
-// Killed while the saved reports were copied to another drive: the next start tells it and
-// moves the rest of them there, so they are not left split between two folders.
-TEST_F(LibraryMoveTest, AMoveKilledWhileItCopiesTheSavedReportsIsFinishedAtTheNextStart)
+// Killed while the saved reports were copied to another drive, the download folder in use
+// staying where they were: the next start moves none of them on, and those that went come back
+// (SavedReportsHome), so they are not left split between two folders and every listed report
+// opens; Move again takes them all.
+TEST_F(LibraryMoveTest, AMoveKilledWhileItCopiesTheSavedReportsLeavesThemWithTheDownloadFolderInUse)
 {
     struct Point
     {
@@ -1487,6 +1490,16 @@ TEST_F(LibraryMoveTest, AMoveKilledWhileItCopiesTheSavedReportsIsFinishedAtTheNe
     const std::map<CString, std::string> reports = {{"Report one.pdf", "%PDF report one"},
                                                     {"Report two.pdf", "%PDF report two"},
                                                     {"Report three.pdf", "%PDF report three"}};
+    const auto expectHome = [&] {
+        for (const auto& report : reports) {
+            EXPECT_EQ(report.second, RawBytes(Old() + "Reports\\" + report.first)) << report.first.GetString();
+            const CString there = New() + "Reports\\" + report.first;
+            if (FileExists(there)) {
+                EXPECT_EQ(report.second, RawBytes(there)) << "a copy of it, named before the kill";
+            }
+        }
+        EXPECT_EQ(std::string::npos, Listing(New() + "Reports").find(".~moving")) << Listing(New() + "Reports");
+    };
     for (const Point& point : points) {
         SCOPED_TRACE(point.what);
         Fresh();
@@ -1498,27 +1511,21 @@ TEST_F(LibraryMoveTest, AMoveKilledWhileItCopiesTheSavedReportsIsFinishedAtTheNe
         m_files = CSeamFiles();
         const LibraryMoveRepair repair = Restart();
         EXPECT_TRUE(repair.bCutShort);
-        EXPECT_TRUE(repair.bReportsFinished);
-        EXPECT_EQ(LibraryMoveStop::None, repair.reports.stop);
-        EXPECT_EQ("Zentrova was ended while it moved your documents into\r\n" + New() +
-                      "\r\n\r\nIt was moving the saved reports; those it had not moved yet (" +
-                      std::to_string(repair.nReportsMoved).c_str() + ") were moved there now: all saved reports are in " +
-                      New() + "Reports.\r\n\r\n0 of 3 documents are in " + New() +
-                      " now; 3 stay where they were.\r\nMove in Preferences moves the rest.",
-                  InterruptedMoveText(repair));
-        EXPECT_GE(repair.nReportsMoved, 1);
-        for (const auto& report : reports) {
-            EXPECT_EQ(report.second, RawBytes(New() + "Reports\\" + report.first)) << report.first.GetString();
-            EXPECT_FALSE(FileExists(Old() + "Reports\\" + report.first)) << report.first.GetString();
-        }
-        EXPECT_EQ(std::string::npos, Listing(New() + "Reports").find(".~moving")) << Listing(New() + "Reports");
+        EXPECT_FALSE(repair.bReportsFinished) << "not moved on into a folder that is not the download folder";
+        const SavedReportsHome home = BringSavedReportsHome(m_doc, Old());
+        EXPECT_EQ(home.back.empty(), SavedReportsHomeText(home).IsEmpty());
+        EXPECT_TRUE(home.notBack.empty());
+        expectHome();
         EXPECT_EQ("", InterruptedMoveText(Restart())) << "told once";
+        EXPECT_FALSE(BringSavedReportsHome(m_doc, Old()).AnyToTell()) << "told once";
         EXPECT_TRUE(Move(m_new->Path(), Old()).bComplete);
         EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
+        for (const auto& report : reports)
+            EXPECT_EQ(report.second, RawBytes(New() + "Reports\\" + report.first)) << report.first.GetString();
     }
 
     // The note damaged too, once two of the three reports moved: the library's mark says where
-    // the move goes, the third report follows, and the notice of the note says so.
+    // the move goes, the notice of the note tells what the start did, and the two come back.
     Fresh();
     for (const auto& report : reports)
         Make("Reports\\" + report.first, report.second);
@@ -1532,13 +1539,35 @@ TEST_F(LibraryMoveTest, AMoveKilledWhileItCopiesTheSavedReportsIsFinishedAtTheNe
         DataFileNotices notices;
         const LibraryMoveRepair repair = Restart();
         told = notices.Texts();
-        EXPECT_EQ(1, repair.nReportsMoved);
+        EXPECT_EQ(0, repair.nReportsMoved);
         EXPECT_EQ("", InterruptedMoveText(repair)) << "told with the note";
     }
     ASSERT_EQ(1u, told.size());
-    EXPECT_NE(std::string::npos, told[0].find("those it had not moved yet (1) were moved there now")) << told[0];
-    for (const auto& report : reports)
-        EXPECT_EQ(report.second, RawBytes(New() + "Reports\\" + report.first)) << report.first.GetString();
+    EXPECT_EQ(std::string::npos, told[0].find("were moved there now")) << told[0];
+    EXPECT_EQ(2u, BringSavedReportsHome(m_doc, Old()).back.size());
+    expectHome();
+}
+
+// A complete move, then Cancel: the library lies in the new folder while the download folder in
+// use stays. The saved reports Reports.xml lists go back to it, found through the folder the
+// documents lie in; a file of the user's in the new folder's Reports stays. After OK (the new
+// folder in use) nothing goes.
+TEST_F(LibraryMoveTest, AfterAMoveAndCancelTheListedReportsGoBackToTheDownloadFolderInUse)
+{
+    Fresh();
+    Make("Reports\\Report two.pdf", "%PDF report two");
+    Make("Reports\\notes.txt", "the user's notes");
+    ASSERT_TRUE(Move().bComplete);
+    EXPECT_FALSE(BringSavedReportsHome(m_doc, New()).AnyToTell()) << "OK: they lie with the download folder";
+    ASSERT_FALSE(FileExists(Old() + "Reports\\Report one.pdf"));
+    const SavedReportsHome home = BringSavedReportsHome(m_doc, Old());
+    EXPECT_EQ(2u, home.back.size());
+    EXPECT_EQ(New() + "Reports\\", home.strBackFrom);
+    EXPECT_EQ("%PDF report one", RawBytes(Old() + "Reports\\Report one.pdf"));
+    EXPECT_EQ("%PDF report two", RawBytes(Old() + "Reports\\Report two.pdf"));
+    EXPECT_EQ("the user's notes", RawBytes(New() + "Reports\\notes.txt"));
+    EXPECT_FALSE(BringSavedReportsHome(m_doc, Old()).AnyToTell()) << "told once";
+    EXPECT_EQ(3, ExpectEveryRecordNamesItsFile(New()));
 }
 
 // An error in the program in the middle of a move (no memory, a failing COM call) stops it:

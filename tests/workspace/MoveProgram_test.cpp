@@ -5,8 +5,9 @@
 // killed half way puts its records right at the next start and says so once; a move into the
 // download folder typed as another drive letter moves and deletes nothing; a toolbar request sent
 // while the question shows waits for the move; a move that moved nothing, then OK, leaves the
-// download folder where the library lies. After each,
-// every record names a file that holds its own bytes. The screenshots show each step. With
+// download folder where the library lies; after Move and Cancel, and after a move killed once
+// the saved reports went ahead, the saved reports lie with the download folder in use and Saved
+// Reports lists each one there. After each, every record names a file that holds its own bytes. The screenshots show each step. With
 // ZENTROVA_SMALL_DISK naming a folder on a small file system, a move onto it meets a full
 // disk, once part way and once at its first document, after the saved reports went. The lines
 // starting "FIGURE" give the times of the moves.
@@ -35,6 +36,12 @@ using namespace testsupport;
 using namespace workspacetest;
 
 namespace {
+
+// The saved reports in a folder's Reports, without the temporary files of copies.
+int ReportsIn(const CString& folder)
+{
+    return FilesIn(folder + "\\Reports", "*.pdf");
+}
 
 class MoveProgramTest : public ProgramDownloadTest
 {
@@ -196,6 +203,31 @@ protected:
         return value;
     }
 
+    // Saved reports in the download folder's Reports, listed in Reports.xml (Gears is
+    // MakeLibrary's).
+    void ListReports(const std::vector<CString>& names)
+    {
+        std::vector<SavedReportEntry> entries;
+        for (const CString& name : names) {
+            entries.push_back({name, "Drive train", "Acme", "Sunday, December 13, 2026"});
+            if (name != "Gears" && name.Left(6) != "Large ") {
+                ASSERT_TRUE(WriteBytes(Save() + "Reports\\" + name + ".pdf", "%PDF saved report " + std::string(name)));
+            }
+        }
+        ASSERT_TRUE(WriteBytes(m_folder.File("Reports.xml"), FormatReportsXml(entries).GetString()));
+    }
+    // The Saved Reports page lists the names, and each opens: its file lies in the Reports
+    // folder of the download folder in use as stored.
+    void ExpectListedReportsOpen(const std::vector<CString>& names)
+    {
+        std::vector<CString> listed;
+        ListSavedReports(listed);
+        EXPECT_EQ(names, listed);
+        const CString save = m_folder.Option("SavePath");
+        for (const CString& name : listed)
+            EXPECT_TRUE(FileExists(save + "Reports\\" + name + ".pdf")) << name.GetString() << " in " << save.GetString();
+    }
+
     int m_nDocuments = 0;
     DWORD m_dwMoveStarted = 0;
     CString m_strStopBox; // what the box in front of the dialog said of the last move that stopped
@@ -296,6 +328,8 @@ TEST_F(MoveProgramTest, AMoveKilledHalfWayIsPutRightAtTheNextStart)
     MakeLibrary(300, 256 << 10);
     if (HasFatalFailure())
         return;
+    const std::vector<CString> reports = {"Gears", "Bearings", "Shafts"};
+    ListReports(reports);
     TempDir targets;
     const CString target = targets.Path() + "\\Moved4";
     Started run;
@@ -322,16 +356,22 @@ TEST_F(MoveProgramTest, AMoveKilledHalfWayIsPutRightAtTheNextStart)
     StartProgram(again);
     if (HasFatalFailure())
         return;
-    if (pointingNowhere > 0) {
+    {
+        // The saved reports had gone ahead into the new folder, the download folder in use
+        // stayed: they are back with it, and the notice says where.
         HWND hNotice = ShownWindow(again.pi.dwProcessId, kMoveCaption, 30000);
         ASSERT_NE(nullptr, hNotice) << m_folder.Log();
         const CString text = ControlText(hNotice, kProgramMessageText);
         EXPECT_EQ(0, text.Find("Zentrova was ended while it moved your documents into")) << text.GetString();
         EXPECT_NE(-1, text.Find(target + "\\")) << text.GetString();
-        Shot("move-killed-restart-notice.png");
+        EXPECT_NE(-1, text.Find("The 3 saved reports that lay in\r\n" + target + "\\Reports\\\r\nare back with the "
+                                "download folder in use, in\r\n" + Save() + "Reports\\\r\nwhere Saved Reports opens them."))
+            << text.GetString();
+        Shot("reports-move-killed-restart-notice.png");
         PressButton(hNotice, IDOK);
     }
     EXPECT_EQ(moved, RecordsIn(target)) << "every record names its file, wherever it lies";
+    ExpectListedReportsOpen(reports);
     MoveThroughPreferences(again, target, true, "move-killed-then-again-done.png", "the rest after the kill");
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
     EXPECT_EQ(300, RecordsIn(target));
@@ -347,12 +387,25 @@ TEST_F(MoveProgramTest, AFullDiskStopsTheMoveAndLeavesNothingOfTheFileThatDidNot
     MakeLibrary(40, 100 << 10);
     if (HasFatalFailure())
         return;
+    const std::vector<CString> reports = {"Gears", "Bearings", "Shafts"};
+    ListReports(reports);
     Started run;
     StartProgram(run);
     if (HasFatalFailure())
         return;
     MoveThroughPreferences(run, target, false, "move-stopped-disk-full.png", "40 documents onto a small disk");
+    // The saved reports went ahead onto the small disk; Cancel keeps the download folder, and
+    // they come back to it.
+    HWND hBox = SystemBox(run.pi.dwProcessId, kMoveCaption, 10000);
+    ASSERT_NE(nullptr, hBox) << m_folder.Log();
+    EXPECT_NE(-1, ControlText(hBox, 0xFFFF).Find("are back with the download folder in use, in\r\n" + Save() + "Reports\\"))
+        << ControlText(hBox, 0xFFFF).GetString();
+    SaveShot("reports-back-after-full-disk-and-cancel.png");
+    PressButton(hBox, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
+    ExpectListedReportsOpen(reports);
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    EXPECT_EQ(0, ReportsIn(target));
     const int inTarget = RecordsIn(target);
     EXPECT_LT(inTarget, 40);
     std::printf("FIGURE full disk: %d of 40 documents moved\n", inTarget);
@@ -407,12 +460,6 @@ CString LargeReport(char c)
     return name;
 }
 
-// The saved reports in a folder's Reports, without the temporary files of copies.
-int ReportsIn(const CString& folder)
-{
-    return FilesIn(folder + "\\Reports", "*.pdf");
-}
-
 // Whether a file holds size bytes, each of them c.
 bool Holds(const CString& path, size_t size, char c)
 {
@@ -422,10 +469,11 @@ bool Holds(const CString& path, size_t size, char c)
 
 } // namespace
 
-// Killed while it copies the saved reports to another drive: the next start says so and moves
-// the rest of them there, so they are not left split between two folders; Move again then
-// moves the documents.
-TEST_F(MoveProgramTest, AMoveKilledWhileItCopiesTheSavedReportsIsToldAndFinishedAtTheNextStart)
+// Killed while it copies the saved reports to another drive, the download folder in use staying
+// where they were: the next start puts those that went back with it and says where they are, so
+// they are not left split between two folders and each listed report opens; Move again then
+// moves the documents and the reports.
+TEST_F(MoveProgramTest, AMoveKilledWhileItCopiesTheSavedReportsLeavesThemWithTheDownloadFolderInUse)
 {
     ShmFolder shm("reports");
     if (shm.Path().IsEmpty())
@@ -435,12 +483,32 @@ TEST_F(MoveProgramTest, AMoveKilledWhileItCopiesTheSavedReportsIsToldAndFinished
     if (HasFatalFailure())
         return;
     const size_t kReportSize = 32u << 20;
-    for (char c = 'a'; c <= 'e'; ++c)
+    std::vector<CString> reports = {"Gears"};
+    for (char c = 'a'; c <= 'e'; ++c) {
         ASSERT_TRUE(WriteBytes(Save() + "Reports\\" + LargeReport(c), std::string(kReportSize, c)));
+        reports.push_back(LargeReport(c).Left(7));
+    }
+    ListReports(reports);
+    // Killed while it copies the third saved report into the new folder, held once the first
+    // piece of that copy is written: two have gone ahead. The move takes them in the order the
+    // folder gives them.
+    std::vector<CString> order;
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = FindFirstFileA(Save() + "Reports\\*", &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
+    do
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            order.push_back(found.cFileName);
+    while (FindNextFileA(hFind, &found));
+    FindClose(hFind);
+    ASSERT_EQ(6u, order.size());
     Started run;
-    // Killed while it copies the first saved report into the new folder, held once the first
-    // piece of that copy is written.
-    ASSERT_TRUE(StartAndMove(run, target, kHoldCopyVariable));
+    StartHeldProgram(run, kHoldCopyVariable, target + "\\Reports\\" + order[2] + ".~moving");
+    if (HasFatalFailure())
+        return;
+    HWND hPreferences = OpenPreferences(run);
+    ASSERT_NE(nullptr, hPreferences);
+    ASSERT_TRUE(StartMove(run, hPreferences, target));
     const CString held = WaitsHeld(60000);
     TerminateProcess(run.pi.hProcess, 1);
     WaitForSingleObject(run.pi.hProcess, 10000);
@@ -448,25 +516,127 @@ TEST_F(MoveProgramTest, AMoveKilledWhileItCopiesTheSavedReportsIsToldAndFinished
     const int there = ReportsIn(target);
     std::printf("FIGURE killed while copying the saved reports: %d of 6 in the new folder, %d in the old\n", there,
                 ReportsIn(m_save.Path()));
-    ASSERT_LT(there, 6) << "killed before every saved report was copied";
+    ASSERT_EQ(2, there) << "killed while the third saved report was copied";
 
     Started again;
     StartProgram(again);
     if (HasFatalFailure())
         return;
-    const CString text = TakeMessageBox(again.pi.dwProcessId, kMoveCaption, 30000, "move-killed-reports-restart-notice.png");
-    EXPECT_EQ(0, text.Find("Zentrova was ended while it moved your documents into")) << text.GetString();
-    EXPECT_NE(-1, text.Find("It was moving the saved reports; those it had not moved yet (")) << text.GetString();
-    EXPECT_EQ(6, ReportsIn(target));
-    EXPECT_EQ(0, ReportsIn(m_save.Path()));
-    EXPECT_EQ("%PDF saved report Gears", RawBytes(target + "\\Reports\\Gears.pdf"));
+    // The two that went are back with the download folder in use, which stayed where they were;
+    // none is moved on into the new folder.
+    const CString text = TakeMessageBox(again.pi.dwProcessId, kMoveCaption, 30000,
+                                        "reports-move-killed-while-copying-reports-restart-notice.png");
+    EXPECT_EQ("Zentrova was ended while it moved your documents into\r\n" + target +
+                  "\\\r\n\r\nThe 2 saved reports that lay in\r\n" + target +
+                  "\\Reports\\\r\nare back with the download folder in use, in\r\n" + Save() +
+                  "Reports\\\r\nwhere Saved Reports opens them.",
+              text);
+    EXPECT_EQ(0, ReportsIn(target));
+    EXPECT_EQ(6, ReportsIn(m_save.Path()));
+    EXPECT_EQ("%PDF saved report Gears", RawBytes(Save() + "Reports\\Gears.pdf"));
     for (char c = 'a'; c <= 'e'; ++c)
-        EXPECT_TRUE(Holds(target + "\\Reports\\" + LargeReport(c), kReportSize, c)) << c;
+        EXPECT_TRUE(Holds(Save() + "Reports\\" + LargeReport(c), kReportSize, c)) << c;
     EXPECT_EQ(0, RecordsIn(target)) << "the documents stay where they were";
+    ExpectListedReportsOpen(reports);
     MoveThroughPreferences(again, target, true, "move-killed-reports-then-again-done.png", "the documents after the kill");
     ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
     EXPECT_EQ(5, RecordsIn(target));
+    EXPECT_EQ(6, ReportsIn(target));
     EXPECT_FALSE(FileExists(m_folder.File("LibraryMove.xml")));
+}
+
+// A complete move, and the program ended while Preferences is still open (the balloon up, before
+// OK): the download folder stays as stored, and the next start puts the saved reports back with
+// it, says where once, and Saved Reports lists each there.
+TEST_F(MoveProgramTest, AProgramEndedAfterAMoveBeforeOKFindsEverySavedReportAtTheNextStart)
+{
+    MakeLibrary(10);
+    if (HasFatalFailure())
+        return;
+    const std::vector<CString> reports = {"Gears", "Bearings", "Shafts"};
+    ListReports(reports);
+    TempDir targets;
+    const CString target = targets.Path() + "\\Moved";
+    Started run;
+    ASSERT_TRUE(StartAndMove(run, target));
+    ASSERT_TRUE(WaitUntil([&] { return MoveBalloonShows(run); }, 60000, 20)) << m_folder.Log();
+    TerminateProcess(run.pi.hProcess, 1);
+    WaitForSingleObject(run.pi.hProcess, 10000);
+    EXPECT_EQ(3, ReportsIn(target)) << "the reports went with the documents";
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    const CString text = TakeMessageBox(again.pi.dwProcessId, kMoveCaption, 30000,
+                                        "reports-back-at-the-start-after-a-move-ended-before-ok.png");
+    EXPECT_EQ("The 3 saved reports that lay in\r\n" + target + "\\Reports\\\r\nare back with the download folder "
+              "in use, in\r\n" + Save() + "Reports\\\r\nwhere Saved Reports opens them.",
+              text);
+    ExpectListedReportsOpen(reports);
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ(10, RecordsIn(target));
+    EXPECT_EQ(Save(), m_folder.Option("SavePath"));
+
+    Started third;
+    StartProgram(third);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(nullptr, ShownWindow(third.pi.dwProcessId, kMoveCaption, 2000)) << "told once";
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, third));
+}
+
+// Move, then Cancel (the move is not undone, the download folder stays as stored): the saved
+// reports the move took go back to the download folder in use once the dialog ends, the box says
+// where, and Saved Reports opens each, after a restart too. With OK after a Move they stay with
+// the documents in the new folder, the download folder now.
+TEST_F(MoveProgramTest, AfterAMoveAndCancelEverySavedReportListedOpens)
+{
+    MakeLibrary(10);
+    if (HasFatalFailure())
+        return;
+    const std::vector<CString> reports = {"Gears", "Bearings", "Shafts"};
+    ListReports(reports);
+    if (HasFatalFailure())
+        return;
+    TempDir targets;
+    const CString target = targets.Path() + "\\Moved";
+    Started run;
+    StartProgram(run);
+    if (HasFatalFailure())
+        return;
+    MoveThroughPreferences(run, target, false, "reports-move-done-before-cancel.png", "10 documents, then Cancel");
+    // The box, while the move's balloon still stands over the main window.
+    HWND hBox = SystemBox(run.pi.dwProcessId, kMoveCaption, 10000);
+    ASSERT_NE(nullptr, hBox) << m_folder.Log();
+    const CString text = ControlText(hBox, 0xFFFF);
+    SaveShot("reports-back-after-cancel.png");
+    PressButton(hBox, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
+    EXPECT_EQ("The 3 saved reports that lay in\r\n" + target + "\\Reports\\\r\nare back with the download folder "
+              "in use, in\r\n" + Save() + "Reports\\\r\nwhere Saved Reports opens them.",
+              text);
+    ExpectListedReportsOpen(reports);
+    SaveShot("reports-listed-after-cancel.png");
+    EXPECT_EQ(10, RecordsIn(target));
+    EXPECT_EQ(0, ReportsIn(target));
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    EXPECT_EQ(Save(), m_folder.Option("SavePath"));
+
+    Started again;
+    StartProgram(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(nullptr, ShownWindow(again.pi.dwProcessId, kMoveCaption, 2000)) << "told once";
+    ExpectListedReportsOpen(reports);
+    // Move again into that folder, and OK: the reports go with the library and stay there.
+    MoveThroughPreferences(again, target, true, "reports-move-again-ok.png", "the saved reports, then OK");
+    EXPECT_EQ(nullptr, SystemBox(again.pi.dwProcessId, kMoveCaption, 2000)) << "nothing lies apart";
+    ExpectListedReportsOpen(reports);
+    ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+    EXPECT_EQ(target + "\\", m_folder.Option("SavePath"));
+    EXPECT_EQ(3, ReportsIn(target));
+    EXPECT_EQ(0, ReportsIn(m_save.Path()));
 }
 
 // A note of a move, damaged, that the library shows no move for (left by an older run, or
