@@ -1,11 +1,18 @@
 // The note of a download's write that failed on a full drive: which errors say so, that each
-// thread has its own note and that its first stays, and the words the user is told.
+// thread has its own note and that its first stays, the words the user is told, and that the
+// merge of a document's pages onto a drive that fills notes it.
 #include "FullDrive.h"
 
+#include "PdfFixtures.h"
+#include "PdfMerge.h"
 #include "TestSupport.h"
+#include "TiffToPdf.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 using namespace testsupport;
@@ -65,6 +72,108 @@ TEST(FullDrive, ATestCanMakeTheFilesOfAFolderFailAsOnAFullDrive)
     EXPECT_FALSE(FailsAsFullDrive("C:\\Smaller\\a.pdf"));
     SetFullDriveForTests(CString());
     EXPECT_FALSE(FailsAsFullDrive("C:\\Small\\EP3100160\\x.tmp"));
+}
+
+// A file of another program that fills the drive until room bytes are left (tmpfs counts in
+// pages of 4 KB); it goes with the object.
+class Filler
+{
+public:
+    Filler(const CString& folder, ULONGLONG room) : m_path(folder + "\\filler.bin")
+    {
+        ULARGE_INTEGER free{};
+        if (!::GetDiskFreeSpaceExA(folder + "\\", &free, nullptr, nullptr) || free.QuadPart <= room)
+            return;
+        HANDLE h = ::CreateFileA(m_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return;
+        const std::string block(64 << 10, 'f');
+        for (ULONGLONG left = free.QuadPart - room; left > 0;) {
+            const DWORD n = static_cast<DWORD>(left < block.size() ? left : block.size());
+            DWORD written = 0;
+            if (!::WriteFile(h, block.data(), n, &written, nullptr) || written == 0)
+                break;
+            left -= written;
+        }
+        ::CloseHandle(h);
+    }
+    ~Filler() { ::DeleteFileA(m_path); }
+    Filler(const Filler&) = delete;
+    Filler& operator=(const Filler&) = delete;
+
+private:
+    CString m_path;
+};
+
+// The merge of a document's pages onto a drive that fills while it writes (room for none of
+// it, for half, or for all but its last few bytes, which the C library writes only at the close):
+// the merge fails, leaves no file, and notes the drive full, so that the download is told once
+// and not tried again by itself. Runs where ZENTROVA_SMALL_DISK names a folder on a small file
+// system (docs/testing.md).
+TEST(FullDrive, AMergeOntoADriveThatFillsFailsWithoutAFileAndNotesTheDriveFull)
+{
+    const char* small = std::getenv("ZENTROVA_SMALL_DISK");
+    if (!small || !*small)
+        GTEST_SKIP() << "ZENTROVA_SMALL_DISK names no folder on a small file system";
+    CString disk = CString("Z:") + small;
+    disk.Replace('/', '\\');
+    const CString folder = disk + "\\FullDriveMerge";
+    ::CreateDirectoryA(folder, nullptr);
+
+    // Eighteen pages of a patent's size, made on a drive with room.
+    TempDir pagesDir;
+    std::vector<CString> pages;
+    for (int i = 1; i <= 18; ++i) {
+        pdffixtures::PageSpec spec;
+        spec.width = 2592;
+        spec.height = 3508;
+        const CString tiff = pagesDir.File("page.tif");
+        ASSERT_TRUE(pdffixtures::WriteTiff(tiff, {spec}));
+        CString pdf;
+        pdf.Format("%s\\ep3100160_%d.pdf", pagesDir.Path().GetString(), i);
+        CTiffToPdf writer;
+        ASSERT_EQ(TIFFPDF_DONE, writer.convertTiffToPdf(tiff, pdf, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr));
+        pages.push_back(pdf);
+    }
+    const CString reference = pagesDir.File("EP3100160.pdf");
+    ASSERT_TRUE(CPdfMerge().MergeFiles(pages, reference));
+    const ULONGLONG size = pdffixtures::ReadAll(reference).size();
+    ASSERT_GT(size, 8192u);
+    std::printf("FIGURE merged document of 18 pages: %lu bytes\n", static_cast<unsigned long>(size));
+
+    const CString output = folder + "\\EP3100160.pdf";
+    const struct
+    {
+        const char* what;
+        ULONGLONG room;
+    } cases[] = {
+        {"no room", 0},
+        {"room for half", (size / 2) & ~4095ull},
+        {"room for all but its last bytes", size & ~4095ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TakeFullDrivePath();
+        bool bMerged = false;
+        {
+            Filler filler(folder, c.room);
+            bMerged = CPdfMerge().MergeFiles(pages, output);
+        }
+        const CString full = TakeFullDrivePath();
+        std::string written = pdffixtures::ReadAll(output);
+        if (bMerged) {
+            // A merge that says it wrote the document wrote all of it.
+            EXPECT_EQ(size, written.size()) << "a merge that says it wrote the document wrote all of it";
+        } else {
+            EXPECT_TRUE(written.empty()) << "no part of a merged file is left";
+            EXPECT_FALSE(full.IsEmpty()) << "the drive is noted full";
+        }
+        EXPECT_TRUE(c.room >= size || !bMerged) << "the document could not fit";
+        EXPECT_EQ(0, FilesIn(folder) - (bMerged ? 1 : 0)) << "no temporary file is left";
+        ::DeleteFileA(output);
+    }
+    ::RemoveDirectoryA(folder);
 }
 
 } // namespace
