@@ -20,6 +20,7 @@
 #include "ProgramOptions.h"
 #include "RefusedKeys.h"
 #include "RegEx.h"
+#include "TestHold.h"
 #include "TestSupport.h"
 #include "TraceCapture.h"
 #include "WindowBench.h"
@@ -1327,6 +1328,63 @@ TEST_F(DownloadQueueTest, ADownloadIntoAFullDriveIsNotTriedAgainAndSaysSoOnce)
     m_queue.RestartDownload(IdOf("US2222222"));
     ASSERT_TRUE(PumpUntil([&] { return g_queueBoxes.size() == 2; }, 30000));
     EXPECT_EQ(g_queueBoxes[0].text, g_queueBoxes[1].text);
+}
+
+// A drive that fills while the pages of a document are merged (the download held before the
+// merge while another program fills it): the row says the drive is full at once, one box says
+// so, and the download is not tried again by itself; Retry with room again files it. Runs where
+// ZENTROVA_SMALL_DISK names a folder on a small file system (docs/testing.md).
+TEST_F(DownloadQueueTest, ADriveThatFillsDuringTheMergeIsToldOnceAndNotTriedAgain)
+{
+    const CString library = SmallDiskFolder("QueueMerge");
+    if (library.IsEmpty())
+        GTEST_SKIP() << "ZENTROVA_SMALL_DISK names no folder on a small file system";
+    InstallDataFiles(library + "\\");
+    QueueBoxes boxes;
+    m_queue.m_nRetryFailed = 1;
+    m_queue.m_nWaitBetweenAttempts = 1000;
+    m_queue.m_nAttemptLimit = 3;
+    TempDir hold;
+    const CString gate = hold.File("gate"), held = hold.File("held");
+    ASSERT_TRUE(WriteBytes(gate, "held"));
+    ::SetEnvironmentVariableA(kHoldMergingVariable, "*");
+    ::SetEnvironmentVariableA(kHoldGateVariable, gate);
+    ::SetEnvironmentVariableA(kHeldVariable, held);
+    struct Unset
+    {
+        ~Unset()
+        {
+            ::SetEnvironmentVariableA(kHoldMergingVariable, nullptr);
+            ::SetEnvironmentVariableA(kHoldGateVariable, nullptr);
+            ::SetEnvironmentVariableA(kHeldVariable, nullptr);
+        }
+    } unset;
+    ASSERT_EQ(1, m_queue.AddDownload("US1111111"));
+    ASSERT_TRUE(PumpUntil([&] { return FileExists(held); }, 60000)) << "the download reached its merge";
+    {
+        DriveFiller full(library, 0);
+        ::DeleteFileA(gate);
+        // The merge names its file after the page PDFs, whose paths the download writes in
+        // lower case.
+        CString lower = library;
+        lower.MakeLower();
+        ExpectFailedForGood({"US1111111"}, "The drive that holds " + lower + " is full");
+        ASSERT_EQ(1u, g_queueBoxes.size()) << "told once";
+        EXPECT_EQ(CString("Download Failed"), g_queueBoxes[0].caption);
+        EXPECT_TRUE(m_owner.m_records.empty());
+        EXPECT_EQ(0, FilesIn(library + "\\US1111111")) << "what the attempt wrote is removed";
+        m_queue.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const char* build = std::getenv("ZENTROVA_BUILD");
+        const CString shot = CString(build ? build : "/tmp") + "/screenshots/download-queue-full-drive-at-merge.png";
+        CString why;
+        if (SaveScreenshot(shot, &why))
+            std::printf("screenshot: %s\n", shot.GetString());
+        else
+            std::printf("no screenshot: %s\n", why.GetString());
+    }
+    m_queue.RestartDownload(IdOf("US1111111"));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 30000)) << "filed once there is room";
+    EXPECT_EQ(1u, g_queueBoxes.size());
 }
 
 // A document filed while the library's file cannot be written (another program holds it)

@@ -74,51 +74,17 @@ TEST(FullDrive, ATestCanMakeTheFilesOfAFolderFailAsOnAFullDrive)
     EXPECT_FALSE(FailsAsFullDrive("C:\\Small\\EP3100160\\x.tmp"));
 }
 
-// A file of another program that fills the drive until room bytes are left (tmpfs counts in
-// pages of 4 KB); it goes with the object.
-class Filler
-{
-public:
-    Filler(const CString& folder, ULONGLONG room) : m_path(folder + "\\filler.bin")
-    {
-        ULARGE_INTEGER free{};
-        if (!::GetDiskFreeSpaceExA(folder + "\\", &free, nullptr, nullptr) || free.QuadPart <= room)
-            return;
-        HANDLE h = ::CreateFileA(m_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return;
-        const std::string block(64 << 10, 'f');
-        for (ULONGLONG left = free.QuadPart - room; left > 0;) {
-            const DWORD n = static_cast<DWORD>(left < block.size() ? left : block.size());
-            DWORD written = 0;
-            if (!::WriteFile(h, block.data(), n, &written, nullptr) || written == 0)
-                break;
-            left -= written;
-        }
-        ::CloseHandle(h);
-    }
-    ~Filler() { ::DeleteFileA(m_path); }
-    Filler(const Filler&) = delete;
-    Filler& operator=(const Filler&) = delete;
-
-private:
-    CString m_path;
-};
-
 // The merge of a document's pages onto a drive that fills while it writes (room for none of
-// it, for half, or for all but its last few bytes, which the C library writes only at the close):
+// it, for half, or for all but its last few bytes, which the C library writes only at the
+// close; and a document of one page):
 // the merge fails, leaves no file, and notes the drive full, so that the download is told once
 // and not tried again by itself. Runs where ZENTROVA_SMALL_DISK names a folder on a small file
 // system (docs/testing.md).
 TEST(FullDrive, AMergeOntoADriveThatFillsFailsWithoutAFileAndNotesTheDriveFull)
 {
-    const char* small = std::getenv("ZENTROVA_SMALL_DISK");
-    if (!small || !*small)
+    const CString folder = SmallDiskFolder("FullDriveMerge");
+    if (folder.IsEmpty())
         GTEST_SKIP() << "ZENTROVA_SMALL_DISK names no folder on a small file system";
-    CString disk = CString("Z:") + small;
-    disk.Replace('/', '\\');
-    const CString folder = disk + "\\FullDriveMerge";
-    ::CreateDirectoryA(folder, nullptr);
 
     // Eighteen pages of a patent's size, made on a drive with room.
     TempDir pagesDir;
@@ -157,13 +123,12 @@ TEST(FullDrive, AMergeOntoADriveThatFillsFailsWithoutAFileAndNotesTheDriveFull)
         TakeFullDrivePath();
         bool bMerged = false;
         {
-            Filler filler(folder, c.room);
+            DriveFiller filler(folder, c.room);
             bMerged = CPdfMerge().MergeFiles(pages, output);
         }
         const CString full = TakeFullDrivePath();
         std::string written = pdffixtures::ReadAll(output);
         if (bMerged) {
-            // A merge that says it wrote the document wrote all of it.
             EXPECT_EQ(size, written.size()) << "a merge that says it wrote the document wrote all of it";
         } else {
             EXPECT_TRUE(written.empty()) << "no part of a merged file is left";
@@ -173,6 +138,15 @@ TEST(FullDrive, AMergeOntoADriveThatFillsFailsWithoutAFileAndNotesTheDriveFull)
         EXPECT_EQ(0, FilesIn(folder) - (bMerged ? 1 : 0)) << "no temporary file is left";
         ::DeleteFileA(output);
     }
+    // A document of one page is copied as it stands: the same holds.
+    {
+        TakeFullDrivePath();
+        DriveFiller filler(folder, 0);
+        EXPECT_FALSE(CPdfMerge().MergeFiles({pages[0]}, output));
+        EXPECT_FALSE(TakeFullDrivePath().IsEmpty()) << "the drive is noted full";
+        EXPECT_FALSE(FileExists(output));
+    }
+    EXPECT_EQ(0, FilesIn(folder)) << "no temporary file is left";
     ::RemoveDirectoryA(folder);
 }
 
