@@ -54,8 +54,8 @@ int DefaultMaxWidth()
 {
     RECT work{};
     if (!::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) || work.right <= work.left)
-        return ::GetSystemMetrics(SM_CXSCREEN) / 2;
-    return (work.right - work.left) / 2;
+        return 3 * ::GetSystemMetrics(SM_CXSCREEN) / 4;
+    return 3 * (work.right - work.left) / 4;
 }
 
 // The word in lines of at most nMaxWidth pixels each.
