@@ -231,8 +231,14 @@ void CDocumentThread::RunSources(IXMLDOMDocument2Ptr recipe)
             m_Status.m_nSuccess = 1;
             continue;
         }
+        // A drive that filled while the document was finished (its page PDFs, the merge): the
+        // document is not delivered in pieces, what the attempt wrote goes, and no other source
+        // is tried on the same full drive; the job ends with the full drive as its cause.
+        bool bFullDrive = false;
         if (nResult == 1) {
-            if (!FinishDocument() && lookAhead) {
+            const bool bFinished = FinishDocument() != 0;
+            bFullDrive = !bFinished && HasFullDriveNote();
+            if (!bFinished && (lookAhead || bFullDrive)) {
                 nResult = 0;
             } else {
                 bDone = true;
@@ -242,7 +248,7 @@ void CDocumentThread::RunSources(IXMLDOMDocument2Ptr recipe)
         }
         if (nResult == 0) {
             DiscardLocationFiles();
-            if (TriesAnotherSource(nTurn))
+            if (!bFullDrive && TriesAnotherSource(nTurn))
                 m_nBusy = 1;
             else
                 bDone = true;

@@ -3,6 +3,7 @@
 #include "DocumentFolder.h"
 #include "DownloadManagerMessages.h"
 #include "FaultNotices.h"
+#include "MessageBoxText.h"
 #include "NewMenu.h"
 #include "PatentThread.h"
 #include "PatentThreadMessages.h"
@@ -707,7 +708,7 @@ LRESULT CDownloadManager::OnShowWaitingBoxes(WPARAM, LPARAM)
     while (!m_WaitingBoxes.empty()) {
         const WaitingBox box = m_WaitingBoxes.front();
         m_WaitingBoxes.erase(m_WaitingBoxes.begin());
-        s_pfnMessageBox(::GetAncestor(m_hWnd, GA_ROOT), box.strText, box.strCaption, box.nType);
+        s_pfnMessageBox(::GetAncestor(m_hWnd, GA_ROOT), FitMessageBoxText(box.strText), box.strCaption, box.nType);
         // Read: the journals it told of have said all they had to say to the user.
         for (const std::shared_ptr<CDownloadJournal>& journal : box.journals) {
             if (journal) {

@@ -157,6 +157,7 @@ int CDocumentThread::MergePagePdfs()
     if (own.IsEmpty())
         return 0;
 
+    HoldWhereTestEndsProgram(kHoldMergingVariable, output);
     CPdfMerge merge;
     // The merge's own temporary file is made new beside the output: the journal knows it.
     merge.m_fnMaking = [this](const CString& path) { return NoteMaking(path); };

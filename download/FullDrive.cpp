@@ -52,6 +52,12 @@ CString TakeFullDrivePath()
     return path;
 }
 
+bool HasFullDriveNote()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return g_fullDrivePaths.count(::GetCurrentThreadId()) != 0;
+}
+
 CString FullDriveText(const CString& path)
 {
     // The folder the documents' folders lie in: one cause for every document of the library.

@@ -21,6 +21,9 @@ void NoteFailedWrite(const CString& path, DWORD error);
 // The path of the first write of this thread that failed on a full drive since the last call,
 // and the note is forgotten; empty when none did.
 CString TakeFullDrivePath();
+// Whether a write of this thread failed on a full drive since the last TakeFullDrivePath; the
+// note stays.
+bool HasFullDriveNote();
 
 // What the user is told of a download that could not write to path (a file in a document's
 // folder) on a full drive: it names the folder the documents' folders lie in, so that it is

@@ -6,6 +6,7 @@
 #include <podofo/podofo.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -30,6 +31,39 @@ bool ReadWholeFile(const CString& path, std::string& bytes)
     }
     CloseHandle(h);
     return ok;
+}
+
+// Writes the bytes into the file made for them (the merge's temporary file), to the last byte;
+// false when that cannot be done. Every failed write is noted (a full drive is then told as
+// such): a write that takes fewer bytes than it was given met a full drive, and the rest is
+// written again so that the system says why. The bytes are written from memory, never through
+// the C library's buffered files, whose last bytes are written only at a close that reports
+// no failure: a merged file cut short on a full drive would pass for whole.
+bool WriteWholeFile(const CString& path, const char* bytes, size_t length)
+{
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        NoteFailedWrite(path, GetLastError());
+        return false;
+    }
+    DWORD error = ERROR_SUCCESS;
+    for (size_t done = 0; done < length && error == ERROR_SUCCESS;) {
+        const DWORD piece = static_cast<DWORD>(std::min<size_t>(length - done, 1 << 20));
+        DWORD written = 0;
+        if (!WriteFile(h, bytes + done, piece, &written, nullptr))
+            error = GetLastError();
+        else if (written == 0)
+            error = ERROR_DISK_FULL;
+        done += written;
+    }
+    if (error == ERROR_SUCCESS && !FlushFileBuffers(h))
+        error = GetLastError();
+    if (!CloseHandle(h) && error == ERROR_SUCCESS)
+        error = GetLastError();
+    if (error == ERROR_SUCCESS)
+        return true;
+    NoteFailedWrite(path, error);
+    return false;
 }
 
 // A new empty file beside the output ("zpm<hex>.tmp"), which the result is written into first
@@ -113,8 +147,11 @@ bool JoinWithLibrary(const std::vector<CString>& inputs, const CString& target)
                 return false;
             output.Append(*documents.back(), true);
         }
-        output.Write(target.GetString());
-        return true;
+        // Written into memory first: see WriteWholeFile.
+        PoDoFo::PdfRefCountedBuffer buffer;
+        PoDoFo::PdfOutputDevice device(&buffer);
+        output.Write(&device);
+        return WriteWholeFile(target, buffer.GetBuffer(), device.GetLength());
     } catch (const PoDoFo::PdfError&) {
         return false;
     } catch (const std::exception&) {
@@ -137,9 +174,10 @@ bool CPdfMerge::MergeFiles(std::vector<CString> inputs, CString output)
     CString temp = TempFileBeside(output, m_fnMaking, m_fnMade);
     if (temp.IsEmpty())
         return false;
-    bool written = inputs.size() == 1
-                       ? ReadsAsPdf(inputs.front()) && CopyFileA(inputs.front(), temp, FALSE) != 0
-                       : JoinWithLibrary(inputs, temp);
+    std::string lone;
+    bool written = inputs.size() == 1 ? ReadsAsPdf(inputs.front()) && ReadWholeFile(inputs.front(), lone) &&
+                                            WriteWholeFile(temp, lone.data(), lone.size())
+                                      : JoinWithLibrary(inputs, temp);
     if (written)
         HoldWhereTestEndsProgram(kHoldMergeVariable, temp);
     if (written && MoveFileExA(temp, output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))

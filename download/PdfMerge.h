@@ -15,7 +15,9 @@ public:
     // the output was written. One input is read as a PDF and then copied as it stands;
     // several are joined by the PDF library. The result is false, and the output path is left as it was (no partial file),
     // when the list is empty, a path is too long, an input is missing or damaged, or the
-    // output cannot be written. A caller may delete the inputs only after a true result.
+    // output cannot be written (a drive that fills while it is written is noted as full,
+    // NoteFailedWrite: the merged file is written to its last byte or not at all). A caller
+    // may delete the inputs only after a true result.
     // The output may name one of the inputs: it is replaced only after every input has been
     // read and closed.
     bool MergeFiles(std::vector<CString> inputs, CString output);

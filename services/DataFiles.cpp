@@ -241,13 +241,19 @@ bool WriteDataFile(const CString& path, const char* data, size_t length, DWORD* 
         CloseHandle(h);
         return fail(ERROR_FILE_TOO_LARGE);
     }
-    DWORD written = 0;
+    // A write that takes fewer bytes than it was given met a full drive: the rest is written
+    // again, so that the system says why (ERROR_DISK_FULL); one that takes none says so too.
+    DWORD done = 0;
     const DWORD size = static_cast<DWORD>(length);
-    const BOOL bWritten = g_pfnWrite(h, data, size, &written, nullptr);
-    if (!bWritten || written != size) {
-        const DWORD error = bWritten ? ERROR_WRITE_FAULT : GetLastError();  // a short write: a full disk
-        CloseHandle(h);
-        return fail(error);
+    while (done < size) {
+        DWORD written = 0;
+        const BOOL bWritten = g_pfnWrite(h, data + done, size - done, &written, nullptr);
+        if (!bWritten || written == 0) {
+            const DWORD error = bWritten ? ERROR_DISK_FULL : GetLastError();
+            CloseHandle(h);
+            return fail(error);
+        }
+        done += written;
     }
     Step(DataFileBytesWritten, h);
     if (!FlushFileBuffers(h)) {

@@ -7,6 +7,7 @@
 const char kHoldCopyVariable[] = "ZENTROVA_TEST_HOLD_COPY";
 const char kHoldPageImageVariable[] = "ZENTROVA_TEST_HOLD_PAGE_IMAGE";
 const char kHoldPagePdfVariable[] = "ZENTROVA_TEST_HOLD_PAGE_PDF";
+const char kHoldMergingVariable[] = "ZENTROVA_TEST_HOLD_MERGING";
 const char kHoldMergeVariable[] = "ZENTROVA_TEST_HOLD_MERGE";
 const char kHoldSetAsideVariable[] = "ZENTROVA_TEST_HOLD_SET_ASIDE";
 const char kHoldPlacedVariable[] = "ZENTROVA_TEST_HOLD_PLACED";

@@ -18,6 +18,8 @@ extern const char kHoldCopyVariable[];
 extern const char kHoldPageImageVariable[];
 // A page's PDF a download wrote into its own new file, not yet given its name (the file's path).
 extern const char kHoldPagePdfVariable[];
+// The pages of a document about to be merged (the merged file's path).
+extern const char kHoldMergingVariable[];
 // The merged PDF written whole into the merge's temporary file, not yet renamed (that file's
 // path).
 extern const char kHoldMergeVariable[];

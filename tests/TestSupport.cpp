@@ -139,6 +139,41 @@ std::string RandomBytes(size_t size, unsigned seed)
     return bytes;
 }
 
+DriveFiller::DriveFiller(const CString& folder, unsigned long long room) : m_path(folder + "\\filler.bin")
+{
+    ULARGE_INTEGER free{};
+    if (!::GetDiskFreeSpaceExA(folder + "\\", &free, nullptr, nullptr) || free.QuadPart <= room)
+        return;
+    HANDLE h = ::CreateFileA(m_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    const std::string block(64 << 10, 'f');
+    for (unsigned long long left = free.QuadPart - room; left > 0;) {
+        const DWORD n = static_cast<DWORD>(left < block.size() ? left : block.size());
+        DWORD written = 0;
+        if (!::WriteFile(h, block.data(), n, &written, nullptr) || written == 0)
+            break;
+        left -= written;
+    }
+    ::CloseHandle(h);
+}
+
+DriveFiller::~DriveFiller()
+{
+    ::DeleteFileA(m_path);
+}
+
+CString SmallDiskFolder(const char* name)
+{
+    const char* small = std::getenv("ZENTROVA_SMALL_DISK");
+    if (!small || !*small)
+        return CString();
+    CString folder = CString("Z:") + small + "/" + name;
+    folder.Replace('/', '\\');
+    ::CreateDirectoryA(folder, nullptr);
+    return folder;
+}
+
 int FilesIn(const CString& folder, const char* pattern)
 {
     int count = 0;

@@ -91,6 +91,25 @@ private:
 // The number of files (not folders) directly in the folder, of those the pattern matches.
 int FilesIn(const CString& folder, const char* pattern = "*");
 
+// A file of another program that fills the drive of folder until room bytes are left (a
+// tmpfs counts in pages of 4 KB); it goes with the object.
+class DriveFiller
+{
+public:
+    DriveFiller(const CString& folder, unsigned long long room);
+    ~DriveFiller();
+    DriveFiller(const DriveFiller&) = delete;
+    DriveFiller& operator=(const DriveFiller&) = delete;
+
+private:
+    CString m_path;
+};
+
+// The folder ZENTROVA_SMALL_DISK names (a folder on a small file system of the test's own,
+// docs/testing.md) as Windows names it, with a folder of that name made in it; empty when the
+// variable names none.
+CString SmallDiskFolder(const char* name);
+
 // The names of the files (not folders) directly in the folder, lower case, sorted.
 std::vector<CString> FileNamesIn(const CString& folder);
 // The names of the folders directly in the folder, lower case, sorted.

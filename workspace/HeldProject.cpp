@@ -17,6 +17,10 @@ CString WhyNotRead(bool bWaiting)
                           "\nand writes nothing over that file.\n";
 }
 
+// What becomes of a download left unfiled once the library is read.
+const char kUnreadLibraryEnding[] = "When Zentrova next reads the library, the files of a document it holds already "
+                                    "go, and File > Recover Database brings the others into the library.";
+
 bool FileExists(const CString& path)
 {
     const DWORD attributes = ::GetFileAttributesA(path);
@@ -102,11 +106,11 @@ CString CHeldProject::WaitingText(bool bWaiting) const
                    "\nThe document waits in the download list, and so does every one downloaded after it. ";
     text += bWaiting ? "They are filed as soon as that program lets the file go. " : CString();
     text += "Its files are in\n" + last.folder + "\n";
-    text += bWaiting ? "If Zentrova is closed before then, they stay there unfiled, and File > Recover Database "
-                       "brings them into the library."
-                     : "When Zentrova is closed they stay there unfiled, and File > Recover Database brings them "
-                       "into the library once it can be read.";
-    return text;
+    // What becomes of them depends on the library, which is not read yet: a document it holds
+    // already is never filed twice, and its download's files go once it is read.
+    text += bWaiting ? "If Zentrova is closed before then, they stay there unfiled. "
+                     : "When Zentrova is closed they stay there unfiled. ";
+    return text + kUnreadLibraryEnding;
 }
 
 bool CHeldProject::TakeWaiting(const CString& strRecord, CString& strName)
@@ -136,19 +140,24 @@ void CHeldProject::Cancelled(const CString& strRecord)
         m_bTold = false;
 }
 
-CString CHeldProject::ClosingText(Library library) const
+CString CHeldProject::ClosingText(Library library, const std::function<bool(const CString&)>& holds) const
 {
-    CString waitingList, cancelledList;
+    const bool bRead = library == Library::Read || library == Library::HeldNow;
+    CString waitingList, cancelledList, heldList;
     for (const WaitingDocument& waiting : m_waiting) {
         const CString entry = "\n" + waiting.name + " in\n" + waiting.folder;
-        if (!waiting.bCancelled)
+        if (waiting.bCancelled && !std::any_of(waiting.files.begin(), waiting.files.end(), FileExists))
+            continue;
+        // A library that is read tells which documents it holds: their downloads' files go at the next start.
+        if (bRead && holds && holds(waiting.name))
+            heldList += entry;
+        else if (!waiting.bCancelled)
             waitingList += entry;
-        else if (std::any_of(waiting.files.begin(), waiting.files.end(), FileExists))
+        else
             cancelledList += entry;
     }
-    if (waitingList.IsEmpty() && cancelledList.IsEmpty())
+    if (waitingList.IsEmpty() && cancelledList.IsEmpty() && heldList.IsEmpty())
         return CString();
-    const bool bRead = library == Library::Read || library == Library::HeldNow;
     CString text;
     if (!waitingList.IsEmpty()) {
         if (library == Library::HeldSinceStart)
@@ -166,6 +175,15 @@ CString CHeldProject::ClosingText(Library library) const
             text += "\n\n";
         text += "These downloads were cancelled in the download list before they were filed:\n" + cancelledList;
     }
-    return text + "\n\nTheir files stay there. File > Recover Database brings them into the library" +
-           (bRead ? "." : " once Zentrova shows it.");
+    if (!text.IsEmpty()) {
+        text += "\n\nTheir files stay there. ";
+        text += bRead ? "File > Recover Database brings them into the library." : kUnreadLibraryEnding;
+    }
+    if (!heldList.IsEmpty()) {
+        if (!text.IsEmpty())
+            text += "\n\n";
+        text += "The library holds these documents already, so their downloads are not filed; their files go at "
+                "the next start:\n" + heldList;
+    }
+    return text;
 }

@@ -15,6 +15,7 @@
 
 #include "String.h"
 
+#include <functional>
 #include <vector>
 
 class CProjectStore;
@@ -52,9 +53,11 @@ public:
     // stay where they are. A download of the same document that waits later waits again.
     void Cancelled(const CString& strRecord);
 
-    // At the close: the documents that were downloaded and never filed, why, and where their
-    // files lie; empty when none. A cancelled download whose files are gone is not named.
-    CString ClosingText(Library library) const;
+    // At the close: the documents that were downloaded and never filed, why, where their files
+    // lie and what becomes of them; empty when none. A cancelled download whose files are gone
+    // is not named. holds answers whether the library, when it is read, holds a document of
+    // that Name already: the next start removes that download's files.
+    CString ClosingText(Library library, const std::function<bool(const CString& name)>& holds = nullptr) const;
 
 private:
     struct WaitingDocument

@@ -6,6 +6,7 @@
 #include "FileDialog.h"
 #include "FolderPicker.h"
 #include "LibraryMove.h"
+#include "MessageBoxText.h"
 #include "MadeFolders.h"
 #include "OwnedFiles.h"
 #include "ProgramOptions.h"
@@ -254,7 +255,7 @@ CWnd* CPreferences::MainWindow() const
 
 int CPreferences::ShowMessageBox(CWnd* pOwner, const CString& strText, const char* caption, UINT nType)
 {
-    return ::MessageBoxA(pOwner ? pOwner->m_hWnd : nullptr, strText, caption, nType);
+    return ::MessageBoxA(pOwner ? pOwner->m_hWnd : nullptr, FitMessageBoxText(strText), caption, nType);
 }
 
 void CPreferences::ShowBalloon(const char* caption, const CString& strText, const CPoint& ptAnchor, CWnd* pParent)

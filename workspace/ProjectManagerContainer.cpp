@@ -7,6 +7,7 @@
 #include "DC.h"
 #include "ImportedRecords.h"
 #include "LibraryMove.h"
+#include "MessageBoxText.h"
 #include "OwnedFiles.h"
 #include "ProgramOptions.h"
 #include "ProgressLog.h"
@@ -1544,7 +1545,7 @@ CString DocumentXPath(const CString& uid)
 
 int CProjectManagerContainer::ShowMessageBox(CWnd* pOwner, const CString& strText, const char* caption, UINT nType)
 {
-    return ::MessageBoxA(pOwner ? pOwner->m_hWnd : nullptr, strText, caption, nType);
+    return ::MessageBoxA(pOwner ? pOwner->m_hWnd : nullptr, FitMessageBoxText(strText), caption, nType);
 }
 
 bool CProjectManagerContainer::ConfirmOverMainWindow(const char* text, const char* caption)

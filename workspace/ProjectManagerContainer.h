@@ -82,7 +82,13 @@ public:
     // The documents downloaded in the run that were never filed, because no library was read
     // or the user cancelled them while they waited (HeldProject), as the close names them;
     // empty when there are none.
-    CString UnfiledDownloadsText() const { return m_HeldProject.ClosingText(CHeldProject::LibraryOf(m_Store)); }
+    CString UnfiledDownloadsText() const
+    {
+        return m_HeldProject.ClosingText(CHeldProject::LibraryOf(m_Store), [this](const CString& name) {
+            CString uid;
+            return m_mapNameToUID.Lookup(name, uid);
+        });
+    }
 
     // A Project.cfg that another program held open at the start is read once it is let go,
     // and its library shown; documents downloaded meanwhile are filed then. True when it was

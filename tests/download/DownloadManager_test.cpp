@@ -12,12 +12,15 @@
 #include "FileCrypt.h"
 #include "FixtureServer.h"
 #include "FullDrive.h"
+#include "KeptFilesNotice.h"
+#include "MessageBoxText.h"
 #include "OpsTokenCache.h"
 #include "PageImageLock.h"
 #include "PatentThread.h"
 #include "ProgramOptions.h"
 #include "RefusedKeys.h"
 #include "RegEx.h"
+#include "TestHold.h"
 #include "TestSupport.h"
 #include "TraceCapture.h"
 #include "WindowBench.h"
@@ -1327,6 +1330,63 @@ TEST_F(DownloadQueueTest, ADownloadIntoAFullDriveIsNotTriedAgainAndSaysSoOnce)
     EXPECT_EQ(g_queueBoxes[0].text, g_queueBoxes[1].text);
 }
 
+// A drive that fills while the pages of a document are merged (the download held before the
+// merge while another program fills it): the row says the drive is full at once, one box says
+// so, and the download is not tried again by itself; Retry with room again files it. Runs where
+// ZENTROVA_SMALL_DISK names a folder on a small file system (docs/testing.md).
+TEST_F(DownloadQueueTest, ADriveThatFillsDuringTheMergeIsToldOnceAndNotTriedAgain)
+{
+    const CString library = SmallDiskFolder("QueueMerge");
+    if (library.IsEmpty())
+        GTEST_SKIP() << "ZENTROVA_SMALL_DISK names no folder on a small file system";
+    InstallDataFiles(library + "\\");
+    QueueBoxes boxes;
+    m_queue.m_nRetryFailed = 1;
+    m_queue.m_nWaitBetweenAttempts = 1000;
+    m_queue.m_nAttemptLimit = 3;
+    TempDir hold;
+    const CString gate = hold.File("gate"), held = hold.File("held");
+    ASSERT_TRUE(WriteBytes(gate, "held"));
+    ::SetEnvironmentVariableA(kHoldMergingVariable, "*");
+    ::SetEnvironmentVariableA(kHoldGateVariable, gate);
+    ::SetEnvironmentVariableA(kHeldVariable, held);
+    struct Unset
+    {
+        ~Unset()
+        {
+            ::SetEnvironmentVariableA(kHoldMergingVariable, nullptr);
+            ::SetEnvironmentVariableA(kHoldGateVariable, nullptr);
+            ::SetEnvironmentVariableA(kHeldVariable, nullptr);
+        }
+    } unset;
+    ASSERT_EQ(1, m_queue.AddDownload("US1111111"));
+    ASSERT_TRUE(PumpUntil([&] { return FileExists(held); }, 60000)) << "the download reached its merge";
+    {
+        DriveFiller full(library, 0);
+        ::DeleteFileA(gate);
+        // The merge names its file after the page PDFs, whose paths the download writes in
+        // lower case.
+        CString lower = library;
+        lower.MakeLower();
+        ExpectFailedForGood({"US1111111"}, "The drive that holds " + lower + " is full");
+        ASSERT_EQ(1u, g_queueBoxes.size()) << "told once";
+        EXPECT_EQ(CString("Download Failed"), g_queueBoxes[0].caption);
+        EXPECT_TRUE(m_owner.m_records.empty());
+        EXPECT_EQ(0, FilesIn(library + "\\US1111111")) << "what the attempt wrote is removed";
+        m_queue.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const char* build = std::getenv("ZENTROVA_BUILD");
+        const CString shot = CString(build ? build : "/tmp") + "/screenshots/download-queue-full-drive-at-merge.png";
+        CString why;
+        if (SaveScreenshot(shot, &why))
+            std::printf("screenshot: %s\n", shot.GetString());
+        else
+            std::printf("no screenshot: %s\n", why.GetString());
+    }
+    m_queue.RestartDownload(IdOf("US1111111"));
+    ASSERT_TRUE(PumpUntil([&] { return m_owner.m_records.size() == 1; }, 30000)) << "filed once there is room";
+    EXPECT_EQ(1u, g_queueBoxes.size());
+}
+
 // A document filed while the library's file cannot be written (another program holds it)
 // keeps its journal until the pane says the file is written: a look at left journals meanwhile
 // leaves it alone. A document left whole and unfiled (cancelled while it waited to be filed)
@@ -1779,3 +1839,76 @@ TEST_F(DownloadQueueTest, ScreenshotOfARunningAFailedAndAFinishedRow)
     std::printf("screenshot: %s\n", path.GetString());
 }
 
+
+namespace {
+
+// Shows the system's message box of the text, as the queue shows its boxes, on a thread of its
+// own; answers its window rectangle and its OK button's once it is up (empty when it never
+// came), optionally saves a screenshot, and closes it.
+void ShowBox(const CString& text, RECT& box, RECT& ok, const char* shot = nullptr)
+{
+    box = ok = RECT{};
+    JoiningThread shown([text] { ::MessageBoxA(nullptr, text, kKeptFilesCaption, MB_OK | MB_ICONINFORMATION); });
+    HWND hBox = nullptr;
+    WaitUntil([&] { return (hBox = ::FindWindowA("#32770", kKeptFilesCaption)) != nullptr && ::IsWindowVisible(hBox); },
+              20000);
+    if (!hBox)
+        return;
+    ::GetWindowRect(hBox, &box);
+    if (HWND hOK = ::GetDlgItem(hBox, IDOK))
+        ::GetWindowRect(hOK, &ok);
+    if (shot) {
+        const char* build = std::getenv("ZENTROVA_BUILD");
+        const CString path = CString(build ? build : "/tmp") + "/screenshots/" + shot;
+        CString why;
+        if (SaveScreenshot(path, &why))
+            std::printf("screenshot: %s\n", path.GetString());
+        else
+            std::printf("no screenshot: %s\n", why.GetString());
+    }
+    ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+    shown.Join();
+}
+
+} // namespace
+
+// "Your Files Were Kept" of a file whose path is 250 letters long, one folder's
+// name of them over 200: the system's box, as wide as that name, runs off both sides of a
+// 1,280-pixel screen. Fitted, the name is broken into lines and the box, its OK button with
+// it, lies within the screen; the text keeps every letter.
+TEST(KeptFilesBox, FitsTheScreenWhateverThePathsLength)
+{
+    // One folder's name of over 200 letters (a name may have 255), where the system finds no place
+    // to break the line.
+    CString folder = "C:\\Research\\";
+    while (folder.GetLength() < 250 - 24)
+        folder += "ClientMatterArchive";
+    folder = folder.Left(250 - 24);
+    const CString path = folder + "\\EP3100160\\EP3100160.pdf";
+    ASSERT_EQ(250, path.GetLength());
+    const CString text = KeptFilesText("EP3100160", {{path, "EP3100160 (kept).pdf"}});
+    const CString fitted = FitMessageBoxText(text);
+    CString joined = fitted;
+    joined.Replace("\n", "");
+    CString plain = text;
+    plain.Replace("\n", "");
+    EXPECT_EQ(plain, joined) << "every letter stays, in order";
+    EXPECT_EQ(CString("A short text\nstays as it is."), FitMessageBoxText("A short text\nstays as it is."));
+
+    const int screen = ::GetSystemMetrics(SM_CXSCREEN);
+    RECT box{}, ok{};
+    ShowBox(text, box, ok, "kept-box-long-path-unfitted.png");
+    EXPECT_GT(box.right - box.left, screen) << "the fixture shows the fault: the unfitted box is wider than the screen";
+    std::printf("FIGURE kept box of a 250-letter path, unfitted: %ld px wide on a %d px screen\n",
+                box.right - box.left, screen);
+    ShowBox(fitted, box, ok, "kept-box-long-path.png");
+    std::printf("FIGURE kept box of a 250-letter path, fitted: %ld px wide on a %d px screen\n", box.right - box.left,
+                screen);
+    ASSERT_GT(box.right, box.left) << "the box came up";
+    EXPECT_GE(box.left, 0);
+    EXPECT_LE(box.right, screen);
+    EXPECT_LE(box.right - box.left, 1280) << "fits a screen of 1,280 pixels";
+    EXPECT_GE(ok.left, box.left);
+    EXPECT_LE(ok.right, box.right);
+    EXPECT_LE(box.bottom, ::GetSystemMetrics(SM_CYSCREEN));
+}

@@ -1,11 +1,18 @@
 // The note of a download's write that failed on a full drive: which errors say so, that each
-// thread has its own note and that its first stays, and the words the user is told.
+// thread has its own note and that its first stays, the words the user is told, and that the
+// merge of a document's pages onto a drive that fills notes it.
 #include "FullDrive.h"
 
+#include "PdfFixtures.h"
+#include "PdfMerge.h"
 #include "TestSupport.h"
+#include "TiffToPdf.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 using namespace testsupport;
@@ -65,6 +72,82 @@ TEST(FullDrive, ATestCanMakeTheFilesOfAFolderFailAsOnAFullDrive)
     EXPECT_FALSE(FailsAsFullDrive("C:\\Smaller\\a.pdf"));
     SetFullDriveForTests(CString());
     EXPECT_FALSE(FailsAsFullDrive("C:\\Small\\EP3100160\\x.tmp"));
+}
+
+// The merge of a document's pages onto a drive that fills while it writes (room for none of
+// it, for half, or for all but its last few bytes, which the C library writes only at the
+// close; and a document of one page):
+// the merge fails, leaves no file, and notes the drive full, so that the download is told once
+// and not tried again by itself. Runs where ZENTROVA_SMALL_DISK names a folder on a small file
+// system (docs/testing.md).
+TEST(FullDrive, AMergeOntoADriveThatFillsFailsWithoutAFileAndNotesTheDriveFull)
+{
+    const CString folder = SmallDiskFolder("FullDriveMerge");
+    if (folder.IsEmpty())
+        GTEST_SKIP() << "ZENTROVA_SMALL_DISK names no folder on a small file system";
+
+    // Eighteen pages of a patent's size, made on a drive with room.
+    TempDir pagesDir;
+    std::vector<CString> pages;
+    for (int i = 1; i <= 18; ++i) {
+        pdffixtures::PageSpec spec;
+        spec.width = 2592;
+        spec.height = 3508;
+        const CString tiff = pagesDir.File("page.tif");
+        ASSERT_TRUE(pdffixtures::WriteTiff(tiff, {spec}));
+        CString pdf;
+        pdf.Format("%s\\ep3100160_%d.pdf", pagesDir.Path().GetString(), i);
+        CTiffToPdf writer;
+        ASSERT_EQ(TIFFPDF_DONE, writer.convertTiffToPdf(tiff, pdf, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr));
+        pages.push_back(pdf);
+    }
+    const CString reference = pagesDir.File("EP3100160.pdf");
+    ASSERT_TRUE(CPdfMerge().MergeFiles(pages, reference));
+    const ULONGLONG size = pdffixtures::ReadAll(reference).size();
+    ASSERT_GT(size, 8192u);
+    std::printf("FIGURE merged document of 18 pages: %lu bytes\n", static_cast<unsigned long>(size));
+
+    const CString output = folder + "\\EP3100160.pdf";
+    const struct
+    {
+        const char* what;
+        ULONGLONG room;
+    } cases[] = {
+        {"no room", 0},
+        {"room for half", (size / 2) & ~4095ull},
+        {"room for all but its last bytes", size & ~4095ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TakeFullDrivePath();
+        bool bMerged = false;
+        {
+            DriveFiller filler(folder, c.room);
+            bMerged = CPdfMerge().MergeFiles(pages, output);
+        }
+        const CString full = TakeFullDrivePath();
+        std::string written = pdffixtures::ReadAll(output);
+        if (bMerged) {
+            EXPECT_EQ(size, written.size()) << "a merge that says it wrote the document wrote all of it";
+        } else {
+            EXPECT_TRUE(written.empty()) << "no part of a merged file is left";
+            EXPECT_FALSE(full.IsEmpty()) << "the drive is noted full";
+        }
+        EXPECT_TRUE(c.room >= size || !bMerged) << "the document could not fit";
+        EXPECT_EQ(0, FilesIn(folder) - (bMerged ? 1 : 0)) << "no temporary file is left";
+        ::DeleteFileA(output);
+    }
+    // A document of one page is copied as it stands: the same holds.
+    {
+        TakeFullDrivePath();
+        DriveFiller filler(folder, 0);
+        EXPECT_FALSE(CPdfMerge().MergeFiles({pages[0]}, output));
+        EXPECT_FALSE(TakeFullDrivePath().IsEmpty()) << "the drive is noted full";
+        EXPECT_FALSE(FileExists(output));
+    }
+    EXPECT_EQ(0, FilesIn(folder)) << "no temporary file is left";
+    ::RemoveDirectoryA(folder);
 }
 
 } // namespace

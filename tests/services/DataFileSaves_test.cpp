@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,93 @@ TEST_F(DataFileSavesTest, AFailedSaveIsToldOnceUntilASaveOfThatFileSucceeds)
     std::string log;
     ASSERT_TRUE(testsupport::ReadBytes(CProgressLog().GetPath(), log));
     EXPECT_NE(std::string::npos, log.find("The saved Basic Search queries could not be saved to"));
+}
+
+namespace {
+
+// Stand-ins for WriteFile on a drive that fills during the write, as Wine writes there: the
+// first call takes part of the bytes and succeeds; the next one fails with the drive's error,
+// or (another file system) succeeds taking nothing.
+template <bool bFailsThen>
+BOOL WINAPI WriteUntilFull(HANDLE file, LPCVOID data, DWORD length, LPDWORD written, LPOVERLAPPED)
+{
+    static bool s_bFull = false;
+    if (s_bFull || length < 2) {
+        s_bFull = false;
+        *written = 0;
+        ::SetLastError(bFailsThen ? ERROR_DISK_FULL : ERROR_SUCCESS);
+        return bFailsThen ? FALSE : TRUE;
+    }
+    s_bFull = true;
+    return ::WriteFile(file, data, length / 2, written, nullptr);
+}
+
+} // namespace
+
+// A save onto a drive that fills says the drive is full, whichever way the system tells it;
+// on a real small file system too (ZENTROVA_SMALL_DISK, docs/testing.md) that another file
+// filled.
+TEST_F(DataFileSavesTest, ASaveOntoADriveThatFillsSaysTheDriveIsFull)
+{
+    const CString project = m_dir.File("Project.cfg");
+    ASSERT_TRUE(SaveDataFile(project, "old", "library"));
+    const std::string bytes(4096, 'x');
+    const struct
+    {
+        const char* what;
+        DataFileWriter writer;
+    } cases[] = {
+        {"a short write, then the drive's error", &WriteUntilFull<true>},
+        {"a short write, then one that takes nothing", &WriteUntilFull<false>},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetDataFileSaves();
+        const DataFileWriter previous = SetDataFileWriter(c.writer);
+        const bool bSaved = SaveDataFile(project, bytes.c_str(), "library");
+        SetDataFileWriter(previous);
+        EXPECT_FALSE(bSaved);
+        ASSERT_FALSE(m_notices.All().empty());
+        const CString told = m_notices.All().back().text;
+        EXPECT_EQ(0, told.Find("The library could not be saved to\n" + project + "\n" +
+                               SystemErrorText(ERROR_DISK_FULL) + "\n"))
+            << told.GetString();
+        EXPECT_EQ(-1, told.Find(SystemErrorText(ERROR_WRITE_FAULT))) << told.GetString();
+        std::string kept;
+        ASSERT_TRUE(testsupport::ReadBytes(project, kept));
+        EXPECT_EQ("old", kept) << "the file keeps what it held";
+        EXPECT_EQ(1u, testsupport::FileNamesIn(m_dir.Path()).size()) << "no temporary file is left";
+    }
+
+    const char* small = std::getenv("ZENTROVA_SMALL_DISK");
+    if (!small || !*small)
+        GTEST_SKIP() << "ZENTROVA_SMALL_DISK names no folder on a small file system";
+    CString folder = CString("Z:") + small + "/DataFileSaves";
+    folder.Replace('/', '\\');
+    ::CreateDirectoryA(folder, nullptr);
+    const CString onDisk = folder + "\\Project.cfg", filler = folder + "\\filler.bin";
+    ForgetDataFileSaves();
+    ASSERT_TRUE(SaveDataFile(onDisk, "old", "library"));
+    // The drive filled to its last byte by a file of another program.
+    HANDLE h = ::CreateFileA(filler, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    const std::string block(64 << 10, 'f');
+    DWORD written = 0;
+    while (::WriteFile(h, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) && written == block.size())
+        ;
+    ::CloseHandle(h);
+    const std::string large(64 << 10, 'x');
+    const bool bSaved = SaveDataFile(onDisk, large.c_str(), "library");
+    ::DeleteFileA(filler);
+    EXPECT_FALSE(bSaved);
+    ASSERT_FALSE(m_notices.All().empty());
+    const CString told = m_notices.All().back().text;
+    EXPECT_NE(-1, told.Find("\n" + SystemErrorText(ERROR_DISK_FULL) + "\n")) << told.GetString();
+    std::string kept;
+    ASSERT_TRUE(testsupport::ReadBytes(onDisk, kept));
+    EXPECT_EQ("old", kept) << "the file keeps what it held";
+    ::DeleteFileA(onDisk);
+    ::RemoveDirectoryA(folder);
 }
 
 TEST(DataFileStamp, TellsTheFileWrittenFromOneAnotherProgramPutInItsPlace)

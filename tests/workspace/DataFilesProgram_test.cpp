@@ -667,8 +667,9 @@ TEST_F(DataFilesProgramTest, AProjectHeldUntilTheCloseLosesNothingWithoutAWord)
         const CString closing = TakeMessageBox(pid, kNotSavedCaption, 20000, "project-held-close-unfiled.png");
         EXPECT_NE(-1, closing.Find("These downloaded documents were never filed, because another program held\n" +
                                    project + "\nopen until Zentrova was closed:\n\nUS1111111 in\n" + m_save.Path() +
-                                   "\\US1111111\\\n\nTheir files stay there. File > Recover Database brings them "
-                                   "into the library"))
+                                   "\\US1111111\\\n\nTheir files stay there. When Zentrova next reads the library, "
+                                   "the files of a document it holds already go, and File > Recover Database brings "
+                                   "the others into the library."))
             << closing.GetString();
         EXPECT_TRUE(run.Ended(20000));
         EXPECT_TRUE(FileExists(m_save.File("US1111111\\US1111111.pdf")));

@@ -41,8 +41,9 @@ TEST_F(HeldProjectTest, TheCloseNamesEachUnfiledDownloadWithWhatHoldsForIt)
     const CString held = "These downloaded documents were never filed, because another program held\n" + project +
                          "\nopen until Zentrova was closed:\n";
     const CString cancelled = "These downloads were cancelled in the download list before they were filed:\n";
-    const CString recoverLater = "\n\nTheir files stay there. File > Recover Database brings them into the library "
-                                 "once Zentrova shows it.";
+    const CString recoverLater = "\n\nTheir files stay there. When Zentrova next reads the library, the files of a "
+                                 "document it holds already go, and File > Recover Database brings the others into "
+                                 "the library.";
     const CString recoverNow = "\n\nTheir files stay there. File > Recover Database brings them into the library.";
     const CString one = "\nUS1111111 in\n" + Folder("US1111111");
     const CString two = "\nUS2222222 in\n" + Folder("US2222222");
@@ -97,6 +98,35 @@ TEST_F(HeldProjectTest, TheCloseNamesEachUnfiledDownloadWithWhatHoldsForIt)
             ASSERT_TRUE(unfiled.Waits(second)) << "a download that waits later is told again";
         }
         EXPECT_EQ(c.text, unfiled.ClosingText(c.at));
+    }
+
+    // A library that is read and holds a cancelled download's document already: its files go at
+    // the next start, and the close says so of it alone, never that Recover Database files it.
+    {
+        CHeldProject unfiled;
+        const CString first = Record("US1111111"), second = Record("US2222222");
+        unfiled.Waits(first);
+        unfiled.Waits(second);
+        unfiled.Cancelled(first);
+        unfiled.Cancelled(second);
+        const CString holds = "The library holds these documents already, so their downloads are not filed; their "
+                              "files go at the next start:\n";
+        const auto holdsFirst = [](const CString& name) { return name == "US1111111"; };
+        EXPECT_EQ(cancelled + two + recoverNow + "\n\n" + holds + one,
+                  unfiled.ClosingText(CHeldProject::Library::Read, holdsFirst));
+        EXPECT_EQ(holds + one + two, unfiled.ClosingText(CHeldProject::Library::HeldNow,
+                                                         [](const CString&) { return true; }));
+        // Unread, the library cannot say: the close says what becomes of either.
+        EXPECT_EQ(cancelled + one + two + recoverLater,
+                  unfiled.ClosingText(CHeldProject::Library::HeldSinceStart, holdsFirst));
+        // So does the word of a download that waits.
+        for (const bool bHeld : {true, false}) {
+            const CString waiting = unfiled.WaitingText(bHeld);
+            EXPECT_NE(-1, waiting.Find("they stay there unfiled. When Zentrova next reads the library, the files of "
+                                       "a document it holds already go, and File > Recover Database brings the "
+                                       "others into the library."))
+                << waiting.GetString();
+        }
     }
 
     // Nothing waits, nothing is said; a cancelled download is told again when it waits again.

@@ -1112,8 +1112,12 @@ TEST_F(JournalProgramTest, ADocumentLeftUnfiledThatTheLibraryHoldsSettlesAtTheNe
         ASSERT_NO_FATAL_FAILURE(DownloadToWait(pid, held));
         EXPECT_EQ(Lower({held + " (downloaded).html", held + " (downloaded).pdf", held + ".html", held + ".pdf"}),
                   FileNamesIn(heldFolder));
+        // The library is not read: the close promises no filing, and says the files of a
+        // document it holds go.
         const CString notice = ExitProgram(run, true);
-        EXPECT_NE(-1, notice.Find("File > Recover Database brings them into the library")) << notice.GetString();
+        EXPECT_NE(-1, notice.Find("When Zentrova next reads the library, the files of a document it holds already go"))
+            << notice.GetString();
+        EXPECT_EQ(-1, notice.Find("Recover Database brings them")) << notice.GetString();
     }
     EXPECT_EQ(1u, Journals().size());
     ASSERT_NO_FATAL_FAILURE(ExpectQuietStart({pdf, html}, {}, [&] {
@@ -1153,7 +1157,7 @@ TEST_F(JournalProgramTest, RecoverDatabaseFilesADocumentLeftUnfiledBesideAnImpor
         const DWORD pid = run.pi.dwProcessId;
         ASSERT_NO_FATAL_FAILURE(DownloadToWait(pid, number));
         const CString notice = ExitProgram(run, true);
-        EXPECT_NE(-1, notice.Find("File > Recover Database brings them into the library")) << notice.GetString();
+        EXPECT_NE(-1, notice.Find("File > Recover Database brings the others into the library")) << notice.GetString();
     }
     const std::vector<CString> leftFiles = FileNamesIn(folder);
     EXPECT_EQ(1u, Journals().size());
