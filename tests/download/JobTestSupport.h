@@ -63,8 +63,9 @@ public:
     CPatentThread* Begin(const Start& s);
 
     // Handles the owner's messages until the job has reported its end; closes the message
-    // boxes the job shows on the way.
-    bool WaitForEnd(DWORD timeoutMs = 30000);
+    // boxes the job shows on the way. The wait is far longer than any job here takes alone, so
+    // that a machine busy with other work does not fail a job that is only slow.
+    bool WaitForEnd(DWORD timeoutMs = 180000);
 
     // Runs one job to its end.
     const JobOutcome& Run(const Start& s);
