@@ -105,7 +105,7 @@ void CAddOtherFile::OnOK()
     if (!typed.IsEmpty()) {
         // A path typed (or changed) by hand and not picked yet is picked now.
         const CString full = MadeFullPath(typed);
-        if (!full.IsEmpty() && (m_picked.Path().IsEmpty() || PathKey(full) != PathKey(m_picked.Path())))
+        if (full.IsEmpty() || m_picked.Path().IsEmpty() || PathKey(full) != PathKey(m_picked.Path()))
             m_picked.Pick(full);
     }
     // While a download or other work holds the file's folder its word is told first, whatever

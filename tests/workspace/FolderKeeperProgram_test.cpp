@@ -218,6 +218,8 @@ TEST_F(FolderKeeperProgramTest, TheDialogLeftOpenWhileTheDownloadSetsTheFileAsid
         EXPECT_EQ(Lower(users), Lower(downloaded)) << "the download's PDF took the name";
         EXPECT_EQ(nullptr, SystemBox(pid, "Import File To Folder", 1000)) << "nothing refused";
         ExpectImportBesideDownload(kept, downloaded);
+        if (!c.bOkWhileSetAside)
+            Shot("import-kept-file-imported.png", pid);
         ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
 
         Started again;
@@ -301,10 +303,10 @@ TEST_F(FolderKeeperProgramTest, ARefusedImportsFileKeepsItsNameThroughEveryAttem
         EXPECT_LE(24u, asked) << "a second attempt asked for the pages again";
         EXPECT_EQ(nullptr, SystemBox(pid, "Your Files Were Kept", 2000)) << "nothing of the user's was set aside";
         EXPECT_EQ(kUsersBytes, RawBytes(users));
-        if (c.shot)
-            Shot(c.shot, pid);
         ASSERT_TRUE(ImportFileToFolder(pid, users, "My annotated copy"));
         ASSERT_TRUE(WaitUntil([&] { return Records() == 2; }, 10000)) << m_folder.Log();
+        if (c.shot)
+            Shot(c.shot, pid);
         auto check = [&] {
             ExpectImportBesideDownload(users, downloaded);
             const std::vector<CString> files = FileNamesIn(folder);
