@@ -393,6 +393,8 @@ int CDownloadManager::StartDownload(CString number, CString locationUID)
     job->strSaveFolder = m_strSaveFolder;
     job->strFolderName = folderName;
     job->nBegunUnread = m_ppProjectDocument && HoldsRecords(*m_ppProjectDocument) ? 0 : 1;
+    if (!folderName.IsEmpty())
+        job->claimKeep = CFolderKeeper::Library().KeepClaims(m_strSaveFolder + folderName);
     m_Jobs.AddHead(job);
     return 1;
 }
@@ -439,6 +441,8 @@ void CDownloadManager::BeginAttempt(DownloadJob& job)
     if (!folder.IsEmpty() && folder.CompareNoCase(job.strSaveFolder) != 0) {
         job.pThread->MoveToSaveFolder(folder);
         job.strSaveFolder = folder;
+        if (!job.strFolderName.IsEmpty())
+            job.claimKeep = CFolderKeeper::Library().KeepClaims(folder + job.strFolderName);
     }
     job.nFailed = 0;
     job.pThread->PostThreadMessage(UM_THREAD_START, 0, 0);
@@ -975,8 +979,10 @@ void CDownloadManager::CancelDownload(int nDownloadID)
             ::SendMessageA(m_hOwner, UM_WAITING_DOWNLOAD_CANCELLED,
                            reinterpret_cast<WPARAM>(job->pThread->m_Status.m_strDocumentXml.GetString()), 0);
         }
-        // Its document is filed, left unfiled or not whole: the folder is free for other work.
+        // Its document is filed, left unfiled or not whole: the folder is free for other work,
+        // and what the row promised of the user's files there has been kept.
         job->folderHold.Release();
+        job->claimKeep.Release();
         job->pThread->m_nQuit = 1;
         job->pThread->Cancel();
     }

@@ -49,6 +49,9 @@ struct DownloadJob
     // Its document's folder, held from the attempt's end with the journal until the document is
     // filed, left unfiled or cancelled: no other work acts in it meanwhile.
     CFolderHold folderHold;
+    // Its folder's claims, kept from the row's start until it ends: a file of the user's that an
+    // import refused while one attempt held the folder keeps its name through every attempt.
+    CClaimKeep claimKeep;
     // The names of the first-pages copies it left beside the document, which stay with it.
     std::vector<CString> pageCopies;
 };

@@ -36,6 +36,26 @@ void CFolderHold::Release()
     keeper->GiveBack(m_key, m_nId);
 }
 
+CClaimKeep& CClaimKeep::operator=(CClaimKeep&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_pKeeper = other.m_pKeeper;
+        m_key = std::move(other.m_key);
+        other.m_pKeeper = nullptr;
+    }
+    return *this;
+}
+
+void CClaimKeep::Release()
+{
+    if (!m_pKeeper)
+        return;
+    CFolderKeeper* keeper = m_pKeeper;
+    m_pKeeper = nullptr;
+    keeper->LetClaimsGo(m_key);
+}
+
 CFolderKeeper& CFolderKeeper::Library()
 {
     static CFolderKeeper keeper;
@@ -147,9 +167,31 @@ void CFolderKeeper::GiveBack(const std::string& key, int nId)
         if (in == m_held.end() || in->second.nId != nId)
             return;
         m_held.erase(in);
-        m_claims.erase(key);
+        if (!m_claimKeeps.count(key))
+            m_claims.erase(key);
     }
     m_changed.notify_all();
+}
+
+CClaimKeep CFolderKeeper::KeepClaims(const CString& folder)
+{
+    std::string key = FolderKey(folder);
+    std::lock_guard<std::mutex> lock(m_lock);
+    ++m_claimKeeps[key];
+    return CClaimKeep(this, std::move(key));
+}
+
+void CFolderKeeper::LetClaimsGo(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto in = m_claimKeeps.find(key);
+    if (in == m_claimKeeps.end())
+        return;
+    if (--in->second > 0)
+        return;
+    m_claimKeeps.erase(in);
+    if (!m_held.count(key))
+        m_claims.erase(key);
 }
 
 void CFolderKeeper::Claim(const CString& folder, const CString& name)

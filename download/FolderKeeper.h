@@ -76,6 +76,32 @@ private:
     int m_nId = 0;
 };
 
+// A download's word that what the user was told stays true for as long as its row lives
+// (CFolderKeeper::KeepClaims): while it lasts, a claim made in its folder outlives the holds of
+// the folder, so that a file the user asked to import while one attempt wrote there keeps its
+// name through every later attempt of that download (Retry Download, the automatic reattempt)
+// until the row ends (filed, cancelled, removed). Given back when it goes (or on Release).
+class CClaimKeep
+{
+public:
+    CClaimKeep() = default;
+    ~CClaimKeep() { Release(); }
+    CClaimKeep(CClaimKeep&& other) noexcept { *this = std::move(other); }
+    CClaimKeep& operator=(CClaimKeep&& other) noexcept;
+    CClaimKeep(const CClaimKeep&) = delete;
+    CClaimKeep& operator=(const CClaimKeep&) = delete;
+
+    bool IsKept() const { return m_pKeeper != nullptr; }
+    void Release();
+
+private:
+    friend class CFolderKeeper;
+    CClaimKeep(CFolderKeeper* keeper, std::string key) : m_pKeeper(keeper), m_key(std::move(key)) {}
+
+    CFolderKeeper* m_pKeeper = nullptr;
+    std::string m_key;
+};
+
 class CFolderKeeper
 {
 public:
@@ -107,10 +133,13 @@ public:
     // A file of the folder that work refused while the folder is held wants kept as it is (a
     // file the user asked to import while a download wrote there): the holder neither renames
     // nor writes over it, as if a record named it. A claim lasts while the folder is held (also
-    // when its hold passes from one holder to the next), and goes with the last hold of it.
-    // Nothing is claimed in a folder no one holds.
+    // when its hold passes from one holder to the next) or a download keeps its folder's claims
+    // (KeepClaims), and goes once neither is left. Nothing is claimed in a folder no one holds.
     void Claim(const CString& folder, const CString& name);
     bool IsClaimed(const CString& folder, const CString& name) const;
+    // Keeps the claims of the folder beyond its holds for as long as the answer lasts: a
+    // download's row takes it when it is queued and gives it back when the row ends.
+    CClaimKeep KeepClaims(const CString& folder);
 
     // The key a folder is known by: the same for every spelling of one folder.
     static std::string FolderKey(const CString& folder);
@@ -121,6 +150,7 @@ public:
 
 private:
     friend class CFolderHold;
+    friend class CClaimKeep;
     struct Held
     {
         int nId = 0;
@@ -130,10 +160,12 @@ private:
     bool IsFree(const std::string& key, FolderHolder* holder) const;
     CFolderHold GiveLocked(const std::string& key, const FolderHolder& holder);
     void GiveBack(const std::string& key, int nId);
+    void LetClaimsGo(const std::string& key);
 
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::map<std::string, Held> m_held; // by folder key; kEveryFolder for a Move
     std::map<std::string, std::set<std::string>> m_claims; // by folder key: names, upper case
+    std::map<std::string, int> m_claimKeeps; // by folder key: the downloads that keep its claims
     int m_nNextId = 1;
 };

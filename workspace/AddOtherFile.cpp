@@ -3,6 +3,8 @@
 #include "DataExchange.h"
 #include "DialogBackground.h"
 #include "FileDialog.h"
+#include "FileIdentity.h"
+#include "FolderKeeper.h"
 #include "resource.h"
 
 namespace {
@@ -14,6 +16,7 @@ const PanelInsets kAddOtherFileInsets = {5, 5, 5, 5};
 BEGIN_MESSAGE_MAP(CAddOtherFile, CDialog)
     ON_WM_ERASEBKGND()
     ON_BN_CLICKED(IDC_ADD_FILE_FIND, &CAddOtherFile::OnFind)
+    ON_EN_CHANGE(IDC_ADD_FILE_PATH, &CAddOtherFile::OnPathChanged)
 END_MESSAGE_MAP()
 
 CAddOtherFile::CAddOtherFile(CWnd* pParent) : CDialog(IDD_ADD_OTHER_FILE, pParent) {}
@@ -65,9 +68,22 @@ void CAddOtherFile::OnFind()
     CFileDialog dialog(TRUE, "All Files", "*.*", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "All Files (*.*)|*.*||", this);
     if (dialog.DoModal() != IDOK)
         return;
+    m_picked.Pick(dialog.GetPathName());
     m_editFile.SetWindowText(dialog.GetPathName());
     m_strChosenFileName = dialog.GetFileName();
     m_strChosenPath = dialog.GetPathName();
+}
+
+void CAddOtherFile::OnPathChanged()
+{
+    // A typed path is picked the moment it names a file: what lies there then is the user's.
+    if (!m_editFile.m_hWnd)
+        return;
+    CString typed;
+    m_editFile.GetWindowText(typed);
+    const CString path = ExistingFilePath(typed);
+    if (!path.IsEmpty() && (!m_picked.IsPicked() || PathKey(path) != PathKey(m_picked.Path())))
+        m_picked.Pick(path);
 }
 
 CString CAddOtherFile::ExistingFilePath(const CString& typed)
@@ -86,22 +102,24 @@ void CAddOtherFile::OnOK()
 {
     CString typed;
     m_editFile.GetWindowText(typed);
-    if (!typed.IsEmpty() && typed != m_strChosenPath) {
-        // A path typed (or changed) by hand counts when it names a file.
-        const CString path = ExistingFilePath(typed);
-        if (!path.IsEmpty()) {
-            m_strChosenPath = path;
-            m_strChosenFileName = path.Mid(path.ReverseFind('\\') + 1);
-        } else {
-            typed.Empty();
-        }
+    if (!typed.IsEmpty()) {
+        // A path typed (or changed) by hand and not picked yet is picked now.
+        const CString full = MadeFullPath(typed);
+        if (full.IsEmpty() || m_picked.Path().IsEmpty() || PathKey(full) != PathKey(m_picked.Path()))
+            m_picked.Pick(full);
     }
-    if (typed.IsEmpty()) {
+    // While a download or other work holds the file's folder its word is told first, whatever
+    // lies at the path this moment (a download may have just set the file aside).
+    const bool bHeld = !typed.IsEmpty() && !m_picked.Folder().IsEmpty() &&
+                       CFolderKeeper::Library().IsHeld(m_picked.Folder());
+    if (typed.IsEmpty() || (!bHeld && !m_picked.IsPicked())) {
         CWnd* pOwner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : nullptr;
         ::MessageBoxA(pOwner ? pOwner->m_hWnd : m_hWnd, "Please select a file.", "ERROR : No File!",
                       MB_OK | MB_ICONERROR);
         return;
     }
+    m_strChosenPath = m_picked.Path();
+    m_strChosenFileName = m_picked.Name();
     m_editTitle.GetWindowText(m_strTitle);
     EndDialog(IDOK);
 }

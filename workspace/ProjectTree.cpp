@@ -8,6 +8,7 @@
 #include "FolderKeeper.h"
 #include "ImportedRecords.h"
 #include "NewMenu.h"
+#include "PickedFile.h"
 #include "ProgressLog.h"
 #include "ProjectIds.h"
 #include "ProjectMessages.h"
@@ -690,28 +691,13 @@ void CProjectTree::OnCmdImportFileToFolder()
         return;
     // The file's folder is held while its record is made, so that no download acts in it
     // meanwhile; one that writes into it now would take the file for the user's and set it
-    // aside, so the import is refused with a word until that download has ended.
-    CString chosenFolder = dialog.m_strChosenPath;
-    chosenFolder.Replace('/', '\\');
-    chosenFolder = chosenFolder.Left(std::max(0, chosenFolder.ReverseFind('\\')));
-    FolderHolder holder;
-    CFolderHold hold;
-    if (!chosenFolder.IsEmpty())
-        hold = CFolderKeeper::Library().TryTake(chosenFolder, FolderWork::Import, CString(), &holder);
-    if (!chosenFolder.IsEmpty() && !hold.IsHeld()) {
-        // The file stays as it is: the work that holds the folder neither renames nor writes
-        // over it meanwhile.
-        // By the name it bears in the folder, however the path was typed.
-        char longPath[MAX_PATH * 2] = "";
-        const DWORD n = ::GetLongPathNameA(dialog.m_strChosenPath, longPath, sizeof longPath);
-        const CString named = n > 0 && n < sizeof longPath ? CString(longPath) : dialog.m_strChosenPath;
-        const CString fileName = named.Mid(std::max(named.ReverseFind('\\'), named.ReverseFind('/')) + 1);
-        CFolderKeeper::Library().Claim(chosenFolder, fileName);
-        const CString text = "\"" + fileName + "\" was not imported yet. " +
-                             CFolderKeeper::RefusalText(chosenFolder, holder) +
-                             "\n\nYour file keeps its name and what it holds meanwhile.";
-        CProgressLog().Write("CProjectTree::OnCmdImportFileToFolder-" + text);
-        MessageBox(text, "Import File To Folder", MB_OK | MB_ICONINFORMATION);
+    // aside, so the import is refused with a word until that download has ended. What is
+    // imported is the file the user picked, where it lies now (PickedFile.h).
+    const PickedImport decided = DecidePickedImport(dialog.m_picked);
+    if (decided.strPath.IsEmpty()) {
+        CProgressLog().Write("CProjectTree::OnCmdImportFileToFolder-" + decided.strText);
+        MessageBox(decided.strText, decided.strCaption,
+                   MB_OK | (decided.strCaption == "ERROR : No File!" ? MB_ICONERROR : MB_ICONINFORMATION));
         return;
     }
     // The UID carries the time of the import; a second import within the same second
@@ -726,7 +712,7 @@ void CProjectTree::OnCmdImportFileToFolder()
     // The record's date is the file's creation, when the file can be read.
     int dateSpan = SpanSeconds(imported);
     CFile file;
-    if (file.Open(dialog.m_strChosenPath, CFile::modeRead | CFile::shareDenyNone)) {
+    if (file.Open(decided.strPath, CFile::modeRead | CFile::shareDenyNone)) {
         CFileStatus status;
         if (file.GetStatus(status))
             dateSpan = SpanSeconds(SinceProjectEpoch(status.m_ctime));
@@ -734,8 +720,7 @@ void CProjectTree::OnCmdImportFileToFolder()
     }
     CString title = dialog.m_strTitle;
     title.Remove('"');
-    const CString record = ImportedFileRecord(dialog.m_strChosenFileName, folderUid, title, dateSpan, recordUid,
-                                              dialog.m_strChosenPath);
+    const CString record = ImportedFileRecord(decided.strName, folderUid, title, dateSpan, recordUid, decided.strPath);
     if (m_hPaneWnd)
         ::SendMessageA(m_hPaneWnd, UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(record.GetString()), 0);
     ShowFolderAfterAdding(folderUid);

@@ -246,3 +246,34 @@ TEST_F(FolderKeeperTest, AFileClaimedWhileTheFolderIsHeldStaysClaimedUntilItsLas
     filing.Release();
     EXPECT_FALSE(m_keeper.IsClaimed(m_folder, "EP3100150.pdf"));
 }
+
+// A download's row keeps the claims of its folder from its start to its end (taken before its
+// folder is made, the attempts spelling the folder otherwise): a claim made while one attempt
+// held the folder holds between attempts and through the next, and goes once the row has ended
+// and no attempt holds the folder.
+TEST_F(FolderKeeperTest, AClaimKeptByADownloadsRowHoldsThroughEveryAttemptUntilTheRowEnds)
+{
+    const CString folder = Library() + "EP3100151 keeper";
+    CClaimKeep row = m_keeper.KeepClaims(folder);
+    ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
+    {
+        CFolderHold first = m_keeper.TryTake(m_drive.Root() + "EP3100151 KEEPER", FolderWork::Download, "EP3100151");
+        ASSERT_TRUE(first.IsHeld());
+        m_keeper.Claim(folder, "EP3100151.pdf");
+    }
+    EXPECT_TRUE(m_keeper.IsClaimed(folder, "EP3100151.pdf")) << "between attempts";
+    CFolderHold second = m_keeper.TryTake(folder, FolderWork::Download, "EP3100151");
+    ASSERT_TRUE(second.IsHeld());
+    EXPECT_TRUE(m_keeper.IsClaimed(m_drive.Root() + "ep3100151 keeper", "ep3100151.PDF")) << "the next attempt";
+    row.Release();
+    EXPECT_TRUE(m_keeper.IsClaimed(folder, "EP3100151.pdf")) << "the row ended while its attempt still acts";
+    second.Release();
+    EXPECT_FALSE(m_keeper.IsClaimed(folder, "EP3100151.pdf"));
+
+    // Another folder's row keeps nothing here.
+    CClaimKeep other = m_keeper.KeepClaims(m_folder);
+    CFolderHold third = m_keeper.TryTake(folder, FolderWork::Download, "EP3100151");
+    m_keeper.Claim(folder, "EP3100151.pdf");
+    third.Release();
+    EXPECT_FALSE(m_keeper.IsClaimed(folder, "EP3100151.pdf"));
+}
