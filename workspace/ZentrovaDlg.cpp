@@ -17,6 +17,7 @@
 #include "LibraryMove.h"
 #include "Preferences.h"
 #include "RecipeFile.h"
+#include "RecordedFiles.h"
 #include "RecoveredFiles.h"
 #include "StepGuard.h"
 #include "TechSupport.h"
@@ -1210,6 +1211,8 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
         return;
     // A folder of the library's own documents is never filed a second time.
     CLibraryDocuments library(m_ProjectPane.GetDocument());
+    // A file a record names already is that record's, however it spells its path.
+    const CNamedFiles named(m_ProjectPane.GetDocument());
     RecoveryCounts counts;
     // The documents whose copies went beside files of the user's, which the summary names.
     std::vector<RecoveredBeside> besideUsers;
@@ -1242,6 +1245,9 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
             if (!files.IsDirectory())
                 fileNames.push_back(files.GetFileName());
         }
+        for (const CString& recorded : TakeOutRecordedFiles(named, entryPath, fileNames))
+            Log("CZentrovaDlg::RecoverDatabaseFrom-" + entryPath + recorded +
+                " was passed over: a record of the library names it already");
         // The program's marked names are read back: a file of the user's a download set
         // aside is no document's, and a download's file beside the user's of its name is the
         // document's (OldFolderDocument.h).
