@@ -98,6 +98,8 @@ public:
     static std::shared_ptr<CDownloadJournal> TakeUp(const CString& path);
     bool IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE; }
     const CString& FolderPath() const { return m_state.strFolder; }
+    // Whether the attempt made the document's folder (it was not there before).
+    bool MadeFolder() const { return m_state.bMade; }
     // The document the attempt handed to the library (filed or being filed); empty when none.
     CString Document() const { return m_state.bFiled ? m_state.strDocument : m_state.strFiling; }
     // Whether this run of the program held the journal before (it began it, or took it up

@@ -294,6 +294,24 @@ bool CDownloadManager::IsInQueue(CString number) const
     return !queued.number.IsEmpty() && IsQueued(queued, FolderNameOf(queued));
 }
 
+CString CDownloadManager::QueuedFolder(CString number) const
+{
+    const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
+    if (queued.number.IsEmpty())
+        return CString();
+    const CString key = queued.Key();
+    const CString folderName = FolderNameOf(queued);
+    for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
+        const DownloadJob* job = m_Jobs.GetNext(pos);
+        if (job->nStopping && job->nFailed)
+            continue;
+        if (m_SameDocument.Same(job->strKey, key) ||
+            (!folderName.IsEmpty() && job->strFolderName.CompareNoCase(folderName) == 0))
+            return job->strSaveFolder + job->strFolderName;
+    }
+    return CString();
+}
+
 DownloadJob* CDownloadManager::LiveJobOf(const CString& number) const
 {
     const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
@@ -763,10 +781,17 @@ void CDownloadManager::HandOverRecord(DownloadJob& job)
     if (job.journal)
         job.journal->Filing(job.strKey);
     // The library as it is now decides: one read since the download was queued (Project.cfg
-    // let go while its pages came) may hold the document already, which is not filed twice.
-    // (One that waited to be filed the owner asks itself.)
-    const bool bHeldNow = job.nBegunUnread && !job.nWaited && m_ppProjectDocument &&
-                          HoldsRecords(*m_ppProjectDocument) && !HeldName(job.strKey).IsEmpty();
+    // let go while its pages came), or put in place by another program meanwhile, may hold the
+    // document already, which is not filed twice. (One that waited to be filed the owner asks
+    // itself.) The owner may stop downloads while it takes up a library: the job is looked up
+    // again.
+    if (!job.nWaited) {
+        ::SendMessageA(m_hOwner, UM_LIBRARY_AT_FILING, 0, 0);
+        if (!Job(nDownloadID))
+            return;
+    }
+    const bool bHeldNow = !job.nWaited && m_ppProjectDocument && HoldsRecords(*m_ppProjectDocument) &&
+                          !HeldName(job.strKey).IsEmpty();
     const LRESULT taken =
         bHeldNow ? kRecordHeld
                  : ::SendMessageA(m_hOwner, UM_ADD_DOCUMENT, reinterpret_cast<WPARAM>(record.GetString()), bLast);
@@ -802,9 +827,14 @@ void CDownloadManager::HandOverRecord(DownloadJob& job)
         // The library read since the download began to wait holds the document: the download's
         // files go, and the number is answered as one the library holds.
         if (ended && ended->journal) {
+            const bool bMade = ended->journal->MadeFolder();
+            const CString folder = ended->journal->FolderPath();
             ended->journal->Discard();
             ended->journal->Settle();
             ended->journal.reset();
+            // The folder it made for the document goes, once nothing is left in it.
+            if (bMade)
+                ::RemoveDirectoryA(folder);
         }
         const CString key = ended ? ended->strKey : CString();
         CancelDownload(nDownloadID);
@@ -845,6 +875,11 @@ void CDownloadManager::LibraryWritten()
         journal->RecordWritten();
         journal->Settle();
     }
+    // The left documents the library held in memory only are on disk now.
+    if (m_bLeftWaitForWrite) {
+        m_bLeftWaitForWrite = false;
+        RecoverLeftDownloads();
+    }
 }
 
 void CDownloadManager::LibraryReplaced()
@@ -853,12 +888,27 @@ void CDownloadManager::LibraryReplaced()
     unwritten.swap(m_UnwrittenJournals);
     for (const std::shared_ptr<CDownloadJournal>& journal : unwritten)
         journal->LeftUnfiled();
+    // The left documents that waited for a write are looked at against the library taken up.
+    if (m_bLeftWaitForWrite) {
+        m_bLeftWaitForWrite = false;
+        RecoverLeftDownloads();
+    }
 }
 
 void CDownloadManager::RecoverLeftDownloads(const CString& only)
 {
     if (!m_ppProjectDocument || !HoldsRecords(*m_ppProjectDocument))
         return;
+    // Records the library holds in memory only (a save failed) are no records yet: a left
+    // document Recover Database filed meanwhile would settle against them, and a kill before
+    // the write would leave its files known to nobody. Left journals wait for the next write.
+    if (m_fnLibraryUnwritten && m_fnLibraryUnwritten()) {
+        if (!m_bLeftWaitForWrite)
+            WriteTraceLine("CDownloadManager::RecoverLeftDownloads()-Project.cfg does not hold the library's "
+                           "latest changes yet; the journals of downloads that did not end wait until it does");
+        m_bLeftWaitForWrite = true;
+        return;
+    }
     // A left journal is put right only where it names a document's folder in the library, and
     // no other work acts in that folder: it is held from the keeper while it is put right, and
     // left for later where a download writes into it (which puts it right itself) or other

@@ -23,6 +23,7 @@
 #include "StartsOnHold.h"
 #include "XListCtrl.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,9 @@ public:
     // cleans it: one running, failed, or ended and not yet gone. A failed one being
     // cancelled no longer holds it: its thread is idle, and a new download may begin.
     bool IsInQueue(CString number) const;
+    // The folder the queue's download of the number writes into (no trailing "\"); empty when
+    // the queue holds none (as IsInQueue).
+    CString QueuedFolder(CString number) const;
     // Whether the queue's download of the number failed at its last attempt (given up, or
     // waiting for its next one).
     bool HasFailed(CString number) const;
@@ -150,6 +154,9 @@ public:
     // not in it, so their documents stay whole and unfiled (the next download of the number or
     // Recover Database files them).
     void LibraryReplaced();
+    // Tells whether the library holds changes in memory that its file does not hold yet (a
+    // save failed): left journals are put right against records on disk only.
+    void SetLibraryUnwritten(std::function<bool()> unwritten) { m_fnLibraryUnwritten = std::move(unwritten); }
 
     // Begins stopping every download; IsStopped answers true once every thread has ended.
     void StopAllDownloads();
@@ -323,6 +330,10 @@ private:
     // The journals of documents filed while the library's file could not be written, held
     // until it is (LibraryWritten).
     std::vector<std::shared_ptr<CDownloadJournal>> m_UnwrittenJournals;
+    std::function<bool()> m_fnLibraryUnwritten;  // SetLibraryUnwritten
+    // Left journals wait for the next write of the library (LibraryWritten) while it holds
+    // changes in memory only.
+    bool m_bLeftWaitForWrite = false;
     // The folders whose work ended, whose left journals are looked at again (UM_RECOVER_LEFT_DOWNLOADS).
     std::vector<CString> m_FoldersToRecover;
     CSameDocument m_SameDocument;    // the kinds the numbers alone stand for, as learnt

@@ -54,6 +54,11 @@ const LRESULT kRecordHeld = 3;
 // library's file (another program holds Project.cfg): the download's journal lasts until the
 // pane tells the queue that the file is written (CDownloadManager::LibraryWritten).
 const LRESULT kRecordUnwritten = 4;
+// Download queue window -> project pane, just before it hands over a finished download: take
+// up a library another program put in place since the pane read it (a restore from a backup),
+// so that the library as it is at the filing decides whether it holds the document already;
+// wParam and lParam 0. Answers 0.
+const UINT UM_LIBRARY_AT_FILING = WM_APP + 0xCC;
 // Download queue window -> project pane: a download failed, play the error sound; wParam and
 // lParam 0.
 const UINT UM_PLAY_ERROR_SOUND = WM_APP + 0xC9;

@@ -28,3 +28,23 @@ CString CAwaitedRecords::Take(const CString& name)
     m_mapKeyToUid.RemoveKey(key);
     return uid;
 }
+
+CString CAwaitedRecords::KeyOf(const CString& uid) const
+{
+    for (POSITION pos = m_mapKeyToUid.GetStartPosition(); pos;) {
+        CString key, awaiting;
+        m_mapKeyToUid.GetNextAssoc(pos, key, awaiting);
+        if (awaiting == uid)
+            return key;
+    }
+    return CString();
+}
+
+CString AwaitedRecordRefusal(const CString& name, const CString& folder, bool bFailed)
+{
+    if (bFailed)
+        return name + " waits for its whole document, whose download into " + folder +
+               " failed; Retry Download completes it. Cancel that download first to change its record.";
+    return name + " is being downloaded in full into " + folder +
+           "; its record waits for it. Try again once its download has ended.";
+}

@@ -22,7 +22,14 @@ public:
     // its number; it no longer waits. Empty when none does.
     CString Take(const CString& name);
     void Clear() { m_mapKeyToUid.RemoveAll(); }
+    // The key of the document the record of that UID waits for; empty when it waits for none.
+    CString KeyOf(const CString& uid) const;
 
 private:
     CMapStringToString m_mapKeyToUid;
 };
+
+// Why a record that waits for its whole document is neither deleted nor un-linked while the
+// queue holds that download (the document filed at its end takes the record's place): the
+// record's name, the folder the download writes into, and whether its last attempt failed.
+CString AwaitedRecordRefusal(const CString& name, const CString& folder, bool bFailed);

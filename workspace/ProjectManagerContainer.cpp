@@ -59,6 +59,7 @@ BEGIN_MESSAGE_MAP(CProjectManagerContainer, CDialog)
     ON_MESSAGE(UM_DOCUMENTS_DROPPED, &CProjectManagerContainer::OnDocumentsMoved)
     ON_MESSAGE(UM_ADD_DOCUMENT, &CProjectManagerContainer::OnDocumentDownloaded)
     ON_MESSAGE(UM_WAITING_DOWNLOAD_CANCELLED, &CProjectManagerContainer::OnWaitingDownloadCancelled)
+    ON_MESSAGE(UM_LIBRARY_AT_FILING, &CProjectManagerContainer::OnLibraryAtFiling)
     ON_MESSAGE(UM_ADD_RECOVERED_DOCUMENT, &CProjectManagerContainer::OnRecoveredDocument)
     ON_MESSAGE(UM_PLAY_ERROR_SOUND, &CProjectManagerContainer::OnPlayNotifySound)
     ON_MESSAGE(UM_SAME_DOCUMENT_FOUND, &CProjectManagerContainer::OnSameDocumentFound)
@@ -148,6 +149,7 @@ CProjectManagerContainer::CProjectManagerContainer(CWnd* pParent)
     });
     // A download's journal lasts until Project.cfg holding its record is written.
     m_Store.SetWrittenHandler([this] { m_DownloadManager.LibraryWritten(); });
+    m_DownloadManager.SetLibraryUnwritten([this] { return m_Store.HasUnsavedChanges(); });
 }
 
 CProjectManagerContainer::~CProjectManagerContainer()
@@ -794,6 +796,13 @@ int CProjectManagerContainer::AddDownloadedDocument(CString strRecord, BOOL bLas
     return filed;
 }
 
+LRESULT CProjectManagerContainer::OnLibraryAtFiling(WPARAM, LPARAM)
+{
+    // The queue's handler and this one: as when the record itself comes (AddDownloadedDocument).
+    TakeReplacedProjectFile(2);
+    return 0;
+}
+
 LRESULT CProjectManagerContainer::OnWaitingDownloadCancelled(WPARAM wParam, LPARAM)
 {
     const char* pRecord = reinterpret_cast<const char*>(wParam);
@@ -806,7 +815,10 @@ LRESULT CProjectManagerContainer::OnWaitingDownloadCancelled(WPARAM wParam, LPAR
 
 int CProjectManagerContainer::AddRecoveredDocument(CString strRecord)
 {
-    return AddDocument(strRecord, FALSE, false, "AddRecoveredDocument");
+    const int filed = AddDocument(strRecord, FALSE, false, "AddRecoveredDocument");
+    // A record the save could not write is written once Project.cfg can be.
+    WatchUnwrittenChanges();
+    return filed;
 }
 
 int CProjectManagerContainer::AddDocument(const CString& strRecord, BOOL bLast, bool bNotify, const char* who)
@@ -1628,6 +1640,12 @@ LRESULT CProjectManagerContainer::OnDeleteDocuments(WPARAM, LPARAM)
             const CString uid = m_PatentManager.RowDocumentUid(row);
             if (uid.IsEmpty())
                 continue;
+            // A record that waits for its whole document stays while its download runs.
+            const CString awaited = AwaitedDownloadRefusal(uid);
+            if (!awaited.IsEmpty()) {
+                refused += awaited + "\n";
+                continue;
+            }
             // Nothing of a record goes while a download or other work acts in its folders.
             CRecordFolderHolds holds(FolderWork::Delete);
             if (!holds.Take(doc->selectSingleNode(_bstr_t(DocumentXPath(uid))))) {
@@ -1669,6 +1687,7 @@ LRESULT CProjectManagerContainer::OnUnlinkDocuments(WPARAM, LPARAM)
     if (!ConfirmKeptChange("Are you sure you want to UNLINK the selected documents?  This action cannot be undone.",
                            "Un-Link Selected Documents?", bUnlink))
         return 1;
+    CString refused;
     if (bUnlink) {
         // A shortcut row unlinks the document it shows. Its shortcuts go with it: none may
         // name a record that is not there.
@@ -1677,7 +1696,15 @@ LRESULT CProjectManagerContainer::OnUnlinkDocuments(WPARAM, LPARAM)
             if (!document)
                 continue;
             CString uid;
-            if (GetXmlAttribute(document, "UID", uid))
+            GetXmlAttribute(document, "UID", uid);
+            // A record that waits for its whole document stays while its download runs.
+            const CString awaited = uid.IsEmpty() ? CString() : AwaitedDownloadRefusal(uid);
+            if (!awaited.IsEmpty()) {
+                if (refused.Find(awaited) < 0)
+                    refused += awaited + "\n";
+                continue;
+            }
+            if (!uid.IsEmpty())
                 RemoveShortcutsOfDocument(uid);
             IXMLDOMNodeListPtr items = document->selectNodes(L"XMLCatalog/CatalogItem");
             for (long i = 0; i < items->Getlength(); ++i) {
@@ -1688,7 +1715,28 @@ LRESULT CProjectManagerContainer::OnUnlinkDocuments(WPARAM, LPARAM)
         }
     }
     FinishDocumentChange();
+    if (!refused.IsEmpty()) {
+        CProgressLog().Write("CProjectManagerContainer::OnUnlinkDocuments-Not un-linked: " + refused);
+        ShowMessageBox(GetTopLevelParent(),
+                       "These documents were not un-linked, and nothing of them changed:\n\n" + refused,
+                       "Un-Link Selected Documents", MB_OK | MB_ICONINFORMATION);
+    }
     return 1;
+}
+
+CString CProjectManagerContainer::AwaitedDownloadRefusal(const CString& uid) const
+{
+    const CString key = m_AwaitedRecords.KeyOf(uid);
+    if (key.IsEmpty())
+        return CString();
+    const CString folder = m_DownloadManager.QueuedFolder(key);
+    if (folder.IsEmpty())
+        return CString(); // its download has gone: the record may go too
+    IXMLDOMNodePtr document = m_Store.GetDocument()->selectSingleNode(_bstr_t(DocumentXPath(uid)));
+    CString name = key;
+    if (document)
+        GetXmlAttribute(document, "Name", name);
+    return AwaitedRecordRefusal(name, folder, m_DownloadManager.HasFailed(key));
 }
 
 // ---------------------------------------------------------------- clipboard and download requests

@@ -236,6 +236,10 @@ protected:
     afx_msg LRESULT OnDocumentsMoved(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDocumentDownloaded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnWaitingDownloadCancelled(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLibraryAtFiling(WPARAM wParam, LPARAM lParam);
+    // Why the record of that UID may be neither deleted nor un-linked now: it waits for its
+    // whole document, which the queue downloads. Empty when it may.
+    CString AwaitedDownloadRefusal(const CString& uid) const;
     afx_msg LRESULT OnRecoveredDocument(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPlayNotifySound(WPARAM wParam, LPARAM lParam);
     // A download stopped once the service named its publication, a document the project holds

@@ -17,6 +17,7 @@
 #include "LibraryMove.h"
 #include "Preferences.h"
 #include "RecipeFile.h"
+#include "RecordedFiles.h"
 #include "RecoveredFiles.h"
 #include "SavedReportsHome.h"
 #include "StepGuard.h"
@@ -1217,6 +1218,8 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
         return;
     // A folder of the library's own documents is never filed a second time.
     CLibraryDocuments library(m_ProjectPane.GetDocument());
+    // A file a record names already is that record's, however it spells its path.
+    const CNamedFiles named(m_ProjectPane.GetDocument());
     RecoveryCounts counts;
     // The documents whose copies went beside files of the user's, which the summary names.
     std::vector<RecoveredBeside> besideUsers;
@@ -1252,7 +1255,7 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
         // The program's marked names are read back: a file of the user's a download set
         // aside is no document's, and a download's file beside the user's of its name is the
         // document's (OldFolderDocument.h).
-        const OldFolderDocument found = ChooseOldFolderDocument(entries.GetFileName(), fileNames);
+        OldFolderDocument found = ChooseOldFolderDocument(entries.GetFileName(), fileNames);
         for (const OldFolderDocument::File& file : found.passedOver) {
             const CString line = PassedOverLine(entryPath + file.strName, file.why);
             if (!line.IsEmpty())
@@ -1262,17 +1265,30 @@ void CZentrovaDlg::RecoverDatabaseFrom(const CString& folder)
             ++(found.HoldsOnlySetAside() ? counts.nOnlySetAside : counts.nWithoutDocument);
             continue;
         }
-        const CString pdfPath = found.strPdf.IsEmpty() ? CString() : entryPath + found.strPdf;
-        const CString htmlPath = found.strHtml.IsEmpty() ? CString() : entryPath + found.strHtml;
-        const CString name = found.strName;
         // A document a download left whole and unfiled is filed whatever else its folder
         // holds (a file of the user's an import names, say).
-        if (library.HoldsName(name) ||
+        if (library.HoldsName(found.strName) ||
             (library.OwnsFolder(entries.GetFilePath()) &&
              !m_ProjectPane.GetDownloadManager().HoldsLeftUnfiled(entries.GetFilePath()))) {
             ++counts.nHeld;
             continue;
         }
+        // A file a record names already is that record's, and the document is filed without
+        // it; one whose files records all name is in the library already.
+        const std::vector<CString> recorded = TakeOutRecordedFiles(named, entryPath, fileNames);
+        if (!recorded.empty()) {
+            for (const CString& file : recorded)
+                Log("CZentrovaDlg::RecoverDatabaseFrom-" + entryPath + file +
+                    " was passed over: a record of the library names it already");
+            found = ChooseOldFolderDocument(entries.GetFileName(), fileNames);
+            if (found.strName.IsEmpty()) {
+                ++counts.nHeld;
+                continue;
+            }
+        }
+        const CString pdfPath = found.strPdf.IsEmpty() ? CString() : entryPath + found.strPdf;
+        const CString htmlPath = found.strHtml.IsEmpty() ? CString() : entryPath + found.strHtml;
+        const CString name = found.strName;
         // The download folder as stored; a stored folder without its closing backslash
         // gets one, so that the documents' folders lie inside it.
         CString destination = m_Options.GetOptionValue("SavePath");

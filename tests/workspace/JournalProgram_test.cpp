@@ -1251,3 +1251,300 @@ TEST_F(JournalProgramTest, AJournalTheProgramDidNotWriteRenamesNothing)
     }
     EXPECT_EQ(std::vector<CString>{}, trash.Added());
 }
+
+// ------------------------------------------------------------------ a document is filed once
+
+namespace {
+
+// The catalog items of Project.cfg that name the file at the path (as spelled there).
+long ItemsNaming(IXMLDOMDocument2Ptr project, const CString& path)
+{
+    long count = 0;
+    for (IXMLDOMNodePtr item : SelectNodes(project, L"/Project/Documents/Document/XMLCatalog/CatalogItem")) {
+        CString named;
+        GetXmlAttribute(item, "FilePath", named);
+        if (named.CompareNoCase(path) == 0)
+            ++count;
+    }
+    return count;
+}
+
+// A Document record of NEW DOWNLOADS naming one PDF of that size.
+CString DocumentElement(const CString& name, const CString& uid, const CString& pdf, size_t size, bool bFirstPages)
+{
+    CString element;
+    element.Format("<Document Name=\"%s\" ParentUID=\"1\" DocumentTitle=\"%s\" DocumentInventor=\"\" "
+                   "DocumentAssignee=\"\" DownloadDate=\"90000020\" TotalSize=\"\" UID=\"%s\" FirstPage=\"%d\" "
+                   "Wrapper=\"0\"><XMLCatalog><CatalogItem Title=\"\" FilePath=\"%s\" DownloadSourceName=\"OPS\" "
+                   "FileSize=\"%u\" FileType=\"PDF\"/></XMLCatalog></Document>",
+                   name.GetString(), bFirstPages ? "First pages" : "Restored", uid.GetString(), bFirstPages ? 1 : 0,
+                   pdf.GetString(), static_cast<unsigned>(size));
+    return element;
+}
+
+CString LibraryWith(const CString& document)
+{
+    CString project = kNewDownloadsOnly;
+    project.Replace("<Documents></Documents>", "<Documents>" + document + "</Documents>");
+    return project;
+}
+
+} // namespace
+
+// EP3100145 downloads into a library without it; while it waits for its second page another
+// program puts in place a Project.cfg that holds it (a restore from a backup, whose record names
+// the user's restored copy). The library as it is at the filing decides: the document is not
+// filed twice, the download's files and the folder it made go, and the restored record is the
+// one record of EP3100145, also after a restart.
+TEST_F(JournalProgramTest, AProjectCfgPutInPlaceWhileADownloadRunsDecidesAndNoDocumentIsFiledTwice)
+{
+    TrashWatch trash(m_save.Path());
+    const CString number = "EP3100145", folder = m_save.File(number);
+    const std::vector<UsersFile> restored = PutUsersFiles(m_save.File("Restored"), {number + ".pdf"});
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        ASSERT_TRUE(ShowsLibrary());
+        HeldPage page(number);
+        TypeNumber(m_hBox, number);
+        ASSERT_TRUE(WaitUntil([&] { return page.Waits(); }, 60000)) << m_folder.Log();
+        // Put in place as a restore does: written beside, then renamed over Project.cfg.
+        const CString beside = m_folder.File("Project.cfg.restoring");
+        WriteEnciphered(beside, LibraryWith(DocumentElement(number, "DOCUIDRESTORED", restored[0].path,
+                                                            restored[0].bytes.size(), false)));
+        ASSERT_TRUE(MoveFileExA(beside, m_folder.File("Project.cfg"), MOVEFILE_REPLACE_EXISTING));
+        page.LetGo();
+        EXPECT_TRUE(WaitUntil([&] { return BalloonShows(pid, "Document Already Downloaded!"); }, 60000))
+            << m_folder.Log();
+        EXPECT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+        EXPECT_TRUE(WaitUntil([&] { return !FileExists(folder); }, 10000)) << "the download's files and folder go";
+        EXPECT_EQ(1, Records()) << "filed once";
+        ExpectSaysNothing(pid);
+        SaveShot("filing-restored-project-holds-the-download.png");
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietStart(restored, {}, [&] {
+        EXPECT_EQ(1, Records());
+        CString uid;
+        GetXmlAttribute(Record(number), "UID", uid);
+        EXPECT_EQ(CString("DOCUIDRESTORED"), uid);
+        EXPECT_FALSE(FileExists(folder));
+    }));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// A document left unfiled (killed while Project.cfg was held at its filing); at the restart
+// the user imports its EP3100146.pdf with Import File To Folder, then Recover Database over the
+// download folder. The PDF a record names already is filed under no second record: the import
+// names it, the recovered document its page, and the left journal ends. One record per file,
+// also after a restart.
+TEST_F(JournalProgramTest, RecoverDatabaseFilesNoSecondRecordOfAFileARecordNames)
+{
+    TrashWatch trash(m_save.Path());
+    const CString number = "EP3100146", folder = m_save.File(number);
+    const CString pdf = folder + "\\" + number + ".pdf", html = folder + "\\" + number + ".html";
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(ShowsLibrary());
+        std::unique_ptr<LockedFile> heldProject = HoldProject();
+        TypeNumber(m_hBox, number);
+        EXPECT_FALSE(TakeMessageBox(run.pi.dwProcessId, "Not Saved", 60000).IsEmpty()) << m_folder.Log();
+        ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 60000)) << m_folder.Log();
+        EXPECT_TRUE(HandledPostedMessages());
+        Kill(run);
+    }
+    ASSERT_EQ(1u, Journals().size()) << "left whole and unfiled";
+    const std::vector<UsersFile> imported = {{pdf, RawBytes(pdf)}};
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        ExpectSaysNothing(pid);
+        ASSERT_TRUE(ImportFileToFolder(pid, pdf, "My annotated copy"));
+        ASSERT_TRUE(WaitUntil([&] { return Records() == 1; }, 10000));
+        const CString summary = RecoverDatabase(pid, m_save.Path(), "filing-recover-beside-an-import.png");
+        EXPECT_EQ(0, summary.Find("1 document recovered")) << summary.GetString() << "\n" << m_folder.Log();
+        EXPECT_EQ(1, ItemsNaming(Project(), pdf)) << "one record names the PDF\n" << m_folder.Log();
+        EXPECT_EQ(1, ItemsNaming(Project(), html));
+        EXPECT_EQ(2, Records());
+        EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000)) << m_folder.Log();
+        EXPECT_NE(std::string::npos, m_folder.Log().find("was passed over: a record of the library names it already"));
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietStart(imported, imported, [&] {
+        EXPECT_EQ(2, Records());
+        EXPECT_EQ(1, ItemsNaming(Project(), pdf));
+        EXPECT_EQ(Lower({number + ".html", number + ".pdf"}), FileNamesIn(folder));
+    }));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// A document left unfiled, then Recover Database over the download folder while another program
+// takes Project.cfg during it ("Not Saved"): the record is in memory only, and the left journal
+// stays until Project.cfg holds it. Killed while it is held: at the restart the document is left
+// unfiled still, and typing its number again takes its files over, calling none of them the
+// user's. Let go, then killed: the record is written with no other change, and the journal ends.
+TEST_F(JournalProgramTest, RecoverDatabaseKeepsTheLeftJournalUntilItsRecordIsWritten)
+{
+    const struct
+    {
+        const char* what;
+        const char* number;
+        bool bLetGo;
+    } cases[] = {
+        {"killed while Project.cfg is held", "EP3100147", false},
+        {"Project.cfg let go, then killed", "EP3100148", true},
+    };
+    TrashWatch trash(m_save.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString number = c.number, folder = m_save.File(c.number);
+        const std::vector<UsersFile> users = PutUsersFiles(folder, {"notes.txt"});
+        {
+            Started run;
+            StartProgram(run);
+            if (HasFatalFailure())
+                return;
+            ASSERT_TRUE(ShowsLibrary());
+            std::unique_ptr<LockedFile> heldProject = HoldProject();
+            TypeNumber(m_hBox, c.number);
+            EXPECT_FALSE(TakeMessageBox(run.pi.dwProcessId, "Not Saved", 60000).IsEmpty()) << m_folder.Log();
+            ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 60000)) << m_folder.Log();
+            EXPECT_TRUE(HandledPostedMessages());
+            Kill(run);
+        }
+        ASSERT_EQ(1u, Journals().size());
+        const std::vector<CString> documentFiles = FileNamesIn(folder);
+        {
+            Started run;
+            StartProgram(run);
+            if (HasFatalFailure())
+                return;
+            const DWORD pid = run.pi.dwProcessId;
+            ExpectSaysNothing(pid);
+            PostMessageA(m_hMain, WM_COMMAND, ID_FILE_RECOVER_DATABASE, 0);
+            HWND hPicker = ShownWindow(pid, "Browse for Folder", 30000);
+            ASSERT_NE(nullptr, hPicker) << m_folder.Log();
+            // Another program takes Project.cfg while the picker shows.
+            std::unique_ptr<LockedFile> heldProject = HoldProject();
+            EXPECT_TRUE(ChooseFolderInPicker(hPicker, m_save.Path()));
+            EXPECT_FALSE(TakeMessageBox(pid, "Not Saved", 30000).IsEmpty()) << m_folder.Log();
+            const CString summary = TakeMessageBox(pid, "Recover Database", 30000,
+                                                   c.bLetGo ? nullptr : "filing-recover-not-saved.png");
+            EXPECT_EQ(0, summary.Find("1 document recovered")) << summary.GetString();
+            EXPECT_TRUE(HandledPostedMessages());
+            EXPECT_EQ(1u, Journals().size()) << "the record is in memory only\n" << m_folder.Log();
+            if (c.bLetGo) {
+                heldProject.reset();
+                EXPECT_TRUE(WaitForRecordAtOnce(c.number, 20000)) << "written with no other change\n" << m_folder.Log();
+                EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000)) << m_folder.Log();
+            }
+            Kill(run);
+        }
+        PrintJournals(c.what);
+        if (!c.bLetGo) {
+            EXPECT_EQ(nullptr, Record(c.number)) << "killed before Project.cfg held the record";
+            EXPECT_EQ(1u, Journals().size()) << "the document is left whole and unfiled still";
+            EXPECT_EQ(documentFiles, FileNamesIn(folder));
+            Started again;
+            StartProgram(again);
+            if (HasFatalFailure())
+                return;
+            const DWORD pid = again.pi.dwProcessId;
+            ExpectSaysNothing(pid);
+            ASSERT_NO_FATAL_FAILURE(DownloadAndFile(c.number));
+            ExpectSaysNothing(pid);
+            EXPECT_EQ(documentFiles, FileNamesIn(folder)) << "no file of the program's is called the user's";
+            EXPECT_TRUE(WaitUntil([&] { return Journals().empty(); }, 10000));
+            ASSERT_TRUE(ProgramFolder::Close(m_hMain, again));
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectQuietStart(users, {}, [&] {
+            EXPECT_NE(nullptr, Record(c.number));
+            EXPECT_EQ(documentFiles, FileNamesIn(folder));
+        }));
+    }
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
+
+// A first-pages record of EP3100149; Download Entire Patent, and while the whole document waits
+// for its second page, Delete and Un-Link of the record: each is refused with a box that says
+// the document is being downloaded in full and where, and the record stays. Once the download
+// ends the whole document takes the record's place under its identifier; after a restart it is
+// the one record of EP3100149.
+TEST_F(JournalProgramTest, DeleteAndUnlinkOfARecordWhoseWholeDownloadRunsAreRefused)
+{
+    TrashWatch trash(m_save.Path());
+    const CString number = "EP3100149", folder = m_save.File(number);
+    const std::vector<UsersFile> firstPages = PutUsersFiles(folder, {number + ".pdf"});
+    WriteEnciphered(m_folder.File("Project.cfg"),
+                    LibraryWith(DocumentElement(number, "DOCUIDEP3100149", firstPages[0].path,
+                                                firstPages[0].bytes.size(), true)));
+    {
+        Started run;
+        StartProgram(run);
+        if (HasFatalFailure())
+            return;
+        const DWORD pid = run.pi.dwProcessId;
+        HeldPage page(number);
+        ASSERT_EQ(std::vector<CString>{number + " First pages"}, FolderRows("NEW DOWNLOADS"));
+        SelectListRow(m_hList, 0);
+        PostMessageA(m_hMain, WM_COMMAND, ID_PATENTS_DOWNLOAD_ENTIRE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return page.Waits(); }, 60000)) << m_folder.Log();
+        const CString word = number + " is being downloaded in full into " + folder +
+                             "; its record waits for it. Try again once its download has ended.\n";
+        const struct
+        {
+            UINT command;
+            const char* question;
+            const char* caption;
+            const char* heading;
+            const char* screenshot;
+        } commands[] = {
+            {ID_PATENTS_DELETE, "Delete Selected Documents?", "Delete Selected Documents",
+             "These documents were not deleted, and nothing of them changed:\n\n", "filing-delete-refused.png"},
+            {ID_PATENTS_UNLINK, "Un-Link Selected Documents?", "Un-Link Selected Documents",
+             "These documents were not un-linked, and nothing of them changed:\n\n", "filing-unlink-refused.png"},
+        };
+        for (const auto& command : commands) {
+            SCOPED_TRACE(command.caption);
+            ASSERT_TRUE(SelectTreeFolder(m_hTree, "NEW DOWNLOADS"));
+            ASSERT_TRUE(WaitUntil([&] { return RowCount(m_hList) == 1; }, 10000)) << "the record shows";
+            SelectListRow(m_hList, 0);
+            PostMessageA(m_hMain, WM_COMMAND, command.command, 0);
+            HWND hQuestion = ShownWindow(pid, command.question, 10000);
+            ASSERT_NE(nullptr, hQuestion);
+            PressButton(hQuestion, IDYES);
+            HWND hBox = ShownWindow(pid, command.caption, 10000);
+            ASSERT_NE(nullptr, hBox) << m_folder.Log();
+            EXPECT_EQ(CString(command.heading) + word, MessageBoxText(hBox));
+            Shot(command.screenshot);
+            PressButton(hBox, IDOK);
+            EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000));
+            EXPECT_NE(nullptr, AnyRecord(number)) << "the record stays";
+        }
+        page.LetGo();
+        ASSERT_TRUE(WaitForWhole(number)) << m_folder.Log();
+        EXPECT_TRUE(WaitUntil([&] { return RowCount(m_hQueue) == 0; }, 20000));
+        EXPECT_EQ(1, Records());
+        CString uid;
+        GetXmlAttribute(AnyRecord(number), "UID", uid);
+        EXPECT_EQ(CString("DOCUIDEP3100149"), uid) << "never under another id";
+        ExpectSaysNothing(pid);
+        ASSERT_TRUE(ProgramFolder::Close(m_hMain, run));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectQuietStart({}, {}, [&] {
+        EXPECT_EQ(1, Records());
+        CString uid;
+        GetXmlAttribute(AnyRecord(number), "UID", uid);
+        EXPECT_EQ(CString("DOCUIDEP3100149"), uid);
+    }));
+    EXPECT_EQ(std::vector<CString>{}, trash.Added());
+}
