@@ -107,6 +107,19 @@ bool IsOwnTemporaryName(CString name)
     return name.Left(3) == "zpm" && IsHex(name.Mid(3), 4);
 }
 
+// The pieces of the text between its separators (one piece more than separators).
+std::vector<CString> SplitAt(const CString& text, char separator)
+{
+    std::vector<CString> pieces;
+    int start = 0;
+    for (int at = text.Find(separator); at >= 0; at = text.Find(separator, start)) {
+        pieces.push_back(text.Mid(start, at - start));
+        start = at + 1;
+    }
+    pieces.push_back(text.Mid(start));
+    return pieces;
+}
+
 // Whether the name is one the program gives its journals ("<8 hex>-<process>-<thread>-<n>.txt",
 // Begin): a file of any other name in the journals' folder is no journal of the program's and
 // is neither read nor removed.
@@ -114,17 +127,7 @@ bool IsJournalName(const CString& name)
 {
     if (name.GetLength() < 4 || name.Right(4).CompareNoCase(".txt") != 0)
         return false;
-    const std::vector<CString> parts = [&] {
-        std::vector<CString> split;
-        const CString stem = name.Left(name.GetLength() - 4);
-        int start = 0;
-        for (int dash = stem.Find('-'); dash >= 0; dash = stem.Find('-', start)) {
-            split.push_back(stem.Mid(start, dash - start));
-            start = dash + 1;
-        }
-        split.push_back(stem.Mid(start));
-        return split;
-    }();
+    const std::vector<CString> parts = SplitAt(name.Left(name.GetLength() - 4), '-');
     if (parts.size() != 4 || parts[0].GetLength() != 8 || !IsHex(parts[0], 8))
         return false;
     for (size_t i = 1; i < parts.size(); ++i) {
@@ -189,14 +192,7 @@ void Trace(const CString& line)
 
 std::vector<CString> Fields(const CString& line)
 {
-    std::vector<CString> fields;
-    int start = 0;
-    for (int tab = line.Find('\t'); tab >= 0; tab = line.Find('\t', start)) {
-        fields.push_back(line.Mid(start, tab - start));
-        start = tab + 1;
-    }
-    fields.push_back(line.Mid(start));
-    return fields;
+    return SplitAt(line, '\t');
 }
 
 HANDLE OpenJournal(const CString& path, DWORD disposition)

@@ -230,7 +230,7 @@ CString CDownloadManager::FolderNameOf(const QueuedNumber& queued) const
     return CPatentThread::DocumentFolderName(queued.number, queued.kind, m_nFileWrapperMode != 0);
 }
 
-bool CDownloadManager::IsQueued(const QueuedNumber& queued, const CString& folderName) const
+const DownloadJob* CDownloadManager::QueuedJob(const QueuedNumber& queued, const CString& folderName) const
 {
     const CString key = queued.Key();
     for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
@@ -240,9 +240,14 @@ bool CDownloadManager::IsQueued(const QueuedNumber& queued, const CString& folde
             continue;
         if (m_SameDocument.Same(job->strKey, key) ||
             (!folderName.IsEmpty() && job->strFolderName.CompareNoCase(folderName) == 0))
-            return true;
+            return job;
     }
-    return false;
+    return nullptr;
+}
+
+bool CDownloadManager::IsQueued(const QueuedNumber& queued, const CString& folderName) const
+{
+    return QueuedJob(queued, folderName) != nullptr;
 }
 
 CString CDownloadManager::HeldDocumentName(CString number) const
@@ -299,17 +304,8 @@ CString CDownloadManager::QueuedFolder(CString number) const
     const QueuedNumber queued = CleanQueuedNumber(number, m_nFileWrapperMode != 0);
     if (queued.number.IsEmpty())
         return CString();
-    const CString key = queued.Key();
-    const CString folderName = FolderNameOf(queued);
-    for (POSITION pos = m_Jobs.GetHeadPosition(); pos;) {
-        const DownloadJob* job = m_Jobs.GetNext(pos);
-        if (job->nStopping && job->nFailed)
-            continue;
-        if (m_SameDocument.Same(job->strKey, key) ||
-            (!folderName.IsEmpty() && job->strFolderName.CompareNoCase(folderName) == 0))
-            return job->strSaveFolder + job->strFolderName;
-    }
-    return CString();
+    const DownloadJob* job = QueuedJob(queued, FolderNameOf(queued));
+    return job ? job->strSaveFolder + job->strFolderName : CString();
 }
 
 DownloadJob* CDownloadManager::LiveJobOf(const CString& number) const

@@ -258,6 +258,8 @@ private:
     // writes into the folder a download of it would write into ("PCT/US2005/012345" and
     // "PCTUS2005012345" name one folder): two downloads never share a document's folder.
     bool IsQueued(const QueuedNumber& queued, const CString& folderName) const;
+    // The download IsQueued finds, or null.
+    const DownloadJob* QueuedJob(const QueuedNumber& queued, const CString& folderName) const;
     // The name of the folder a download of the number writes into (CPatentThread::DocumentFolderName).
     CString FolderNameOf(const QueuedNumber& queued) const;
     // HeldDocumentName of a cleaned key.

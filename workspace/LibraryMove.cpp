@@ -727,6 +727,35 @@ CLibraryFiles* SetLibraryFiles(CLibraryFiles* pFiles)
     return pPrevious;
 }
 
+DWORD CopyFileBytes(HANDLE hFrom, HANDLE hTo, const CString& temporary, CLibraryFiles& files,
+                    const std::function<void()>& afterPiece)
+{
+    std::vector<char> buffer(kCopyChunk);
+    for (bool bFirst = true;; bFirst = false) {
+        DWORD got = 0;
+        if (!::ReadFile(hFrom, buffer.data(), kCopyChunk, &got, nullptr))
+            return ::GetLastError();
+        if (got == 0)
+            break;
+        DWORD written = 0;
+        if (!files.Write(hTo, buffer.data(), got, &written)) {
+            const DWORD error = ::GetLastError();
+            return error ? error : ERROR_WRITE_FAULT;
+        }
+        if (written != got)
+            return ERROR_DISK_FULL;
+        if (bFirst)
+            HoldWhereTestEndsProgram(kHoldCopyVariable, temporary);
+        if (afterPiece)
+            afterPiece();
+    }
+    FILETIME created, accessed, lastWrite;
+    if (::GetFileTime(hFrom, &created, &accessed, &lastWrite))
+        ::SetFileTime(hTo, &created, &accessed, &lastWrite);
+    // On disk before the old file goes.
+    return ::FlushFileBuffers(hTo) ? 0 : ::GetLastError();
+}
+
 // ------------------------------------------------------------------ the move
 
 struct CLibraryMove::Item
@@ -1616,36 +1645,7 @@ DWORD CLibraryMove::CopyAcross(const CString& strFrom, const CString& strTo, boo
         }
         FileHandle hTo(h);
         made = CMadeFile(h);
-        std::vector<char> buffer(kCopyChunk);
-        for (bool bFirst = true;; bFirst = false) {
-            DWORD got = 0;
-            if (!::ReadFile(hFrom.get(), buffer.data(), kCopyChunk, &got, nullptr)) {
-                error = ::GetLastError();
-                break;
-            }
-            if (got == 0)
-                break;
-            DWORD written = 0;
-            if (!m_files.Write(hTo.get(), buffer.data(), got, &written)) {
-                error = ::GetLastError();
-                if (!error)
-                    error = ERROR_WRITE_FAULT;
-                break;
-            }
-            if (written != got) {
-                error = ERROR_DISK_FULL;
-                break;
-            }
-            if (bFirst)
-                HoldWhereTestEndsProgram(kHoldCopyVariable, temporary);
-            Progress();
-        }
-        FILETIME created, accessed, lastWrite;
-        if (!error && ::GetFileTime(hFrom.get(), &created, &accessed, &lastWrite))
-            ::SetFileTime(hTo.get(), &created, &accessed, &lastWrite);
-        // On disk before the old file goes.
-        if (!error && !::FlushFileBuffers(hTo.get()))
-            error = ::GetLastError();
+        error = CopyFileBytes(hFrom.get(), hTo.get(), temporary, m_files, [this] { Progress(); });
     }
     hFrom.reset();
     // Taken only whole: present, with the size of the file it copies.

@@ -77,6 +77,13 @@ public:
 // ones replaced.
 CLibraryFiles* SetLibraryFiles(CLibraryFiles* pFiles);
 
+// Copies what hFrom holds into hTo, the copy under its temporary name, through the files'
+// Write, in pieces (afterPiece runs after each), then gives it the file's times and puts it on
+// disk: 0 or the system's error code (ERROR_DISK_FULL for a piece written short). A test may end
+// the program after the first piece (a copy cut short).
+DWORD CopyFileBytes(HANDLE hFrom, HANDLE hTo, const CString& temporary, CLibraryFiles& files,
+                    const std::function<void()>& afterPiece = {});
+
 // Why a move stopped.
 enum class LibraryMoveStop {
     None,

@@ -15,8 +15,6 @@
 
 namespace {
 
-const DWORD kCopyChunk = 1 << 20;
-
 bool IsFile(const CString& path)
 {
     const DWORD attributes = path.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(path);
@@ -48,34 +46,7 @@ DWORD CopyHome(const CString& from, const CString& to, CLibraryFiles& files)
     DWORD error = 0;
     {
         FileHandle hTo(h);
-        std::vector<char> buffer(kCopyChunk);
-        for (bool bFirst = true;; bFirst = false) {
-            DWORD got = 0;
-            if (!::ReadFile(hFrom.get(), buffer.data(), kCopyChunk, &got, nullptr)) {
-                error = ::GetLastError();
-                break;
-            }
-            if (got == 0)
-                break;
-            DWORD written = 0;
-            if (!files.Write(hTo.get(), buffer.data(), got, &written)) {
-                error = ::GetLastError();
-                if (!error)
-                    error = ERROR_WRITE_FAULT;
-                break;
-            }
-            if (written != got) {
-                error = ERROR_DISK_FULL;
-                break;
-            }
-            if (bFirst)
-                HoldWhereTestEndsProgram(kHoldCopyVariable, temporary);
-        }
-        FILETIME created, accessed, lastWrite;
-        if (!error && ::GetFileTime(hFrom.get(), &created, &accessed, &lastWrite))
-            ::SetFileTime(hTo.get(), &created, &accessed, &lastWrite);
-        if (!error && !::FlushFileBuffers(hTo.get()))
-            error = ::GetLastError();
+        error = CopyFileBytes(hFrom.get(), hTo.get(), temporary, files);
     }
     hFrom.reset();
     if (!error && !FilesHoldSameBytes(temporary, from))
