@@ -90,11 +90,11 @@ TEST(FullDrive, AMergeOntoADriveThatFillsFailsWithoutAFileAndNotesTheDriveFull)
     TempDir pagesDir;
     std::vector<CString> pages;
     for (int i = 1; i <= 18; ++i) {
-        pdffixtures::PageSpec spec;
-        spec.width = 2592;
-        spec.height = 3508;
+        pdffixtures::PageSpec a4Page;
+        a4Page.width = 2592;
+        a4Page.height = 3508;
         const CString tiff = pagesDir.File("page.tif");
-        ASSERT_TRUE(pdffixtures::WriteTiff(tiff, {spec}));
+        ASSERT_TRUE(pdffixtures::WriteTiff(tiff, {a4Page}));
         CString pdf;
         pdf.Format("%s\\ep3100160_%d.pdf", pagesDir.Path().GetString(), i);
         CTiffToPdf writer;
